@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the game, its tools and its tests need.
+# Idempotent: when all packages are present it installs nothing and says so.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ pkg-config make
+  # the engine's libraries
+  libsdl1.2-dev libglew-dev libfreetype-dev libdevil-dev libopenal-dev libvorbis-dev
+  libbullet-dev libboost-system-dev libglm-dev libx11-dev
+  # data the game ships or converts
+  fonts-dejavu-core fonts-font-awesome
+  # tests: virtual display, input injection, screenshots, audio measurement
+  libgtest-dev xvfb xdotool x11-utils imagemagick sox vorbis-tools
+  # benchmarks
+  gforth valgrind
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+echo "setup: done"

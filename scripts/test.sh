@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. With --sanitize: the same in a separate
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build
+flags=()
+if [ "${1:-}" = "--sanitize" ]; then
+  build=build-sanitize
+  flags=(-DTURBINE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+
+scripts/setup.sh
+cmake -S . -B "$build" "${flags[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# One virtual display for the whole run; tests that need none ignore it.
+cd "$build"
+if [ -z "${TURBINE_TEST_DISPLAY_READY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env TURBINE_TEST_DISPLAY_READY=1 ctest --output-on-failure -j"$(nproc)"
+fi
+exec ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,146 @@
+// Log records, their two outputs, fatal reports and the lodestone client.
+// This is the only file that includes Boost.Asio (it is slow to compile).
+#include "log/Log.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <boost/asio.hpp>
+#include <cstdlib>
+
+#include "platform/MessageBox.h"
+
+namespace {
+
+int mode = Log::OUTPUT_GL;
+std::list<LogEntry*> glOutput;
+bool connected = false;
+
+// Created before main, as the lodestone client expects; the I/O service is never run.
+boost::asio::io_context ioContext;
+boost::asio::ip::tcp::socket lodestoneSocket(ioContext);
+
+void addNew(int level, std::string& caption, std::string& message) {
+    Log::add(new LogEntry{level, std::move(caption), std::move(message), SDL_GetTicks(), 0});
+}
+
+}  // namespace
+
+namespace Log {
+
+const char* const LODESTONE_HOST = "localhost";
+const char* const LODESTONE_PORT = "49935";
+
+void error(std::string caption, std::string message) { addNew(LOG_ERROR, caption, message); }
+void warning(std::string caption, std::string message) { addNew(LOG_WARNING, caption, message); }
+void info(std::string caption, std::string message) { addNew(LOG_INFO, caption, message); }
+void debug(std::string caption, std::string message) { addNew(LOG_DEBUG, caption, message); }
+
+const char* levelName(int level) {
+    switch (level) {
+    case LOG_ERROR: return "error";
+    case LOG_WARNING: return "warning";
+    case LOG_INFO: return "info";
+    case LOG_DEBUG: return "debug";
+    default: return "unknown";
+    }
+}
+
+void add(LogEntry* entry) {
+    const bool keep = mode & OUTPUT_GL;
+    if (keep) glOutput.push_back(entry);
+    if (mode & OUTPUT_LODESTONE) sendLodestone(levelName(entry->level), entry->caption, entry->message);
+    if (!keep) delete entry;
+}
+
+void prune(int level) {
+    for (auto it = glOutput.begin(); it != glOutput.end();) {
+        if ((*it)->level > level) {
+            delete *it;
+            it = glOutput.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void fatal(std::string caption, std::string message) {
+    Platform::showMessageBox(caption, message);
+    std::exit(1);
+}
+
+void fatal(std::string caption, std::string message, std::string detail) {
+    fatal(caption + ": " + message, detail);
+}
+
+void connect() {
+    using boost::asio::ip::tcp;
+    try {
+        tcp::resolver resolver(ioContext);
+        auto endpoints = resolver.resolve(LODESTONE_HOST, LODESTONE_PORT);
+        boost::asio::connect(lodestoneSocket, endpoints);
+        connected = true;
+    } catch (const boost::system::system_error& e) {
+        mode = OUTPUT_GL;
+        error("Log::connect", e.what());
+        info("Log::connect", "Switching to GLOutput");
+    }
+}
+
+void sendLodestone(std::string level, std::string caption, std::string message) {
+    if (!connected) fatal("Log::sendLodestone", "Not connected to lodestone!");
+    std::string line = level + "|" + caption + "|" + message;
+    if (line.back() != '\n') line += '\n';
+    // The error-code form sends with MSG_NOSIGNAL: a vanished receiver costs the
+    // record, never the process.
+    boost::system::error_code ignored;
+    boost::asio::write(lodestoneSocket, boost::asio::buffer(line), boost::asio::transfer_all(), ignored);
+}
+
+void disconnect() {
+    if (!connected) {
+        error("Log::disconnect", "Not connected to lodestone!");
+        return;
+    }
+    sendLodestone("exit", "exit", "exit");
+    boost::system::error_code closeError;
+    lodestoneSocket.close(closeError);
+    if (closeError) {
+        // Still connected as far as the log knows; report to the kept list instead of
+        // throwing out of the shutdown path.
+        LogEntry* entry = new LogEntry{LOG_ERROR, "Log::disconnect", "close: " + closeError.message(), SDL_GetTicks(), 0};
+        glOutput.push_back(entry);
+        return;
+    }
+    connected = false;
+}
+
+void checkGLError() {
+    const GLenum code = glGetError();
+    if (code == GL_NO_ERROR) return;
+    const char* message = "";
+    switch (code) {
+    case GL_INVALID_ENUM: message = "An unacceptable value is specified for an enumerated argument."; break;
+    case GL_INVALID_VALUE: message = "A numeric argument is out of range."; break;
+    case GL_INVALID_OPERATION: message = "The specified operation is not allowed in the current state."; break;
+    case GL_STACK_OVERFLOW:
+        message = "An attempt has been made to perform an operation that would cause an internal stack to overflow.";
+        break;
+    case GL_STACK_UNDERFLOW:
+        message = "An attempt has been made to perform an operation that would cause an internal stack to underflow.";
+        break;
+    case GL_OUT_OF_MEMORY: message = "There is not enough memory left to execute the command."; break;
+    case GL_INVALID_FRAMEBUFFER_OPERATION: message = "The framebuffer object is not complete."; break;
+    default: break;
+    }
+    error("OpenGL Error", message);
+}
+
+int outputMode() { return mode; }
+void setOutputMode(int newMode) { mode = newMode; }
+bool isConnected() { return connected; }
+const std::list<LogEntry*>& entries() { return glOutput; }
+
+void clearEntries() { prune(0); }
+
+}  // namespace Log

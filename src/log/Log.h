@@ -1,0 +1,64 @@
+// Log: the process-wide diagnostics facility.
+//
+// Every report is a record (level, caption, message) that goes to the in-memory
+// GLOutput list, to the lodestone receiver over TCP, or both, as chosen by the
+// output mode. Fatal reports show a blocking message box and end the process.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+enum LogLevel { LOG_ERROR = 1, LOG_WARNING = 2, LOG_INFO = 3, LOG_DEBUG = 4 };
+
+struct LogEntry {
+    int level;
+    std::string caption;
+    std::string message;
+    uint32_t time;      // SDL ticks when the record was made
+    uint32_t reserved;  // always 0
+};
+
+namespace Log {
+
+// Output mode bits.
+enum { OUTPUT_GL = 1, OUTPUT_LODESTONE = 2 };
+
+// Host and port the lodestone listens on.
+extern const char* const LODESTONE_HOST;
+extern const char* const LODESTONE_PORT;
+
+void error(std::string caption, std::string message);
+void warning(std::string caption, std::string message);
+void info(std::string caption, std::string message);
+void debug(std::string caption, std::string message);
+
+// Adds one record; the GLOutput list takes ownership when it keeps it.
+void add(LogEntry* entry);
+
+// Drops every kept record whose level is greater than `level`.
+void prune(int level);
+
+[[noreturn]] void fatal(std::string caption, std::string message);
+[[noreturn]] void fatal(std::string caption, std::string message, std::string detail);
+
+void connect();
+void sendLodestone(std::string level, std::string caption, std::string message);
+void disconnect();
+
+void checkGLError();
+
+// The wire name of a level: "error", "warning", "info", "debug" or "unknown".
+const char* levelName(int level);
+
+int outputMode();
+void setOutputMode(int mode);
+bool isConnected();
+
+// The GLOutput list, oldest first.
+const std::list<LogEntry*>& entries();
+
+// Frees every kept record (used by tests between cases).
+void clearEntries();
+
+}  // namespace Log
