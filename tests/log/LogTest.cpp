@@ -135,8 +135,9 @@ TEST_F(LogTest, CheckGLErrorReportsOneCodePerCall) {
     ASSERT_GE(records.size(), 1u);
     EXPECT_EQ(records[0], (std::pair<int, std::string>{
                               LOG_ERROR, "OpenGL Error|An unacceptable value is specified for an enumerated argument."}));
-    if (records.size() > 1)
+    if (records.size() > 1) {
         EXPECT_EQ(records[1], (std::pair<int, std::string>{LOG_ERROR, "OpenGL Error|A numeric argument is out of range."}));
+    }
 }
 
 // Fatal reports: exit code 1, title and text on standard error when no display.
