@@ -1,0 +1,29 @@
+// Track: an OpenAL source bound to one Sound's buffer.
+#include "sound/Track.h"
+
+#include "log/Log.h"
+#include "sound/Sound.h"
+
+Track::Track(Sound* sound, bool loop) : sound(sound), loop(loop)
+{
+    alGetError();
+    ALuint created = 0;
+    alGenSources(1, &created);
+    if (alGetError() != AL_NO_ERROR) {
+        Log::error("alGenSource", "Unable to create Source");
+        return;
+    }
+    source = created;
+    alSourcef(source, AL_PITCH, 1.0f);
+    alSourcef(source, AL_GAIN, 1.0f);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcePlay(source);
+}
+
+Track::~Track()
+{
+    if (source == 0) return;
+    alSourceStop(source);
+    alDeleteSources(1, &source);
+}
