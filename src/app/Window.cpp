@@ -1,0 +1,161 @@
+// Window start-up (SDL, icon, video mode, placement, GLEW) and the main loop.
+#include "app/Window.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include "app/Game.h"
+#include "log/Log.h"
+#include "platform/WindowPlacement.h"
+
+#include <utility>
+
+bool Window::running = false;
+
+Window::Window(int x, int width, int height, std::string caption, std::string iconName)
+    : x(x), y(0), width(0), height(0), centerX(0), centerY(0), aspect(0.0f), created(false), samples(4),
+      caption(std::move(caption)), iconName(std::move(iconName)), fullscreen(false), lastMouseX(-1),
+      lastMouseY(-1), startTicks(0), lastTicks(0), current(nullptr) {
+    setSize(width, height);
+}
+
+void Window::setSize(int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    centerX = width / 2;
+    centerY = height / 2;
+    aspect = height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f;
+}
+
+float Window::frameSeconds(uint32_t now, uint32_t last) {
+    if (last == 0) return 0.0f;
+    return static_cast<float>(static_cast<uint32_t>(now - last)) / 1000.0f;
+}
+
+void Window::init() {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) Log::fatal("SDL", "Could not initialize", SDL_GetError());
+
+    if (samples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    if (!iconName.empty()) loadIcon();
+
+    if (width < 0) {
+        const SDL_VideoInfo* video = SDL_GetVideoInfo();
+        setSize(video->current_w, video->current_h);
+    }
+
+    openVideoMode();
+
+    if (x >= 0) {
+        switch (Platform::placeWindow(x, y)) {
+        case Platform::Placement::NoWindowInfo: Log::error("SDL", "Could not get window info."); break;
+        case Platform::Placement::MoveFailed: Log::error("SDL", "Could not position window."); break;
+        case Platform::Placement::Placed: break;
+        }
+    }
+
+    glewExperimental = GL_TRUE;
+    const GLenum status = glewInit();
+    if (status != GLEW_OK)
+        Log::fatal("GLEW", "Could not initialize", reinterpret_cast<const char*>(glewGetErrorString(status)));
+
+    SDL_WM_SetCaption(caption.c_str(), nullptr);
+
+    startTicks = SDL_GetTicks();
+    created = true;
+}
+
+// A missing or broken icon costs the icon only; the window still opens.
+void Window::loadIcon() {
+    const std::string path = "icons/" + iconName;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* icon = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
+    if (!icon) {
+        Log::error("SDL", "Could not load icon \"" + path + "\": " + SDL_GetError());
+        return;
+    }
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 255, 0, 255));
+    SDL_WM_SetIcon(icon, nullptr);  // SDL copies the pixels into the window's icon
+    SDL_FreeSurface(icon);
+}
+
+// An X server without a multisample visual (a bare Xvfb may be one) still gets a
+// window: the mode is retried single-sampled. Other failures surface in glewInit.
+void Window::openVideoMode() {
+    const Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
+    if (SDL_SetVideoMode(width, height, 0, flags) || samples <= 1) return;
+    Log::warning("SDL", std::string("No multisample visual, continuing without multisampling: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_SetVideoMode(width, height, 0, flags);
+}
+
+void Window::run(Game* game) {
+    if (!created) Log::fatal("SDL", "No OpenGL Context", "Window not created yet, cannot run");
+
+    games.push_back(game);
+    current = game;
+    current->init(this);
+    current->activate();
+
+    SDL_WM_GrabInput(SDL_GRAB_ON);
+    SDL_ShowCursor(SDL_DISABLE);
+    running = true;
+    while (running) frame();
+}
+
+void Window::nextGame() {
+    if (games.empty()) return;
+    current = games.front();
+    games.splice(games.end(), games, games.begin());  // no allocation on the way
+    current->activate();
+}
+
+void Window::frame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE)
+                running = false;
+            else if (event.key.keysym.sym == SDLK_TAB)
+                nextGame();
+            else
+                current->keyDown(event.key.keysym.sym);
+            break;
+        case SDL_KEYUP: current->keyUp(event.key.keysym.sym); break;
+        case SDL_MOUSEBUTTONDOWN: current->mouseDown(event.button.button); break;
+        case SDL_MOUSEBUTTONUP: current->mouseUp(event.button.button); break;
+        case SDL_QUIT: running = false; break;
+        default: break;
+        }
+    }
+
+    int mouseX = 0, mouseY = 0;
+    const Uint8 buttons = SDL_GetMouseState(&mouseX, &mouseY);
+    const int dx = lastMouseX >= 0 ? mouseX - lastMouseX : 0;
+    const int dy = lastMouseX >= 0 ? mouseY - lastMouseY : 0;
+    current->setInput(SDL_GetKeyState(nullptr), mouseX, mouseY, dx, dy, buttons);
+
+    if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
+        SDL_WarpMouse(static_cast<Uint16>(centerX), static_cast<Uint16>(centerY));
+        lastMouseX = centerX;
+        lastMouseY = centerY;
+    } else {
+        lastMouseX = mouseX;
+        lastMouseY = mouseY;
+    }
+
+    const uint32_t now = SDL_GetTicks();
+    current->update(frameSeconds(now, lastTicks));
+    lastTicks = now;
+
+    current->clear();
+    current->render3D();
+    current->render2D();
+    SDL_GL_SwapBuffers();
+}
