@@ -1,0 +1,23 @@
+// WaveFile: reads a RIFF WAVE file as written by openal-soft's wave backend
+// (32-bit float or 16-bit integer, any channel count) to measure loudness.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class WaveFile {
+public:
+    // Empty (no frames) when the file is missing or not a WAVE file.
+    explicit WaveFile(const std::string& path);
+
+    // Root mean square of every channel over [start, start + length) seconds,
+    // in full-scale units (1.0 = loudest); 0 for a span outside the file.
+    double rms(double start, double length) const;
+
+    double seconds() const { return rate ? double(frames()) / rate : 0.0; }
+    size_t frames() const { return channels ? samples.size() / channels : 0; }
+
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;  // interleaved
+};
