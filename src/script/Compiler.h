@@ -1,0 +1,86 @@
+// Compiler: reads level files and compiles them into the Interpreter.
+//
+// The reader splits a file into whitespace-separated tokens (with line and
+// block comments and string literals) and offers each token, in this order, to
+// the built-in word table, the constants and variables, the user words, and
+// finally the number parser. Everything compiled goes into the current
+// StatementList: mainProgram, or a word body between ":" and ";".
+//
+// Names a level gives to the reader stay below "levels/": an absolute name or
+// one with a ".." component is refused like a missing file. A compile error
+// in one word (a missing literal, an unmatched control word) is reported and
+// compiling goes on with the next token.
+#pragma once
+
+#include <istream>
+#include <stdexcept>
+#include <string>
+
+#include "script/WordTable.h"
+
+class Interpreter;
+class StatementList;
+namespace Ast { class Statement; }
+
+class Compiler {
+public:
+    // Nesting of included files below the file given to loadFile.
+    static constexpr int MAX_INCLUDE_DEPTH = 16;
+
+    // Thrown by compile actions; loadFile reports it and goes on with the next token.
+    class Error : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Compiles with the language's own words (WordTable::language()).
+    explicit Compiler(Interpreter& interpreter);
+    // Compiles with the given table, which must outlive the Compiler.
+    Compiler(Interpreter& interpreter, const WordTable& words);
+
+    // Reads and compiles "levels/" + name. Failures are logged.
+    void loadFile(const std::string& name);
+    // Compiles level text directly (as if it were the file `name`), for tools and tests.
+    void loadText(const std::string& text, const std::string& name = "<text>");
+
+    // The reading primitives (see the .cpp for their exact rules).
+    static std::string readUntil(std::istream& input, char delimiter);
+    static std::string nextToken(std::istream& input);
+    // The token's value; false (after the "Unkown word" warning) when it is not a number.
+    static bool parseNumber(const std::string& token, float& value);
+
+    // Per-token lookups, in the order the reader tries them.
+    bool compileWord(const std::string& token);
+    bool compileConstant(const std::string& token);
+    bool compileCall(const std::string& token);
+
+    // For compile actions.
+    Interpreter& interpreter() { return target; }
+    StatementList& currentList() { return *current; }
+    void setCurrentList(StatementList* list) { current = list; }
+    void append(Ast::Statement* statement);
+    std::istream& input() { return *stream; }
+    std::string nextToken() { return nextToken(*stream); }
+    std::string readUntil(char delimiter) { return readUntil(*stream, delimiter); }
+    // Removes the last float (string) literal of the current list and returns its value.
+    float takeLastFloatLiteral();
+    std::string takeLastStringLiteral();
+    // Defines (or redefines) a user word with an empty body and makes it the current list.
+    void beginWord(const std::string& name);
+    // Reports control structures left open in the current list and forgets them.
+    void closeOpenStructures();
+    // The file being read now ("levels/..." path), for messages.
+    const std::string& currentPath() const { return path; }
+
+private:
+    void compileStream(std::istream& input);
+    void compileToken(const std::string& token);
+
+    WordTable ownWords;        // used when no table is given
+    const WordTable& words;
+    Interpreter& target;
+    StatementList* current;
+    std::istream* stream = nullptr;
+    std::string path;
+    int depth = 0;             // files being read, the outermost included
+};

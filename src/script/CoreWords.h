@@ -1,0 +1,70 @@
+// Core statements beyond the stack families: comparisons, variable memory,
+// conversions between the stacks, sine and cosine, and the logging words.
+#pragma once
+
+#include <string>
+
+#include "script/StackWords.h"
+
+namespace Ast {
+
+// ( f: a b -- ; i: -- flag ), -1 when |a - b| < 0.001.
+class FloatEqual final : public Statement {
+public:
+    int execute(Interpreter& interpreter) override;
+};
+
+// ( f: a -- ; i: -- flag ), a compared with `constant` like FloatEqual.
+class FloatEqualConstant final : public Statement {
+public:
+    explicit FloatEqualConstant(int constant) : constant(constant) {}
+    int execute(Interpreter& interpreter) override;
+    int constant;
+};
+
+// Exact comparisons of a (below) with b (top), -1 or 0 on the int stack.
+class FloatGreaterThan final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatGreaterEqual final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatLowerThan final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatLowerEqual final : public Statement { public: int execute(Interpreter& interpreter) override; };
+
+// ( f: a -- sin a ), ( f: a -- cos a ), radians.
+class FloatSin final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatCos final : public Statement { public: int execute(Interpreter& interpreter) override; };
+
+// Variable memory; the address comes from the int stack. An address outside
+// the memory is reported and the access skipped (a fetch then pushes zero).
+class FloatStore final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatFetch final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class Vec3Store final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class Vec3Fetch final : public Statement { public: int execute(Interpreter& interpreter) override; };
+
+// Conversions.
+class Vec3From3Float final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class Vec3To3Float final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class Vec3MultiplyFloat final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class Vec3DivideFloat final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatToString final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class Vec3ToString final : public Statement { public: int execute(Interpreter& interpreter) override; };
+
+// A debug record: the fixed caption, else the fixed message, else
+// ( s: message caption -- ) from the string stack.
+class LogDebug final : public Statement {
+public:
+    LogDebug(std::string caption, std::string message)
+        : caption(std::move(caption)), message(std::move(message)) {}
+    int execute(Interpreter& interpreter) override;
+    std::string caption;
+    std::string message;
+};
+
+// ( s: label -- ): a debug record listing the float (vec3) stack, which stays unchanged.
+class LogFloatStack final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class LogVec3Stack final : public Statement { public: int execute(Interpreter& interpreter) override; };
+
+// A number as a default output stream writes it: 6 significant digits, general format.
+std::string formatFloat(float value);
+// "x y z", each formatted as formatFloat.
+std::string formatVec3(const glm::vec3& value);
+
+}  // namespace Ast

@@ -1,0 +1,103 @@
+// Interpreter: the run-time context of one loaded level.
+//
+// It owns the typed stacks every statement works on, the dictionaries the
+// compiler fills, the variable memory, and every object the level's words
+// create (groups, styles, colliders, triggers, ...), which all end with it.
+// The level game creates one per level load, compiles the level into
+// mainProgram, runs it once with runReporting, calls finishLoad, and from then
+// on lets the triggers run word bodies with run.
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "script/Exception.h"
+#include "script/LevelEnvironment.h"
+#include "script/ResetSnapshot.h"
+#include "script/Stack.h"
+#include "script/StatementList.h"
+
+class Transform;
+class Group;
+class Light;
+class Style;
+class Shader;
+class Texture;
+class Particles2;
+namespace Physics { class World; class Collider; }
+namespace Ast { class Trigger; }
+
+class Interpreter {
+public:
+    // Deepest nesting of word runs (calls, execute) before a run is abandoned.
+    static constexpr int MAX_RUN_DEPTH = 1000;
+
+    Ast::Stack<int> intStack;              // flags (-1/0), addresses, loop limits and indices
+    Ast::Stack<float> floatStack;
+    Ast::Stack<glm::vec3> vec3Stack;
+    Ast::Stack<std::string> stringStack;
+    Ast::Stack<Transform*> transformStack; // top is the current transform
+    Ast::Stack<Group*> groupStack;         // top is the current group
+    Ast::Stack<Physics::Collider*> colliderStack;  // top is the current collider
+    Ast::Stack<int> controlStack;          // compile time only: positions of open if/else/do
+
+    Physics::World* physicsWorld = nullptr;   // owned; null until the level game or a collider word makes it
+    LevelEnvironment* environment = nullptr;  // not owned; given by the level game
+    StatementList* mainProgram;               // owned
+    Style* currentStyle = nullptr;            // target of the style words; owned through styles
+
+    std::map<std::string, int> variables;          // name -> address in variableMemory
+    std::map<std::string, float> floatConstants;
+    std::map<std::string, glm::vec3> vec3Constants;
+    std::map<std::string, StatementList*> words;   // user words, owned
+    std::vector<unsigned char> variableMemory;     // all variables; addresses are byte offsets
+
+    std::map<Physics::Collider*, ResetSnapshot> resetSnapshots;  // one per rigid body not made private
+    std::map<std::string, Style*> styles;          // owned
+    std::map<std::string, Shader*> shaders;        // owned
+    std::map<std::string, Texture*> textures;      // owned
+    std::map<std::string, Transform*> namedTransforms;  // owned
+    std::map<std::string, Group*> namedGroups;     // not owned (groups are owned through the two lists below)
+    std::vector<Group*> rootGroups;                // owned; updated and drawn every frame
+    std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
+    std::vector<Particles2*> particleSystems;      // owned
+    std::vector<Ast::Trigger*> triggers;           // owned; checked every frame in this order
+    std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad
+
+    // Beyond the level's own tables: what else the words create and the Interpreter must release.
+    std::vector<StatementList*> replacedWords;     // bodies of redefined words; earlier calls still run them
+    std::unordered_set<Transform*> stackTransforms;  // transforms made for the transform stack
+                                                   // (root, push, ...) that nothing else owns
+    std::vector<Physics::Collider*> colliders;     // every collider, ghost collider and rigid body made
+    std::vector<Light*> lights;                    // lights added to groups (groups do not own them)
+    int runDepth = 0;                              // nesting of runs started by runNested
+
+    // Empty stacks and tables, a new mainProgram and a new root transform as current transform.
+    Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+    ~Interpreter();
+
+    // Runs the list; a stack underflow leaves as an Ast::Exception naming the failing statement.
+    void run(const StatementList& list);
+    // run for a word run from a statement (Ast::Call, Ast::Execute): bounded by
+    // MAX_RUN_DEPTH; past it, the error is logged and the whole run is abandoned.
+    void runNested(const StatementList& list, Ast::Statement& caller);
+    // run, reporting an escaping Ast::Exception to the Log. False when one escaped.
+    bool runReporting(const StatementList& list);
+    // After the main program: retire every transform left on the transform stack, push a fresh root.
+    void finishLoad();
+    // Restores every rigid body that has a reset snapshot (the physics subsystem's part).
+    void resetColliders();
+
+    // The current transform, or null when the transform stack is empty.
+    Transform* currentTransform() const;
+    // Pushes a new transform that the Interpreter owns while it is on the stack.
+    void pushOwnedTransform(Transform* transform);
+    // Pops the current transform and destroys it if the Interpreter owns it (the pop word).
+    void popTransform();
+};

@@ -1,0 +1,56 @@
+// WordTable: the built-in words of the level language and what each compiles to.
+//
+// Every entry is a compile action run when the reader meets the word: most
+// append one new statement to the current list (addStatement), a few act at
+// compile time (comments, literals, definitions, control structures).
+//
+// Each subsystem contributes its words through one registration function, so
+// the table grows without edits here:
+//
+//     WordTable words = WordTable::language();   // core and control-flow words
+//     registerSceneWords(words);                 // e.g. in src/scene or src/render
+//     registerPhysicsWords(words);               // e.g. in src/physics
+//     Compiler compiler(interpreter, words);
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+class Compiler;
+namespace Ast { class Statement; }
+
+class WordTable {
+public:
+    using Action = std::function<void(Compiler&)>;
+
+    // The words of the language itself: compile-time, core and control-flow words.
+    static WordTable language();
+
+    // Adds or replaces a word.
+    void add(const std::string& name, Action action);
+    // A word that appends one new Statement (default-constructed) per use.
+    template <class Statement>
+    void addStatement(const std::string& name);
+
+    // The word's action, or null when the name is not a built-in word.
+    const Action* find(const std::string& name) const;
+    bool contains(const std::string& name) const { return find(name) != nullptr; }
+    int size() const { return static_cast<int>(actions.size()); }
+
+private:
+    std::unordered_map<std::string, Action> actions;
+};
+
+// Registration functions of the script subsystem (see WordTable::language).
+void registerCompileTimeWords(WordTable& words);  // ( s" d" ." fconstant : ; if do included end ...
+void registerCoreWords(WordTable& words);         // stack, arithmetic, comparison, memory, conversion, logging
+void registerControlWords(WordTable& words);      // i j k execute break
+
+// Compiler::append, for the template below.
+void appendStatement(Compiler& compiler, Ast::Statement* statement);
+
+template <class Statement>
+void WordTable::addStatement(const std::string& name) {
+    add(name, [](Compiler& compiler) { appendStatement(compiler, new Statement); });
+}
