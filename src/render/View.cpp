@@ -1,10 +1,12 @@
 // View: camera matrices, frustum planes and the transparent pass.
 #include "render/View.h"
 
+#include "render/LightUpload.h"
 #include "render/Model.h"
 #include "render/Shader.h"
 #include "render/Style.h"
 #include "scene/Camera.h"
+#include "scene/Light.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,7 +31,9 @@ void View::update(float frameTime) {
     cameraPosition = glm::vec3(camera->getWorldMatrix()[3]);
     transparentQueue.clear();
     ambientSum = glm::vec3(0.0f);
-    lightCount = static_cast<int>(lights.size());
+    lightBlock.fill(lights, viewMatrix);
+    for (const Light* light : lights) ambientSum += light->ambient;
+    lightCount = lightBlock.lightCount;
 }
 
 void View::computeFrustumPlanes() {
@@ -69,6 +73,4 @@ void View::drawTransparent() {
     }
 }
 
-void View::uploadLightArrays(const Shader&) const {
-    // Filled in once the light block lands.
-}
+void View::uploadLightArrays(const Shader& shader) const { ::uploadLightArrays(shader, lightBlock); }

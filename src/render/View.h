@@ -6,6 +6,8 @@
 // light block of its own lights, and the switches the debug keys toggle.
 #pragma once
 
+#include "scene/LightBlock.h"
+
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
@@ -64,6 +66,7 @@ public:
     glm::vec3 cameraPosition{0.0f};
     glm::vec3 ambientGlobal{0.0f};
     glm::vec3 ambientSum{0.0f};
+    LightBlock lightBlock;
     int lightCount = 0;
     // sounds: the level's SoundPlayer joins here with the sound subsystem.
     Camera* camera = nullptr;  // not owned

@@ -1,5 +1,5 @@
 # Rendering core: shaders, textures, styles and materials, meshes and models,
-# the OBJ/MTL loader and the view.
+# the OBJ/MTL loader, the view, and the scene Group that draws with them.
 list(APPEND RENDER_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AssetName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Inlay.cpp
@@ -11,4 +11,8 @@ list(APPEND RENDER_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Mesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/View.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LightUpload.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModelLoader.cpp
+  # Group needs the render classes; its header stays in scene/.
+  ${CMAKE_CURRENT_LIST_DIR}/../scene/Group.cpp
 )

@@ -1,0 +1,181 @@
+// OBJ/MTL loader with its two process-wide caches.
+#include "render/ModelLoader.h"
+
+#include "log/Log.h"
+#include "render/AssetName.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+#include "render/Model.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::map<std::string, Mesh*> meshCache;
+std::map<std::string, Material*> materialCache;
+
+struct FaceIndices {
+    std::vector<int> positions;
+    std::vector<int> texCoords;
+    std::vector<int> normals;
+};
+
+// p, p/t, p/t/n, and p//n (a normal without texture coordinate).
+void readVertexToken(const std::string& token, FaceIndices& indices) {
+    std::istringstream in(token);
+    int value = 0;
+    if (!(in >> value)) return;
+    indices.positions.push_back(value);
+    in.get();
+    if (!in.good()) return;
+    if (in.peek() == '/') {
+        in.get();
+        if (in >> value) indices.normals.push_back(value);
+        return;
+    }
+    if (!(in >> value)) return;
+    indices.texCoords.push_back(value);
+    in.get();
+    if (in.good() && in >> value) indices.normals.push_back(value);
+}
+
+glm::vec3 readVec3(std::istream& in) {
+    glm::vec3 value(0.0f);
+    in >> value.x >> value.y >> value.z;
+    return value;
+}
+
+// True when the 1-based index names an element of a list of `count`.
+bool inRange(int index, size_t count) { return index >= 1 && static_cast<size_t>(index) <= count; }
+
+const char* checkPaddedBuffer(size_t count, size_t positions, const char* what) {
+    return count > 0 && count < positions ? what : nullptr;
+}
+
+}  // namespace
+
+Material* parseMtl(std::istream& in) {
+    Material* material = new Material(glm::vec3(0.1f), glm::vec3(0.5f), glm::vec3(1.0f), 128.0f, false);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word[0] == '#') continue;
+        float value = 0.0f;
+        if (word == "Ka") material->ambient = readVec3(words);
+        else if (word == "Kd") material->diffuse = readVec3(words);
+        else if (word == "Ks") material->specular = readVec3(words);
+        else if (word == "Ns" && words >> value) material->specularExponent = value * 128.0f;
+        else if ((word == "d" || word == "Tr") && words >> value) material->dissolved = value;
+        else if (word == "Ni" && words >> value) material->opticalDensity = value;
+    }
+    return material;
+}
+
+Material* loadMaterial(const std::string& fileName) {
+    const std::string path = "models/" + fileName;
+    std::ifstream file;
+    if (isContainedAssetName(fileName)) file.open(path, std::ios::binary);
+    if (!file) {
+        Log::error("Material-File not found", path);
+        return nullptr;
+    }
+    return parseMtl(file);
+}
+
+Mesh* parseObj(std::istream& in, Material*& material, std::string& failure) {
+    material = nullptr;
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec2> texCoords;
+    FaceIndices indices;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word[0] == '#') continue;
+        if (word == "v") {
+            positions.push_back(readVec3(words));
+        } else if (word == "vt") {
+            glm::vec2 uv(0.0f);
+            words >> uv.x >> uv.y;
+            texCoords.push_back(uv);
+        } else if (word == "vn") {
+            normals.push_back(readVec3(words));
+        } else if (word == "f") {
+            std::string token;
+            while (words >> token) readVertexToken(token, indices);
+        } else if (word == "mtllib") {
+            std::string library;
+            words >> library;
+            delete material;  // a later library replaces the earlier one
+            material = loadMaterial(library);
+        }
+    }
+
+    auto mesh = std::make_unique<Mesh>();
+    for (size_t i = 0; i < indices.positions.size(); ++i) {
+        failure.clear();
+        if (!inRange(indices.positions[i], positions.size())) failure = "Vertex Index out of Range";
+        else if (i < indices.texCoords.size() && !inRange(indices.texCoords[i], texCoords.size()))
+            failure = "UV Index out of Range";
+        else if (i < indices.normals.size() && !inRange(indices.normals[i], normals.size()))
+            failure = "Normal Index out of Range";
+        if (!failure.empty()) {
+            delete material;
+            material = nullptr;
+            return nullptr;
+        }
+        mesh->positions.push_back(positions[indices.positions[i] - 1]);
+        if (i < indices.texCoords.size()) mesh->texCoords.push_back(texCoords[indices.texCoords[i] - 1]);
+        if (i < indices.normals.size()) mesh->normals.push_back(normals[indices.normals[i] - 1]);
+    }
+    return mesh.release();
+}
+
+Model* loadModel(const std::string& fileName) {
+    size_t dot = fileName.rfind('.');
+    const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
+    const std::string path = "models/" + fileName;
+
+    auto cached = meshCache.find(fileName);
+    if (cached != meshCache.end()) {
+        Model* model = new Model(cached->second);
+        model->setMaterial(materialCache[fileName]);
+        return model;
+    }
+
+    Log::info("Loading Model", fileName);
+    std::ifstream file;
+    if (isContainedAssetName(fileName)) file.open(path, std::ios::binary);
+    if (!file) {
+        Log::error("Model-File not found", path);
+        return nullptr;
+    }
+    if (extension != "obj") {
+        Log::error("Unknown Model-Extension", extension);
+        return nullptr;
+    }
+
+    Material* material = nullptr;
+    std::string failure;
+    Mesh* mesh = parseObj(file, material, failure);
+    if (!mesh) {
+        Log::error("Model Loading Error", failure);
+        return nullptr;
+    }
+    // The mesh pads short buffers on upload; say so, since the file is inconsistent.
+    size_t vertices = mesh->positions.size();
+    for (const char* padded : {checkPaddedBuffer(mesh->texCoords.size(), vertices, "UV Buffer"),
+                               checkPaddedBuffer(mesh->normals.size(), vertices, "Normal Buffer")})
+        if (padded) Log::warning("Model Loading Warning", path + ": " + padded + " shorter than Vertex Buffer, padded");
+    mesh->upload();
+    meshCache[fileName] = mesh;
+    materialCache[fileName] = material;
+    Model* model = new Model(mesh);
+    model->setMaterial(material);
+    return model;
+}

@@ -1,0 +1,91 @@
+// Group: the scene container levels build. A node of a tree of groups that owns
+// its models and child groups and carries the state its subtree is drawn with:
+// a style (inherited by children without one), up to two lights, and optionally
+// a shadow map, a projector, a collider and a transform of its own.
+//
+// Each frame the level game calls update on every top-level group, then render.
+#pragma once
+
+#include "scene/LightBlock.h"
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+class Light;
+class Model;
+class Projector;
+class Shader;
+class Shadow;
+class Style;
+class Transform;
+class View;
+namespace Physics {
+class Collider;
+}
+
+class Group {
+public:
+    enum { MAX_LIGHTS = LightBlock::SLOTS };
+
+    // Appends itself to parent's children when parent is not null.
+    explicit Group(Group* parent);
+    // Deletes child groups, models and the transforms setTransform made.
+    ~Group();
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+    void setStyle(Style* newStyle) { style = newStyle; }
+    void setCollider(Physics::Collider* newCollider) { collider = newCollider; }
+    Physics::Collider* getCollider() const { return collider; }
+    void setName(const std::string& newName) { name = newName; }
+    void setCastNoShadow() { castShadow = false; }
+    void setShadow(Shadow* newShadow) { shadow = newShadow; }
+    void setProjector(Projector* newProjector) { projector = newProjector; }
+    // Refuses (and logs) a light beyond the two the light block holds.
+    bool addLight(Light* light);
+
+    // Own transform, else the nearest ancestor's, else null.
+    Transform* nearestTransform() const;
+    // Gives the group a transform of its own at source's world placement, as a
+    // child of the nearest ancestor transform.
+    void setTransform(Transform* source);
+    // Takes ownership; the model keeps its world placement under nearestTransform().
+    void addModel(Model* model);
+    // inverse(nearestTransform().world) * node.world, or node.world without one.
+    glm::mat4 relativeMatrix(Transform* node) const;
+
+    void update(View& view);
+    // Top-level groups are rendered with null style and shader.
+    void render(View& view, Style* inheritedStyle, Shader* inheritedShader);
+    void renderDepth(View& view, Shader* shader);
+    void renderFlat(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName);
+    // Sends the light block to the current program; nothing when the group has no lights.
+    void uploadLights(const Shader& shader) const;
+
+    // Clip space to texture space: scale 0.5, offset 0.5 on x, y and z.
+    static const glm::mat4 BIAS;
+
+    Style* style = nullptr;                    // not owned; null: the parent's applies
+    Physics::Collider* collider = nullptr;     // not owned
+    Transform* transform = nullptr;            // owned (made by setTransform)
+    std::vector<Light*> lights;                // not owned, at most MAX_LIGHTS
+    Projector* projector = nullptr;            // not owned
+    Shadow* shadow = nullptr;                  // not owned
+    std::string name = "<unknown>";
+    bool castShadow = true;
+    glm::vec3 ambientGlobal{0.25f, 0.236275f, 0.2196f};
+    LightBlock lightBlock;
+    Group* parent = nullptr;
+    std::vector<Group*> children;  // owned, creation order
+    std::vector<Model*> models;    // owned, insertion order
+
+private:
+    // Renders the subtree; true when it leaves another program current or other
+    // lights uploaded than the caller had, so the caller must restore its own.
+    bool renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights);
+
+    std::vector<Transform*> replacedTransforms;  // earlier own transforms, still parents of models
+};
