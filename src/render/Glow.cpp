@@ -1,0 +1,101 @@
+// Glow: off-screen glow colours, separable blur, additive composite.
+#include "render/Glow.h"
+
+#include "render/Model.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+#include "render/View.h"
+#include "scene/Group.h"
+
+Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height)
+    : FrameBuffer(width, height, KeepDefaultBuffers{}),
+      groups(groups),
+      view(view),
+      texelOffset(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)) {
+    createGLObjects();
+    glowShader = new Shader("frameBuffer/Glow");
+    glowSamplerLocation = glowShader->uniformLocation("glowSampler");
+
+    addTexture(GL_COLOR_ATTACHMENT0, nullptr);
+    addTexture(GL_COLOR_ATTACHMENT1, nullptr);
+    for (Texture* texture : textures) {
+        glBindTexture(texture->target, texture->id);
+        glTexParameteri(texture->target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(texture->target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    result = textures[0];
+
+    horizontalBlur = screenQuad("screen/gaussHorizontal", textures[0]);
+    verticalBlur = screenQuad("screen/gaussVertical", textures[1]);
+    composite = screenQuad("screen/plainAlpha", result);
+}
+
+Model* Glow::screenQuad(const char* shaderName, Texture* source) {
+    Model* quad = Model::quad(-1.0f, -1.0f, 1.0f, 1.0f);
+    Shader* shader = new Shader(shaderName);
+    quad->setShader(shader);
+    quad->addTexture(source, "textureSampler");
+    const GLint location = shader->uniformLocation("texelOffset");
+    if (location >= 0) quad->binding.bind(location, &texelOffset);
+    return quad;
+}
+
+Glow::~Glow() {
+    for (Model* quad : {horizontalBlur, verticalBlur, composite}) {
+        delete quad->ownShader;
+        delete quad;
+    }
+    delete glowShader;
+    for (Texture* texture : textures) delete texture;
+}
+
+void Glow::regenerateMipmaps(Texture* texture) {
+    glBindTexture(texture->target, texture->id);
+    glTexParameteri(texture->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(texture->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(texture->target);
+}
+
+void Glow::render() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glUseProgram(glowShader->program());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    if (groups)
+        for (Group* group : *groups) {
+            // Texture 0 samples black: a group without a glow texture of its
+            // own must not pick up whatever unit 0 held before.
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            group->renderFlat(*view, glowShader, glowSamplerLocation, "glowSampler");
+        }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBlendFunc(GL_ONE, GL_ONE);
+    regenerateMipmaps(textures[0]);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDrawBuffers(1, &drawBuffers[1]);
+    // Depth too: the quads must not be hidden by the models' depth.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    horizontalBlur->drawPlain();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    regenerateMipmaps(textures[1]);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDrawBuffers(1, &drawBuffers[0]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    verticalBlur->drawPlain();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    regenerateMipmaps(textures[0]);
+    glDisable(GL_BLEND);
+}

@@ -1,0 +1,108 @@
+// Shadow: variance shadow map with a separable blur.
+#include "render/Shadow.h"
+
+#include "render/Model.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+#include "render/View.h"
+#include "scene/Group.h"
+
+namespace {
+
+Texture* momentsTexture(int width, int height, bool mipmapped) {
+    // No anisotropy: the moments are filtered trilinearly at most.
+    return new Texture(width, height, nullptr, GL_RGB32F, GL_RGB, GL_FLOAT, mipmapped, 0.0f);
+}
+
+void setWrap(Texture* texture, GLint wrap) {
+    glBindTexture(texture->target, texture->id);
+    glTexParameteri(texture->target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(texture->target, GL_TEXTURE_WRAP_T, wrap);
+}
+
+}  // namespace
+
+Shadow::Shadow(Group* group, float fovy, float width, float height)
+    : Projector(fovy, width / height),
+      frameBuffer(static_cast<int>(width), static_cast<int>(height)),
+      group(group),
+      horizontalOffset(1.0f / width, 0.0f),
+      verticalOffset(0.0f, 1.0f / height) {
+    depthShader = new Shader("frameBuffer/VarianceShadowMappingDepth");
+
+    const int w = frameBuffer.width, h = frameBuffer.height;
+    frameBuffer.addTexture(GL_COLOR_ATTACHMENT0, momentsTexture(w, h, false));
+    frameBuffer.addTexture(GL_COLOR_ATTACHMENT1, momentsTexture(w, h, false));
+    frameBuffer.addTexture(GL_COLOR_ATTACHMENT2, momentsTexture(w, h, true));
+    setWrap(frameBuffer.textures[0], GL_CLAMP_TO_EDGE);
+    setWrap(frameBuffer.textures[1], GL_CLAMP_TO_EDGE);
+    result = frameBuffer.textures[2];
+    // Outside the map everything reads as far away: lit.
+    setWrap(result, GL_CLAMP_TO_BORDER);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(result->target, GL_TEXTURE_BORDER_COLOR, white);
+
+    horizontalBlur = blurQuad("frameBuffer/VarianceShadowMappingGaussHorizontal",
+                              frameBuffer.textures[0], &horizontalOffset);
+    verticalBlur = blurQuad("frameBuffer/VarianceShadowMappingGaussVertical",
+                            frameBuffer.textures[1], &verticalOffset);
+}
+
+Model* Shadow::blurQuad(const char* shaderName, Texture* source, const glm::vec2* offset) {
+    Model* quad = Model::quad(-1.0f, -1.0f, 1.0f, 1.0f);
+    Shader* shader = new Shader(shaderName);
+    quad->setShader(shader);
+    quad->addTexture(source, "textureSampler");
+    const GLint location = shader->uniformLocation("texelOffset");
+    if (location >= 0) quad->binding.bind(location, offset);
+    return quad;
+}
+
+Shadow::~Shadow() {
+    for (Model* quad : {horizontalBlur, verticalBlur}) {
+        delete quad->ownShader;
+        delete quad;
+    }
+    delete depthShader;
+    for (Texture* texture : frameBuffer.textures) delete texture;
+}
+
+void Shadow::updateView() {
+    Projector::updateView();
+    view->computeFrustumPlanes();
+}
+
+void Shadow::renderMap() {
+    const int w = frameBuffer.width, h = frameBuffer.height;
+    const GLenum* buffers = frameBuffer.drawBuffers.data();
+    glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
+    glViewport(0, 0, w, h);
+    glDrawBuffers(3, buffers);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(depthShader->program());
+    group->renderDepth(*view, depthShader);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
+    glViewport(0, 0, w, h);
+    glDrawBuffers(1, &buffers[1]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    horizontalBlur->drawSelf(*view);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
+    glViewport(0, 0, w, h);
+    glDrawBuffers(1, &buffers[2]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    verticalBlur->drawSelf(*view);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(result->target, result->id);
+    glTexParameteri(result->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(result->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(result->target);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
