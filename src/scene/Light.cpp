@@ -31,16 +31,12 @@ Light::Light(glm::vec3 ambient, glm::vec3 diffuse, glm::vec3 specular,
 Light::Light(glm::vec3 ambient, glm::vec3 diffuse, glm::vec3 specular,
              glm::vec3 spotDirection, float spotExponent, float spotCosCutoff,
              float constant, float linear, float quadratic)
-    : kind(SPOT),
-      ambient(ambient),
-      diffuse(diffuse),
-      specular(specular),
-      constantAttenuation(constant),
-      linearAttenuation(linear),
-      quadraticAttenuation(quadratic),
-      spotDirection(spotDirection),
-      spotExponent(spotExponent),
-      spotCosCutoff(spotCosCutoff) {}
+    : Light(ambient, diffuse, specular, constant, linear, quadratic) {
+    kind = SPOT;
+    this->spotDirection = spotDirection;
+    this->spotExponent = spotExponent;
+    this->spotCosCutoff = spotCosCutoff;
+}
 
 void Light::setScale(float, float, float) {}
 
