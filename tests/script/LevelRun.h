@@ -1,0 +1,46 @@
+// Test helpers: compile and run level text (or a level file below the fixture
+// folder's levels/) and collect the stacks and log records it left.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "script/Interpreter.h"
+
+namespace ScriptTest {
+
+struct LevelRun {
+    std::unique_ptr<Interpreter> interpreter;
+    std::vector<float> floats;        // bottom first
+    std::vector<int> ints;
+    std::vector<glm::vec3> vectors;
+    std::vector<std::string> strings;
+    std::vector<std::string> log;     // "level|caption|message", oldest first
+};
+
+// Compiles `text` into a fresh Interpreter, runs the main program with
+// runReporting, and collects the results. The log is cleared first.
+LevelRun runText(const std::string& text);
+// The same for the file levels/<name>, read with the working directory set to
+// the script fixture folder.
+LevelRun runFile(const std::string& name);
+// Collects the current stacks and log of an Interpreter run by hand.
+void collect(LevelRun& run);
+
+// "level|caption|message" for every kept log record.
+std::vector<std::string> logLines();
+
+// Makes the script fixture folder (with its own levels/) the working directory
+// for the lifetime of the object.
+class InFixtureFolder {
+public:
+    InFixtureFolder();
+    ~InFixtureFolder();
+private:
+    std::string previous;
+};
+
+}  // namespace ScriptTest

@@ -1,0 +1,148 @@
+// The runtime: underflow reports, nested runs, finishing a load and the
+// bound on nested word runs.
+#include <gtest/gtest.h>
+
+#include "LevelRun.h"
+#include "log/Log.h"
+#include "scene/Transform.h"
+#include "script/Compiler.h"
+#include "script/ControlWords.h"
+#include "script/CoreWords.h"
+#include "script/StackWords.h"
+
+using ScriptTest::runText;
+using Floats = std::vector<float>;
+using Lines = std::vector<std::string>;
+
+TEST(Runtime, UnderflowIsReportedWithTheStackTypeAndStopsTheMainProgram) {
+    struct Case { const char* text; Floats floats; const char* caption; };
+    const Case cases[] = {
+        {"1 fdrop fdrop 2", {}, "float - Stack Underflow"},
+        {"1 f+ 4", {}, "float - Stack Underflow"},             // the popped 1 is lost
+        {"5 sdrop 6", {5}, "string - Stack Underflow"},
+        {"5 gdrop", {5}, "class Group * - Stack Underflow"},
+        {"5 cdrop", {5}, "class Physics::Collider * - Stack Underflow"},
+        {"5 v3drop", {5}, "struct glm::detail::tvec3<float> - Stack Underflow"},
+        {"5 i", {5}, "int - Stack Underflow"},
+        {": inner fdrop fdrop 7 ; : outer inner 8 ; 5 outer 9", {}, "float - Stack Underflow"},
+    };
+    for (const Case& c : cases) {
+        const auto run = runText(c.text);
+        EXPECT_EQ(run.floats, c.floats) << c.text;
+        EXPECT_EQ(run.log, (Lines{std::string("error|") + c.caption + "|<unknown> - <unknown>"})) << c.text;
+    }
+}
+
+TEST(Runtime, ExceptionNamesTheInnermostFailingStatement) {
+    Interpreter interpreter;
+    Compiler compiler(interpreter);
+    compiler.loadText(": inner fdrop ; : outer inner ; outer");
+    Ast::Statement* failing = interpreter.words.at("inner")->at(0);
+    failing->label = "fdrop";
+    failing->detail = "line 1";
+    try {
+        interpreter.run(*interpreter.mainProgram);
+        FAIL() << "no exception";
+    } catch (const Ast::Exception& exception) {
+        EXPECT_EQ(exception.statement, failing);
+        EXPECT_EQ(exception.message, "float - Stack Underflow");
+        EXPECT_EQ(exception.description(), "float - Stack Underflow :: fdrop - line 1");
+    }
+    EXPECT_EQ(interpreter.runDepth, 0);
+}
+
+TEST(Runtime, StackPopAndTopThrowOnlyWhenEmpty) {
+    Ast::Stack<Transform*> stack;
+    try {
+        stack.top();
+        FAIL() << "no exception";
+    } catch (const Ast::StackUnderflowException& underflow) {
+        EXPECT_EQ(underflow.typeName, "class Transform *");
+    }
+    Ast::Stack<std::string> strings;
+    strings.push("a");
+    EXPECT_EQ(strings.top(), "a");
+    EXPECT_EQ(strings.pop(), "a");
+    EXPECT_THROW(strings.pop(), Ast::StackUnderflowException);
+}
+
+TEST(Runtime, JumpsOutsideTheListEndTheRun) {
+    Interpreter interpreter;
+    StatementList list;
+    list.append(new Ast::FloatLiteral(1));
+    list.append(new Ast::Branch(-5));
+    list.append(new Ast::FloatLiteral(2));
+    interpreter.run(list);
+    StatementList forward;
+    forward.append(new Ast::Branch(7));
+    forward.append(new Ast::FloatLiteral(3));
+    interpreter.run(forward);
+    EXPECT_EQ(interpreter.floatStack.items(), (std::deque<float>{1}));
+}
+
+TEST(Runtime, RunawayRecursionIsReportedOnceAndAbandonsTheRun) {
+    auto run = runText(": forever forever ; 1 forever 2");
+    EXPECT_EQ(run.floats, (Floats{1}));
+    EXPECT_EQ(run.log, (Lines{"error|Recursion too deep|call - forever"}));
+    EXPECT_EQ(run.interpreter->runDepth, 0);
+
+    run = runText(": again s\" again\" execute ; again");
+    EXPECT_EQ(run.log, (Lines{"error|Recursion too deep|<unknown> - <unknown>"}));
+
+    // Deep but bounded recursion still runs.
+    run = runText(": down fdup 0 f> if 1 f- down then ; 900 down");
+    EXPECT_EQ(run.floats, (Floats{0}));
+    EXPECT_TRUE(run.log.empty());
+}
+
+TEST(Runtime, FinishLoadLeavesExactlyOneFreshTransform) {
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.transformStack.size(), 1u);
+    Transform* root = interpreter.currentTransform();
+    Transform* child = new Transform;
+    root->addChild(child, false);
+    interpreter.pushOwnedTransform(child);
+    Transform notOwned;  // e.g. a group's transform pushed by a word
+    interpreter.transformStack.push(&notOwned);
+
+    interpreter.finishLoad();
+    ASSERT_EQ(interpreter.transformStack.size(), 1u);
+    Transform* fresh = interpreter.currentTransform();
+    EXPECT_NE(fresh, root);
+    EXPECT_NE(fresh, &notOwned);
+    EXPECT_EQ(fresh->getParent(), nullptr);
+    EXPECT_EQ(interpreter.retiredTransforms.size(), 2u);  // root and child stay alive until the next finishLoad
+    EXPECT_EQ(child->getParent(), root);
+
+    interpreter.finishLoad();
+    EXPECT_EQ(interpreter.retiredTransforms.size(), 1u);
+    EXPECT_EQ(interpreter.transformStack.size(), 1u);
+}
+
+TEST(Runtime, PopTransformDestroysOnlyOwnedTransforms) {
+    Interpreter interpreter;
+    Transform shared;
+    interpreter.transformStack.push(&shared);
+    interpreter.popTransform();  // not owned: only taken off
+    interpreter.pushOwnedTransform(new Transform);
+    interpreter.popTransform();  // owned: destroyed (LeakSanitizer would notice otherwise)
+    EXPECT_EQ(interpreter.transformStack.size(), 1u);
+    EXPECT_EQ(interpreter.stackTransforms.size(), 1u);
+}
+
+TEST(Runtime, TriggerStyleRunsReuseTheCompiledWord) {
+    Interpreter interpreter;
+    Compiler compiler(interpreter);
+    compiler.loadText("fvariable n : tick n f@ 1 f+ n f! ;");
+    const StatementList& tick = *interpreter.words.at("tick");
+    for (int frame = 0; frame < 3; ++frame) interpreter.run(tick);
+    interpreter.intStack.push(interpreter.variables.at("n"));
+    Ast::FloatFetch().execute(interpreter);
+    EXPECT_EQ(interpreter.floatStack.pop(), 3.0f);
+    // A failing run is reported and the next one starts clean.
+    Log::clearEntries();
+    compiler.loadText(": bad fdrop ;");
+    EXPECT_FALSE(interpreter.runReporting(*interpreter.words.at("bad")));
+    EXPECT_TRUE(interpreter.runReporting(tick));
+    EXPECT_EQ(ScriptTest::logLines(), (Lines{"error|float - Stack Underflow|<unknown> - <unknown>"}));
+}
