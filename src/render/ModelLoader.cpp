@@ -80,7 +80,7 @@ Material* loadMaterial(const std::string& fileName) {
     const std::string path = "models/" + fileName;
     std::ifstream file;
     if (isContainedAssetName(fileName)) file.open(path, std::ios::binary);
-    if (!file) {
+    if (!file.is_open()) {
         Log::error("Material-File not found", path);
         return nullptr;
     }
@@ -151,7 +151,7 @@ Model* loadModel(const std::string& fileName) {
     Log::info("Loading Model", fileName);
     std::ifstream file;
     if (isContainedAssetName(fileName)) file.open(path, std::ios::binary);
-    if (!file) {
+    if (!file.is_open()) {
         Log::error("Model-File not found", path);
         return nullptr;
     }
