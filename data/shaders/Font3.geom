@@ -24,7 +24,9 @@ void main() {
     uvec4 size = texelFetch(glyphSizes, glyph, 0);
     if (size.x == 0u || size.y == 0u) return; // a blank: only its advance counts
 
-    vec2 lowerLeft = gl_in[0].gl_Position.xy + vec2(0.0, float(int(size.w) - 128));
+    // Whole pixels: texels map one to one, and no neighbouring cell bleeds in.
+    vec2 pen = floor(gl_in[0].gl_Position.xy + 0.5);
+    vec2 lowerLeft = pen + vec2(0.0, float(int(size.w) - 128));
     vec2 extent = vec2(size.xy);
     corner(lowerLeft, cell.xy);
     corner(lowerLeft + vec2(extent.x, 0.0), cell.zy);
