@@ -15,6 +15,9 @@ const btVector3 upAxisDirections[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), b
 
 const btScalar tinyLength = 1.1920929e-7f;
 
+// Time budgets below this count as used up.
+const btScalar spentBudget = 1e-6f;
+
 // Contacts shallower than this are left to the sweeps.
 const double maxPenetration = 0.2;
 
@@ -167,7 +170,9 @@ bool KinematicCharacterController::resolvePenetration(btCollisionWorld* collisio
 
 void KinematicCharacterController::playerStep(btCollisionWorld* collisionWorld, btScalar dt)
 {
-    if (!useWalkDirection && velocityTimeInterval <= 0)
+    // A budget of whole sub-steps leaves float dust after its last step; that
+    // must not buy one more step of walking and falling.
+    if (!useWalkDirection && velocityTimeInterval <= spentBudget)
         return;
 
     wasOnGround = onGround();
@@ -209,8 +214,10 @@ void KinematicCharacterController::stepUp(btCollisionWorld* collisionWorld)
 {
     targetPosition = currentPosition + up() * (stepHeight + std::max(verticalOffset, btScalar(0)));
 
-    btTransform start(btMatrix3x3::getIdentity(),
-        currentPosition + up() * (convexShape->getMargin() + addedMargin));
+    // The sweep starts at the character itself: starting it a shape margin higher
+    // would, for a capsule (whose margin is its radius), start above the target and
+    // sweep downwards, so no ceiling would ever stop a jump.
+    btTransform start(btMatrix3x3::getIdentity(), currentPosition);
     btTransform end(btMatrix3x3::getIdentity(), targetPosition);
 
     // Only ceilings (surfaces facing within 45 degrees of straight down) stop the rise.
