@@ -89,7 +89,11 @@ TEST_P(MessageBoxDialog, ShowsTitleBlocksAndExitsWithCodeOneWhenDismissed) {
     const std::string id = std::to_string(window);
     switch (c.dismissal) {
     case Dismissal::Key: probe.key(window, "Return"); break;
-    case Dismissal::Click: probe.xdotool({"mousemove", "--window", id, "20", "20", "click", "1"}); break;
+    case Dismissal::Click:
+        // Windows of tests running beside this one may have been mapped on top.
+        probe.xdotool({"windowraise", id});
+        probe.xdotool({"mousemove", "--window", id, "20", "20", "click", "1"});
+        break;
     case Dismissal::CloseRequest: askToClose(window); break;
     case Dismissal::Destroy: probe.xdotool({"windowclose", id}); break;
     }

@@ -181,6 +181,16 @@ bool GameDriver::key(unsigned long window, const std::string& keys) {
     return xdotool({"key", keys}).exitCode == 0;
 }
 
+int GameDriver::pressUntilExit(unsigned long window, const std::string& keys, std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    int code = TIMED_OUT;
+    while (Clock::now() < deadline) {
+        key(window, keys);
+        if (waitForExit(std::chrono::seconds(2), code)) return code;
+    }
+    return finish(std::chrono::milliseconds(0));
+}
+
 bool GameDriver::running() {
     if (child <= 0) return false;
     int status = 0;

@@ -2,6 +2,11 @@
 // directory) as a child process on a given X display, finds its window, drives it
 // with xdotool and collects its exit code and output. A child that outlives its
 // time-out is killed, so no test can hang on it.
+//
+// Tests that grab or inject X input share one display with the rest of the suite,
+// and a grabbing window takes every key and click: such tests pass `LOCKS lodestone`
+// (the lock of the log port, which every end-to-end test needs anyway), so CTest
+// never runs two of them at once.
 #pragma once
 
 #include <sys/types.h>
@@ -40,6 +45,10 @@ public:
     std::string windowName(unsigned long window);
     // Focuses the window, then types the keys (xdotool key names, e.g. "Escape").
     bool key(unsigned long window, const std::string& keys);
+    // Presses `keys` until the child ends (a key sent before the game grabbed the
+    // keyboard can be lost) and returns its exit code, or TIMED_OUT after killing it.
+    int pressUntilExit(unsigned long window, const std::string& keys = "Escape",
+                       std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Any xdotool command on the child's display.
     CommandResult xdotool(const std::vector<std::string>& args);
 

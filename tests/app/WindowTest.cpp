@@ -1,0 +1,297 @@
+// The window and its main loop: frame time, event routing to the current game,
+// mouse input, start-up with and without icon and multisampling, fatal paths.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Window.h"
+#include "log/Log.h"
+
+namespace {
+
+// Notes every call the window makes, in order, and lets a test act in update.
+class RecordingGame : public Game {
+public:
+    std::vector<std::string> calls;
+    std::vector<float> frameTimes;
+    struct Input {
+        int x, y, dx, dy;
+    };
+    std::vector<Input> inputs;
+    std::function<void(size_t frame)> onUpdate = [](size_t) {};
+
+    void init(Window* w) override {
+        Game::init(w);
+        calls.push_back("init");
+    }
+    void activate() override { calls.push_back("activate"); }
+    void keyDown(int key) override { calls.push_back("keyDown " + std::to_string(key)); }
+    void keyUp(int key) override { calls.push_back("keyUp " + std::to_string(key)); }
+    void mouseDown(int button) override { calls.push_back("mouseDown " + std::to_string(button)); }
+    void mouseUp(int button) override { calls.push_back("mouseUp " + std::to_string(button)); }
+    void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t) override {
+        calls.push_back(keys ? "setInput" : "setInput without keys");
+        inputs.push_back({x, y, dx, dy});
+    }
+    void update(float seconds) override {
+        calls.push_back("update");
+        frameTimes.push_back(seconds);
+        onUpdate(frameTimes.size());
+    }
+    void clear() override { calls.push_back("clear"); }
+    void render3D() override { calls.push_back("render3D"); }
+    void render2D() override { calls.push_back("render2D"); }
+};
+
+void pushKey(Uint8 type, SDLKey key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void pushButton(Uint8 type, Uint8 button) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+void pushQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+bool hasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+std::vector<std::string> captionsOf(int level) {
+    std::vector<std::string> found;
+    for (const LogEntry* entry : Log::entries())
+        if (entry->level == level) found.push_back(entry->caption + ": " + entry->message);
+    return found;
+}
+
+TEST(WindowFrameTime, IsTheUnsignedTickDifferenceInSeconds) {
+    const struct {
+        uint32_t now, last;
+        float seconds;
+    } cases[] = {
+        {1234, 0, 0.0f},                 // first frame
+        {1065, 1000, 0.065f},            // 65 ms
+        {1000, 1000, 0.0f},              // same millisecond
+        {5, 0xFFFFFFFBu, 0.010f},        // the counter wrapped after 49.7 days
+        {0, 0xFFFFFFFFu, 0.001f},        // wrapped exactly onto zero
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(Window::frameSeconds(c.now, c.last), c.seconds) << c.now << " after " << c.last;
+}
+
+TEST(WindowConstruction, DerivesCentreAndAspectAndOpensNothing) {
+    Window window(0, 800, 600, "caption", "default.bmp");
+    EXPECT_EQ(window.y, 0);
+    EXPECT_EQ(window.centerX, 400);
+    EXPECT_EQ(window.centerY, 300);
+    EXPECT_FLOAT_EQ(window.aspect, 800.0f / 600.0f);
+    EXPECT_EQ(window.samples, 4);
+    EXPECT_FALSE(window.created);
+    EXPECT_FALSE(window.fullscreen);
+    EXPECT_EQ(window.lastMouseX, -1);
+    EXPECT_EQ(window.lastTicks, 0u);
+    EXPECT_TRUE(window.games.empty());
+    Window odd(-1, 801, 601, "", "");
+    EXPECT_EQ(odd.centerX, 400);
+    EXPECT_EQ(odd.centerY, 300);
+}
+
+class WindowLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
+        Log::clearEntries();
+        window.init();
+        ASSERT_TRUE(window.created);
+    }
+    Window window{0, 800, 600, "Window test", "default.bmp"};
+    RecordingGame game;
+};
+
+TEST_F(WindowLoop, RoutesEventsAndEndsAfterTheEscapeFrameIsDrawn) {
+    pushKey(SDL_KEYDOWN, SDLK_a);
+    pushKey(SDL_KEYDOWN, SDLK_TAB);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_TAB);
+    pushKey(SDL_KEYDOWN, SDLK_F3);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+
+    window.run(&game);
+
+    const std::vector<std::string> expected = {
+        "init",       "activate",
+        "keyDown 97", "activate",  // Tab re-activates the only game; Escape and Tab never reach keyDown
+        "keyUp 27",   "keyUp 9",    "keyDown 284", "mouseDown 1", "mouseUp 3",
+        "setInput",   "update",     "clear",       "render3D",    "render2D",
+    };
+    EXPECT_EQ(game.calls, expected);
+    ASSERT_EQ(game.frameTimes.size(), 1u);
+    EXPECT_EQ(game.frameTimes[0], 0.0f) << "the first frame's time is 0";
+    EXPECT_FALSE(Window::running);
+    EXPECT_EQ(window.current, &game);
+    EXPECT_EQ(window.games.size(), 1u);
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+TEST_F(WindowLoop, QuitEventEndsTheLoopAfterItsFrame) {
+    game.onUpdate = [](size_t frame) {
+        if (frame == 3) pushQuit();
+    };
+    window.run(&game);
+    ASSERT_EQ(game.frameTimes.size(), 4u);
+    EXPECT_EQ(game.frameTimes[0], 0.0f);
+    for (size_t i = 1; i < game.frameTimes.size(); ++i) EXPECT_GE(game.frameTimes[i], 0.0f);
+    EXPECT_EQ(std::count(game.calls.begin(), game.calls.end(), "render2D"), 4);
+    EXPECT_NE(window.lastTicks, 0u);
+}
+
+// Captured (cursor hidden): motion is measured from the centre the mouse is warped
+// to. Shown: no warp, motion is the plain difference between frames.
+TEST_F(WindowLoop, MouseMotionIsMeasuredFromTheCentreWhileCapturedAndBetweenFramesWhenShown) {
+    game.onUpdate = [](size_t frame) {
+        if (frame == 2) {
+            SDL_ShowCursor(SDL_ENABLE);
+            SDL_WarpMouse(450, 320);
+        } else if (frame == 3) {
+            SDL_WarpMouse(460, 335);
+        } else if (frame == 4) {
+            pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        }
+    };
+    window.run(&game);
+    ASSERT_EQ(game.inputs.size(), 5u);
+    EXPECT_EQ(game.inputs[0].dx, 0);  // no previous position yet
+    EXPECT_EQ(game.inputs[0].dy, 0);
+    EXPECT_EQ(game.inputs[1].x, 400);  // warped to the centre after frame 1
+    EXPECT_EQ(game.inputs[1].y, 300);
+    EXPECT_EQ(game.inputs[1].dx, 0);
+    EXPECT_EQ(game.inputs[2].x, 450);
+    EXPECT_EQ(game.inputs[2].dx, 50);
+    EXPECT_EQ(game.inputs[2].dy, 20);
+    EXPECT_EQ(game.inputs[3].dx, 10) << "not warped back while the cursor shows";
+    EXPECT_EQ(game.inputs[3].dy, 15);
+    EXPECT_EQ(window.lastMouseX, 460);
+    EXPECT_EQ(window.lastMouseY, 335);
+}
+
+TEST_F(WindowLoop, OpensAnOpenGLContextWithCaption) {
+    char* caption = nullptr;
+    SDL_WM_GetCaption(&caption, nullptr);
+    EXPECT_STREQ(caption, "Window test");
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    ASSERT_NE(version, nullptr);
+    std::cout << "GL_VERSION " << version << "\nGL_RENDERER " << (renderer ? renderer : "?") << "\n";
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    std::cout << "GL_SAMPLES " << samples << "\n";
+    EXPECT_TRUE(captionsOf(LOG_WARNING).empty());
+    EXPECT_TRUE(captionsOf(LOG_ERROR).empty());
+}
+
+struct IconCase {
+    const char* name;
+    const char* icon;
+    const char* expectedError;  // nullptr: none
+};
+
+std::ostream& operator<<(std::ostream& out, const IconCase& c) { return out << c.name; }
+
+class WindowIcon : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(WindowIcon, AMissingIconIsReportedAndTheWindowStillOpens) {
+    if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
+    Log::clearEntries();
+    Window window(0, 320, 240, "Icon test", GetParam().icon);
+    window.init();
+    EXPECT_TRUE(window.created);
+    const std::vector<std::string> errors = captionsOf(LOG_ERROR);
+    if (!GetParam().expectedError) {
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(GetParam().expectedError, 0), 0u) << errors[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, WindowIcon,
+                         ::testing::Values(IconCase{"Default", "default.bmp", nullptr}, IconCase{"None", "", nullptr},
+                                           IconCase{"Missing", "missing.bmp",
+                                                    "SDL: Could not load icon \"icons/missing.bmp\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowMultisample, WithoutAMatchingVisualRetriesSingleSampledAndWarns) {
+    if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
+    Log::clearEntries();
+    Window window(0, 320, 240, "Multisample test", "");
+    window.samples = 64;  // no X server offers this many
+    window.init();
+    EXPECT_TRUE(window.created);
+    const std::vector<std::string> warnings = captionsOf(LOG_WARNING);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("SDL: No multisample visual", 0), 0u) << warnings[0];
+    EXPECT_NE(glGetString(GL_VERSION), nullptr);
+    EXPECT_TRUE(captionsOf(LOG_ERROR).empty());
+}
+
+// Fatal reports with no display: the text goes to stderr and the process ends with 1.
+struct FatalCase {
+    const char* name;
+    const char* videoDriver;  // nullptr: run without init
+    const char* report;
+};
+
+std::ostream& operator<<(std::ostream& out, const FatalCase& c) { return out << c.name; }
+
+class WindowFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(WindowFatal, EndsWithExitCodeOneAndTheReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FatalCase c = GetParam();
+    auto scenario = [&c] {
+        unsetenv("DISPLAY");
+        Window window(0, 320, 240, "Fatal test", "");
+        RecordingGame game;
+        if (c.videoDriver) {
+            setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+            window.init();
+        } else {
+            window.run(&game);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(1), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowFatal,
+    ::testing::Values(FatalCase{"RunBeforeInit", nullptr, "SDL: No OpenGL Context\nWindow not created yet, cannot run\n"},
+                      FatalCase{"NoVideoDevice", "no-such-driver", "SDL: Could not initialize\n.+"},
+                      FatalCase{"NoOpenGL", "dummy", "GLEW: Could not initialize\n.+"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
