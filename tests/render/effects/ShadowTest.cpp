@@ -1,0 +1,123 @@
+// Shadow and Projector: the light camera's matrix, the map's texel offsets and
+// attachments, and the depth moments a box leaves in the map.
+#include "render/Shadow.h"
+
+#include "EffectsScene.h"
+#include "render/Mesh.h"
+#include "render/Model.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+#include "render/View.h"
+#include "scene/Group.h"
+#include "support/GLContext.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(Projector, PerspectiveForFovy90Aspect1) {
+    const glm::mat4 m = Projector::perspective(90.0f, 1.0f);
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float expected = 0.0f;
+            if (column == row && column < 2) expected = 1.0f;
+            if (column == 2 && row == 2) expected = -1.002002f;
+            if (column == 2 && row == 3) expected = -1.0f;
+            if (column == 3 && row == 2) expected = -0.2002002f;
+            EXPECT_NEAR(expected, m[column][row], 1e-6f) << column << "," << row;
+        }
+    // The standard OpenGL perspective for near 0.1 and far 100.
+    const glm::mat4 reference = glm::perspective(glm::radians(60.0f), 1.5f, 0.1f, 100.0f);
+    const glm::mat4 ours = Projector::perspective(60.0f, 1.5f);
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) EXPECT_NEAR(reference[column][row], ours[column][row], 1e-5f);
+}
+
+class ShadowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestSupport::GLContext::ensure()) GTEST_SKIP() << TestSupport::GLContext::error();
+    }
+};
+
+TEST_F(ShadowTest, TexelOffsetsAspectAndAttachmentsOfA1024By512Map) {
+    Group group(nullptr);
+    Shadow shadow(&group, 90.0f, 1024.0f, 512.0f);
+    EXPECT_EQ(glm::vec2(1.0f / 1024.0f, 0.0f), shadow.horizontalOffset);
+    EXPECT_EQ(glm::vec2(0.0f, 1.0f / 512.0f), shadow.verticalOffset);
+    EXPECT_FLOAT_EQ(2.0f, shadow.view->aspect);
+    EXPECT_FLOAT_EQ(0.5f, shadow.view->projection[0][0]);  // 1 / (tan 45 deg * aspect)
+    EXPECT_EQ(&shadow, shadow.view->camera);
+
+    // The blur passes read the offsets through their bindings.
+    const GLint horizontal = shadow.horizontalBlur->ownShader->uniformLocation("texelOffset");
+    ASSERT_GE(horizontal, 0);
+    EXPECT_EQ(&shadow.horizontalOffset, shadow.horizontalBlur->binding.vec2s.at(horizontal));
+    const GLint vertical = shadow.verticalBlur->ownShader->uniformLocation("texelOffset");
+    ASSERT_GE(vertical, 0);
+    EXPECT_EQ(&shadow.verticalOffset, shadow.verticalBlur->binding.vec2s.at(vertical));
+
+    ASSERT_EQ(3u, shadow.frameBuffer.textures.size());
+    EXPECT_EQ(shadow.frameBuffer.textures[2], shadow.result);
+    for (Texture* texture : shadow.frameBuffer.textures) {
+        EXPECT_EQ(GL_RGB32F, texture->internalFormat);
+        EXPECT_EQ(1024, texture->width);
+        EXPECT_EQ(512, texture->height);
+    }
+    EXPECT_FALSE(shadow.frameBuffer.textures[0]->mipmapped);
+    EXPECT_TRUE(shadow.result->mipmapped);
+    GLint wrap = 0;
+    glBindTexture(GL_TEXTURE_2D, shadow.result->id);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(GL_CLAMP_TO_BORDER, wrap);
+    glm::vec4 border(0.0f);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, &border[0]);
+    EXPECT_EQ(glm::vec4(1.0f), border);
+}
+
+// A floor with a box on it, seen by a light straight above.
+struct BoxOnFloor {
+    explicit BoxOnFloor(bool boxCastsShadow) : root(nullptr), boxGroup(new Group(&root)) {
+        floorMesh.reset(EffectsScene::floor(5.0f, 0.0f));
+        boxMesh.reset(EffectsScene::box(glm::vec3(-0.5f, 0.0f, -0.5f), glm::vec3(0.5f, 1.0f, 0.5f)));
+        root.addModel(new Model(floorMesh.get()));
+        boxGroup->addModel(new Model(boxMesh.get()));
+        if (!boxCastsShadow) boxGroup->setCastNoShadow();
+        shadow.reset(new Shadow(&root, 60.0f, 256.0f, 256.0f));
+        shadow->lookAt(glm::vec3(0, 6, 0), glm::vec3(0, 0, 0), glm::vec3(0, 0, -1));
+        root.shadow = shadow.get();
+    }
+    // The first moment (light depth / 100) at the map's centre and near its edge.
+    glm::vec2 depths() {
+        shadow->updateView();
+        for (Model* model : root.models) model->updateWorldMatrix();
+        for (Model* model : boxGroup->models) model->updateWorldMatrix();
+        shadow->renderMap();
+        const std::vector<glm::vec3> moments = EffectsScene::readRGB32F(*shadow->result);
+        return glm::vec2(moments[128 * 256 + 128].x, moments[128 * 256 + 30].x);
+    }
+    std::unique_ptr<Mesh> floorMesh, boxMesh;
+    Group root;
+    Group* boxGroup;  // owned by root
+    std::unique_ptr<Shadow> shadow;
+};
+
+TEST_F(ShadowTest, TheMapHoldsTheBoxTopAboveTheFloor) {
+    glEnable(GL_DEPTH_TEST);
+    BoxOnFloor scene(true);
+    const glm::vec2 depths = scene.depths();
+    EXPECT_NEAR(0.05f, depths.x, 0.002f);  // the box top, 5 units from the light
+    EXPECT_GT(depths.y, 0.0595f);          // the floor, 6 units and a little more
+    EXPECT_LT(depths.y, 0.07f);
+}
+
+TEST_F(ShadowTest, ASubgroupThatCastsNoShadowIsMissingFromTheMap) {
+    glEnable(GL_DEPTH_TEST);
+    BoxOnFloor scene(false);
+    EXPECT_NEAR(0.06f, scene.depths().x, 0.002f);
+}
+
+}  // namespace
