@@ -1,4 +1,5 @@
 #version 330 core
-in vec3 neverWritten;
+// Declared, never defined: the compiler accepts it, the linker cannot.
+vec4 definedNowhere();
 out vec4 colour;
-void main() { colour = vec4(neverWritten, 1.0); }
+void main() { colour = definedNowhere(); }
