@@ -1,6 +1,6 @@
 // What the player really hears: each case runs its sounds in a child process
 // whose openal-soft writes the mix to a wave file in real time (or has no
-// device at all), then measures the written samples over the marked moments.
+// device at all), then measures the written samples.
 #include "AudioFolder.h"
 #include "WaveFile.h"
 
@@ -24,12 +24,9 @@ namespace {
 const double SILENT = 1e-4;   // RMS of a silent span (the mix is exactly 0 there)
 const double HEARD = 0.03;    // RMS of a span where a fixture tone plays
 
-// The child's side: a clock started just before the first player opens the
-// device (the wave file starts there too) and a list of checks.
+// The child's side: waiting and checks whose failure fails the case.
 class Scenario {
 public:
-    double now() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
-    void mark() { marks.push_back(now()); }
     void sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
     void check(bool ok, const char* what)
     {
@@ -44,148 +41,146 @@ public:
         return false;
     }
 
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start = Clock::now();
-    std::vector<double> marks;
     bool failed = false;
 };
 
+// The wave backend mixes in real time, but a starved mixer catches up later
+// with the sources as they are then, so the file's clock can run ahead of the
+// program's by a fraction of a second. The checks therefore measure from the
+// sounds found in the file, not from when the program started them.
 class SoundOutputTest : public ::testing::Test {
 protected:
-    // Runs scenario in a child with the given openal-soft drivers; returns its marks.
-    std::vector<double> run(const std::string& drivers, const std::function<void(Scenario&)>& scenario)
+    // Runs scenario in a child process with the given openal-soft drivers.
+    void run(const std::string& drivers, const std::function<void(Scenario&)>& scenario)
     {
-        int channel[2];
-        EXPECT_EQ(0, pipe(channel));
         pid_t child = fork();
+        ASSERT_NE(-1, child);
         if (child == 0) {
-            close(channel[0]);
             folder.enter(drivers);
             Scenario s;
             scenario(s);
-            ssize_t size = ssize_t(s.marks.size() * sizeof(double));
-            bool sent = write(channel[1], s.marks.data(), size_t(size)) == size;
+            Log::clearEntries();
             // exit, not _exit: the device is closed (and the wave file finished) at exit.
-            std::exit(s.failed || !sent ? 2 : 0);
+            std::exit(s.failed ? 2 : 0);
         }
-        close(channel[1]);
-        std::vector<double> marks;
-        double mark;
-        while (read(channel[0], &mark, sizeof mark) == ssize_t(sizeof mark)) marks.push_back(mark);
-        close(channel[0]);
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-        return marks;
     }
 
     AudioFolder folder;
 };
 
-TEST_F(SoundOutputTest, ASingleTrackIsHeardWhileItPlaysAndSilentAfterItsEnd)
+TEST_F(SoundOutputTest, ASingleTrackIsHeardForItsLengthThenSilent)
 {
-    std::vector<double> at = run("wave", [](Scenario& s) {
+    run("wave", [](Scenario& s) {
         SoundPlayer player;
         player.load("tone", "tone-mono.ogg");
         s.sleep(0.3);
-        s.mark();
         player.play("tone", false);
-        s.sleep(1.3);
+        s.sleep(1.4);
     });
-    ASSERT_EQ(1u, at.size());
     WaveFile wave(folder.wavePath());
-    ASSERT_GE(wave.seconds(), at[0] + 1.2);
-    EXPECT_LT(wave.rms(0.0, at[0] - 0.1), SILENT);
-    EXPECT_GT(wave.rms(at[0] + 0.15, 0.3), HEARD);
-    EXPECT_LT(wave.rms(at[0] + 0.9, 0.3), SILENT);
+    double on = wave.soundFrom(0.0, SILENT);
+    ASSERT_GE(on, 0.0);
+    EXPECT_GT(wave.rms(on + 0.1, 0.4), HEARD);
+    double off = wave.silenceFrom(on, SILENT);
+    EXPECT_NEAR(0.6, off - on, 0.05);
+    EXPECT_GT(wave.seconds() - off, 0.5);
+    EXPECT_LT(wave.soundFrom(off, SILENT), 0.0);
 }
 
 TEST_F(SoundOutputTest, ALoopingTrackStillPlaysAfterItsLength)
 {
-    std::vector<double> at = run("wave", [](Scenario& s) {
+    run("wave", [](Scenario& s) {
         SoundPlayer player;
         player.load("tone", "tone-stereo.ogg");
-        s.mark();
         player.play("tone", true);
-        s.sleep(1.7);
+        s.sleep(2.0);
     });
-    ASSERT_EQ(1u, at.size());
     WaveFile wave(folder.wavePath());
-    ASSERT_GE(wave.seconds(), at[0] + 1.6);
-    EXPECT_GT(wave.rms(at[0] + 0.15, 0.3), HEARD);
-    EXPECT_GT(wave.rms(at[0] + 0.75, 0.3), HEARD);
-    EXPECT_GT(wave.rms(at[0] + 1.3, 0.25), HEARD);
+    double on = wave.soundFrom(0.0, SILENT);
+    ASSERT_GE(on, 0.0);
+    ASSERT_GE(wave.seconds(), on + 1.5);
+    EXPECT_GT(wave.rms(on + 0.1, 0.4), HEARD);
+    EXPECT_GT(wave.rms(on + 0.7, 0.4), HEARD);
+    EXPECT_GT(wave.rms(on + 1.2, 0.3), HEARD);
+    // No gap while it loops (the player's end may stop it before the file ends).
+    double gap = wave.silenceFrom(on, SILENT);
+    EXPECT_TRUE(gap < 0.0 || gap > on + 1.5) << "silent from " << gap;
 }
 
 TEST_F(SoundOutputTest, TwoJumpsInARowOverlap)
 {
-    std::vector<double> at = run("wave", [](Scenario& s) {
+    run("wave", [](Scenario& s) {
         SoundPlayer player;
         player.load("jump", "jump.ogg");
         s.sleep(0.2);
-        s.mark();
         player.play("jump", false);
         s.sleep(0.7);
-        s.mark();
         player.play("jump", false);
         player.play("jump", false);
         s.sleep(0.9);
         s.check(player.tracks.size() == 3, "three tracks");
     });
-    ASSERT_EQ(2u, at.size());
     WaveFile wave(folder.wavePath());
-    ASSERT_GE(wave.seconds(), at[1] + 0.8);
-    double single = wave.rms(at[0] + 0.02, 0.12);
-    double both = wave.rms(at[1] + 0.02, 0.12);
-    EXPECT_GT(single, HEARD);
+    double on = wave.soundFrom(0.0, SILENT);
+    double off = wave.silenceFrom(on, SILENT);
+    double bothOn = wave.soundFrom(off, SILENT);
+    double bothOff = wave.silenceFrom(bothOn, SILENT);
+    ASSERT_TRUE(on >= 0 && off >= 0 && bothOn >= 0 && bothOff >= 0);
+    EXPECT_NEAR(0.22, off - on, 0.05);
     // Together, not one after the other: louder, and over as soon as one jump is.
-    EXPECT_GT(both, 1.3 * single);
-    EXPECT_LT(wave.rms(at[1] + 0.4, 0.3), SILENT);
+    EXPECT_NEAR(0.22, bothOff - bothOn, 0.05);
+    EXPECT_GT(wave.rms(bothOn, 0.12), 1.3 * wave.rms(on, 0.12));
+    EXPECT_GT(wave.rms(on, 0.12), HEARD);
+    EXPECT_LT(wave.soundFrom(bothOff, SILENT), 0.0);
 }
 
 TEST_F(SoundOutputTest, ClearStopsEveryTrack)
 {
-    std::vector<double> at = run("wave", [](Scenario& s) {
+    run("wave", [](Scenario& s) {
         SoundPlayer player;
         player.load("music", "music.ogg");
         player.load("tone", "tone-mono.ogg");
-        s.sleep(0.1);
-        s.mark();
         player.play("music", true);
         player.play("tone", true);
         s.sleep(0.5);
-        s.mark();
         player.clear();
-        s.sleep(0.7);
+        s.sleep(0.8);
     });
-    ASSERT_EQ(2u, at.size());
     WaveFile wave(folder.wavePath());
-    ASSERT_GE(wave.seconds(), at[1] + 0.6);
-    EXPECT_GT(wave.rms(at[0] + 0.15, 0.25), HEARD);
-    EXPECT_LT(wave.rms(at[1] + 0.15, 0.4), SILENT);
+    double on = wave.soundFrom(0.0, SILENT);
+    ASSERT_GE(on, 0.0);
+    EXPECT_GT(wave.rms(on + 0.05, 0.2), HEARD);
+    // Both loops would go on to the end of the file; clear ended them at once.
+    double off = wave.silenceFrom(on, SILENT);
+    ASSERT_GE(off, 0.0);
+    EXPECT_LT(off - on, 0.9);
+    EXPECT_GT(wave.seconds() - off, 0.4);
+    EXPECT_LT(wave.soundFrom(off, SILENT), 0.0);
 }
 
 TEST_F(SoundOutputTest, AFailedSoundPlaysSilence)
 {
-    std::vector<double> at = run("wave", [](Scenario& s) {
+    run("wave", [](Scenario& s) {
         SoundPlayer player;
         for (const char* file : {"tone-mono.OGG", "not-vorbis.ogg", "missing.ogg"}) {
             player.load(file, file);
             s.check(player.play(file, true) != nullptr, "a track for a failed sound");
         }
-        s.mark();
-        s.sleep(0.6);
+        s.sleep(0.7);
         // The device itself works: a good sound is heard afterwards.
         player.load("tone", "tone-mono.ogg");
-        s.mark();
         player.play("tone", false);
-        s.sleep(0.5);
+        s.sleep(0.8);
     });
-    ASSERT_EQ(2u, at.size());
     WaveFile wave(folder.wavePath());
-    ASSERT_GE(wave.seconds(), at[1] + 0.4);
-    EXPECT_LT(wave.rms(0.0, at[1] - 0.05), SILENT);
-    EXPECT_GT(wave.rms(at[1] + 0.15, 0.2), HEARD);
+    double on = wave.soundFrom(0.0, SILENT);
+    ASSERT_GE(on, 0.0);
+    // The first thing heard is the good tone, well after the failed tracks started.
+    EXPECT_GT(on, 0.4);
+    EXPECT_NEAR(0.6, wave.silenceFrom(on, SILENT) - on, 0.05);
 }
 
 TEST_F(SoundOutputTest, WithoutAnyDevicePlayKeepsWorkingAndReports)

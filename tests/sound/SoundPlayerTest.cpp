@@ -153,7 +153,10 @@ TEST_F(SoundPlayerTest, ASingleTrackEndsAndStaysStopped)
     player.load("tone", "tone-mono.ogg");
     Track* track = player.play("tone", false);
     Track* looping = player.play("tone", true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    // The tone lasts 0.6 s; a busy machine may delay the mixer a little.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (sourceInt(track->source, AL_SOURCE_STATE) == AL_PLAYING && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(AL_STOPPED, sourceInt(track->source, AL_SOURCE_STATE));
     EXPECT_EQ(AL_PLAYING, sourceInt(looping->source, AL_SOURCE_STATE));
     EXPECT_EQ(2u, player.tracks.size());

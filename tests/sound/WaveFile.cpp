@@ -64,3 +64,11 @@ double WaveFile::rms(double start, double length) const
     for (size_t i = first * channels; i < last * channels; ++i) sum += double(samples[i]) * samples[i];
     return std::sqrt(sum / double((last - first) * channels));
 }
+
+double WaveFile::findBlock(double from, double level, bool loud) const
+{
+    const double block = 0.005;
+    for (double at = std::max(0.0, from); at + block <= seconds(); at += block)
+        if ((rms(at, block) > level) == loud) return at;
+    return -1.0;
+}

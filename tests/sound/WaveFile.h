@@ -14,10 +14,18 @@ public:
     // in full-scale units (1.0 = loudest); 0 for a span outside the file.
     double rms(double start, double length) const;
 
+    // Start of the first 5 ms block at or after `from` whose RMS is above
+    // (sound) or at most (silence) `level`; -1 when there is none.
+    double soundFrom(double from, double level) const { return findBlock(from, level, true); }
+    double silenceFrom(double from, double level) const { return findBlock(from, level, false); }
+
     double seconds() const { return rate ? double(frames()) / rate : 0.0; }
     size_t frames() const { return channels ? samples.size() / channels : 0; }
 
     int rate = 0;
     int channels = 0;
     std::vector<float> samples;  // interleaved
+
+private:
+    double findBlock(double from, double level, bool loud) const;
 };
