@@ -88,6 +88,8 @@ TEST_F(SoundOutputTest, ASingleTrackIsHeardForItsLengthThenSilent)
     EXPECT_NEAR(0.6, off - on, 0.05);
     EXPECT_GT(wave.seconds() - off, 0.5);
     EXPECT_LT(wave.soundFrom(off, SILENT), 0.0);
+    // The device was closed at exit: the writer finished its file.
+    EXPECT_TRUE(wave.finished);
 }
 
 TEST_F(SoundOutputTest, ALoopingTrackStillPlaysAfterItsLength)

@@ -38,6 +38,7 @@ WaveFile::WaveFile(const std::string& path)
         } else if (!std::memcmp(chunk, "data", 4)) {
             // A writer still running leaves the size unset: read to the end.
             size_t available = bytes.size() - bodyAt;
+            finished = size == available;
             if (size == 0 || size > available) size = available;
             const unsigned char* data = bytes.data() + bodyAt;
             if (isFloat && bits == 32) {

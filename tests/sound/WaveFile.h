@@ -25,6 +25,7 @@ public:
     int rate = 0;
     int channels = 0;
     std::vector<float> samples;  // interleaved
+    bool finished = false;       // the writer filled in the data size when it closed
 
 private:
     double findBlock(double from, double level, bool loud) const;
