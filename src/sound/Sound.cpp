@@ -6,10 +6,13 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+
 namespace {
 
 const char* const AUDIO_DIR = "audio/";
 const int CHUNK_BYTES = 65536;
+const ogg_int64_t MAX_RESERVE_BYTES = 64 << 20;
 
 // Names stay inside the audio folder: no absolute paths, no ".." components.
 bool staysInsideFolder(const std::string& fileName)
@@ -66,9 +69,10 @@ bool Sound::decode(const std::string& fileName)
     format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     frequency = static_cast<int>(info->rate);
 
-    // Reserving the whole stream up front keeps decoding to one copy per chunk.
-    ogg_int64_t frames = ov_pcm_total(&file, -1);
-    if (frames > 0) pcm.reserve(static_cast<size_t>(frames) * info->channels * 2);
+    // Reserving the whole stream up front keeps decoding to one copy per
+    // chunk; the length comes from the file, so a damaged one may overstate it.
+    ogg_int64_t bytes = ov_pcm_total(&file, -1) * info->channels * 2;
+    if (bytes > 0) pcm.reserve(static_cast<size_t>(std::min<ogg_int64_t>(bytes, MAX_RESERVE_BYTES)));
 
     std::vector<char> chunk(CHUNK_BYTES);
     int bitstream = 0;
