@@ -22,7 +22,9 @@ constexpr uint16_t ALL_PHASES = 0x01C0;
 class World {
 public:
     World();
-    ~World();
+    // Virtual so that its owner, the Interpreter, can release it through this
+    // header alone: the script library does not link the physics library.
+    virtual ~World();
 
     World(const World&) = delete;
     World& operator=(const World&) = delete;

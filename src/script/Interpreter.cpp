@@ -1,7 +1,12 @@
 // Interpreter: the runner, load finishing and the release of a level's objects.
 #include "script/Interpreter.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
 #include "log/Log.h"
+#include "physics/Collider.h"
+#include "physics/Trigger.h"
+#include "physics/World.h"
 #include "scene/Transform.h"
 
 Interpreter::Interpreter() : mainProgram(new StatementList) {
@@ -10,8 +15,19 @@ Interpreter::Interpreter() : mainProgram(new StatementList) {
 
 Interpreter::~Interpreter() {
     // --- Physics (triggers, then colliders and rigid bodies, then the world) ---
-    // Filled in by the physics subsystem: triggers (with their centre transforms),
-    // every entry of `colliders`, then physicsWorld last.
+    // Triggers take their centre transforms with them. Each collider leaves the
+    // dynamics world before it goes, and the shape its word made goes after it
+    // (colliders do not own their shapes). The world goes last, empty.
+    for (Ast::Trigger* trigger : triggers) delete trigger;
+    triggers.clear();
+    for (Physics::Collider* collider : colliders) {
+        btCollisionShape* shape = collider->shape;
+        delete collider;
+        delete shape;
+    }
+    colliders.clear();
+    delete physicsWorld;
+    physicsWorld = nullptr;
 
     // --- Render: particle systems, styles, shaders, textures ---
     // Filled in by the render subsystem (textures also leave the texture registry).
