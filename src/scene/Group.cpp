@@ -2,6 +2,7 @@
 #include "scene/Group.h"
 
 #include "log/Log.h"
+#include "physics/Collider.h"
 #include "render/LightUpload.h"
 #include "render/Material.h"
 #include "render/Model.h"
@@ -80,7 +81,7 @@ void Group::addModel(Model* model) {
 void Group::update(View& view) {
     lightBlock.fill(lights, view.viewMatrix);
     if (collider) {
-        // Physics: the collider's per-frame syncFromPhysics joins here.
+        collider->syncFromPhysics();
     }
     if (shadow) {
         // Effects: update the shadow's world matrix, its view (frame time 0) and
