@@ -38,5 +38,6 @@ int main(int, char**) {
 
     Log::disconnect();
     game->release();
+    Log::clearEntries();  // the kept records have no reader left
     return 0;
 }

@@ -76,6 +76,13 @@ void pushQuit() {
     SDL_PushEvent(&event);
 }
 
+// Frees the records the window logged, so the leak checker sees none at exit.
+class ClearLogAtExit : public ::testing::Environment {
+public:
+    void TearDown() override { Log::clearEntries(); }
+};
+const auto* const clearLogAtExit = ::testing::AddGlobalTestEnvironment(new ClearLogAtExit);
+
 bool hasDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
 std::vector<std::string> captionsOf(int level) {
