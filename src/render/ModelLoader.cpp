@@ -15,8 +15,10 @@
 
 namespace {
 
-std::map<std::string, Mesh*> meshCache;
-std::map<std::string, Material*> materialCache;
+// Never destroyed: cached meshes own GL buffers that must not be freed after
+// the context is gone, and the entries stay reachable until the process ends.
+std::map<std::string, Mesh*>& meshCache = *new std::map<std::string, Mesh*>();
+std::map<std::string, Material*>& materialCache = *new std::map<std::string, Material*>();
 
 struct FaceIndices {
     std::vector<int> positions;
