@@ -24,13 +24,18 @@ void pointAttribute(GLuint location, GLuint buffer, GLint components, GLboolean 
 
 }  // namespace
 
-Mesh::~Mesh() {
-    if (positionBuffer) glDeleteBuffers(1, &positionBuffer);
-    if (texCoordBuffer) glDeleteBuffers(1, &texCoordBuffer);
-    if (normalBuffer) glDeleteBuffers(1, &normalBuffer);
+void Mesh::deleteBuffers() {
+    for (GLuint* buffer : {&positionBuffer, &texCoordBuffer, &normalBuffer})
+        if (*buffer) {
+            glDeleteBuffers(1, buffer);
+            *buffer = 0;
+        }
 }
 
+Mesh::~Mesh() { deleteBuffers(); }
+
 void Mesh::upload() {
+    deleteBuffers();  // a second upload replaces the buffers instead of leaking them
     uploaded = true;
     if (!texCoords.empty() && texCoords.size() < positions.size()) texCoords.resize(positions.size(), glm::vec2(0.0f));
     if (!normals.empty() && normals.size() < positions.size()) normals.resize(positions.size(), glm::vec3(0.0f));

@@ -36,4 +36,7 @@ public:
     GLuint texCoordBuffer = 0;
     GLuint normalBuffer = 0;
     bool uploaded = false;
+
+private:
+    void deleteBuffers();
 };
