@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +18,10 @@
 
 namespace {
 
-const int REPEATS = 5;
+// Each side runs REPEATS times per round; rounds alternate between the two so
+// that both see the same machine load. The best time of each side counts.
+const int ROUNDS = 3;
+const int REPEATS = 3;
 const double GOAL = 2.0;
 
 struct Workload {
@@ -38,6 +41,14 @@ const Workload WORKLOADS[] = {
      ": bench 10000000 0 do step loop ;"},
 };
 
+// CPU time (user and system) of this process: on a busy machine wall time
+// would mostly measure the other processes. Gforth is timed the same way.
+double processSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Best of REPEATS runs of "bench" through the level language, in seconds.
 double timeOurs(const Workload& workload) {
     Interpreter interpreter;
@@ -48,12 +59,12 @@ double timeOurs(const Workload& workload) {
         std::fprintf(stderr, "%s does not compile cleanly\n", workload.name);
         std::exit(1);
     }
+    interpreter.run(*found->second);  // warm-up
     double best = 1e30;
     for (int i = 0; i < REPEATS; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processSeconds();
         interpreter.run(*found->second);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
+        best = std::min(best, processSeconds() - start);
     }
     if (!interpreter.floatStack.empty() || !interpreter.intStack.empty()) {
         std::fprintf(stderr, "%s left values on the stacks\n", workload.name);
@@ -62,7 +73,7 @@ double timeOurs(const Workload& workload) {
     return best;
 }
 
-// Best of REPEATS runs of "bench" in gforth-fast, timed inside Gforth with utime.
+// Best of REPEATS runs of "bench" in gforth-fast, timed inside Gforth with cputime.
 double timeGforth(const Workload& workload) {
     char path[] = "/tmp/bench_language_XXXXXX.fs";
     const int fd = mkstemps(path, 3);
@@ -73,7 +84,7 @@ double timeGforth(const Workload& workload) {
     close(fd);
     {
         std::ofstream script(path);
-        script << workload.forth << "\n: timed utime bench utime 2swap d- d. cr ;\n";
+        script << workload.forth << "\n: timed cputime d+ bench cputime d+ 2swap d- d. cr ;\n";
         for (int i = 0; i < REPEATS; ++i) script << "timed\n";
         script << "bye\n";
     }
@@ -106,12 +117,16 @@ double timeGforth(const Workload& workload) {
 }  // namespace
 
 int main() {
-    std::printf("%-4s %12s %12s %8s   (best of %d, 10M iterations each)\n", "", "ours [s]", "gforth [s]", "ratio",
-                REPEATS);
+    std::printf("%-4s %12s %12s %8s   (CPU time, best of %d, 10M iterations each)\n", "", "ours [s]", "gforth [s]", "ratio",
+                ROUNDS * REPEATS);
     std::vector<std::pair<const char*, double>> ratios;
     for (const Workload& workload : WORKLOADS) {
-        const double gforth = timeGforth(workload);
-        const double ours = timeOurs(workload);
+        double gforth = 1e30;
+        double ours = 1e30;
+        for (int round = 0; round < ROUNDS; ++round) {
+            gforth = std::min(gforth, timeGforth(workload));
+            ours = std::min(ours, timeOurs(workload));
+        }
         const double ratio = ours / gforth;
         std::printf("%-4s %12.4f %12.4f %8.2f\n", workload.name, ours, gforth, ratio);
         ratios.emplace_back(workload.name, ratio);

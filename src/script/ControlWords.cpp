@@ -1,53 +1,9 @@
 // Control-flow statements.
 #include "script/ControlWords.h"
 
-#include <climits>
-#include <cmath>
-
 #include "log/Log.h"
 
 namespace Ast {
-
-int truncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-int Branch::execute(Interpreter&) {
-    return offset;
-}
-
-int BranchZero::execute(Interpreter& interpreter) {
-    return interpreter.intStack.pop() != 0 ? 0 : offset;
-}
-
-int Loop::execute(Interpreter& interpreter) {
-    const int index = interpreter.intStack.pop();
-    const int limit = interpreter.intStack.top();
-    // ">=" rather than "==": a start at or past the limit would otherwise count up
-    // through the whole int range before it wraps around to the limit.
-    if (static_cast<long long>(index) + 1 >= limit) {
-        interpreter.intStack.pop();
-        return 0;
-    }
-    interpreter.intStack.push(index + 1);
-    return offset;
-}
-
-int Do::execute(Interpreter& interpreter) {
-    const int start = truncateToInt(interpreter.floatStack.pop());
-    const int limit = truncateToInt(interpreter.floatStack.pop());
-    interpreter.intStack.push(limit);
-    interpreter.intStack.push(start);
-    return 0;
-}
-
-int LoopI::execute(Interpreter& interpreter) {
-    interpreter.floatStack.push(static_cast<float>(interpreter.intStack.top()));
-    return 0;
-}
 
 int LoopJ::execute(Interpreter& interpreter) {
     Stack<int>& ints = interpreter.intStack;
@@ -77,11 +33,6 @@ Call::Call(const StatementList* word, const std::string& name) : word(word) {
     // Shown when the call nests too deep: "call - <word name>".
     label = "call";
     detail = name;
-}
-
-int Call::execute(Interpreter& interpreter) {
-    interpreter.runNested(*word, *this);
-    return 0;
 }
 
 int Execute::execute(Interpreter& interpreter) {

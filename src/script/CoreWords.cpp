@@ -13,22 +13,6 @@ namespace {
 
 int flag(bool value) { return value ? -1 : 0; }
 
-// The difference is taken in float, its absolute value in double, as the language defines.
-bool nearlyEqual(float a, float b) {
-    const float difference = a - b;
-    return static_cast<float>(std::fabs(static_cast<double>(difference))) < 0.001f;
-}
-
-// Whether [address, address + bytes) lies inside the variable memory; reports it when not.
-bool inMemory(Interpreter& interpreter, int address, int bytes, const char* word) {
-    const long long end = static_cast<long long>(address) + bytes;
-    if (address >= 0 && end <= static_cast<long long>(interpreter.variableMemory.size())) return true;
-    Log::error("Memory address out of range",
-               std::string(word) + " at address " + std::to_string(address) + ", variable memory has " +
-                   std::to_string(interpreter.variableMemory.size()) + " bytes");
-    return false;
-}
-
 template <class Compare>
 int compareFloats(Interpreter& interpreter, Compare compare) {
     const float b = interpreter.floatStack.pop();
@@ -38,6 +22,12 @@ int compareFloats(Interpreter& interpreter, Compare compare) {
 }
 
 }  // namespace
+
+void reportAddressOutOfRange(Interpreter& interpreter, int address, const char* word) {
+    Log::error("Memory address out of range",
+               std::string(word) + " at address " + std::to_string(address) + ", variable memory has " +
+                   std::to_string(interpreter.variableMemory.size()) + " bytes");
+}
 
 std::string formatFloat(float value) {
     char text[32];
@@ -49,26 +39,14 @@ std::string formatVec3(const glm::vec3& value) {
     return formatFloat(value.x) + " " + formatFloat(value.y) + " " + formatFloat(value.z);
 }
 
-int FloatEqual::execute(Interpreter& interpreter) {
-    return compareFloats(interpreter, nearlyEqual);
-}
-
 int FloatEqualConstant::execute(Interpreter& interpreter) {
     const float a = interpreter.floatStack.pop();
-    interpreter.intStack.push(flag(nearlyEqual(a, static_cast<float>(constant))));
+    interpreter.intStack.push(flag(FloatEqual::nearlyEqual(a, static_cast<float>(constant))));
     return 0;
-}
-
-int FloatGreaterThan::execute(Interpreter& interpreter) {
-    return compareFloats(interpreter, [](float a, float b) { return a > b; });
 }
 
 int FloatGreaterEqual::execute(Interpreter& interpreter) {
     return compareFloats(interpreter, [](float a, float b) { return a >= b; });
-}
-
-int FloatLowerThan::execute(Interpreter& interpreter) {
-    return compareFloats(interpreter, [](float a, float b) { return a < b; });
 }
 
 int FloatLowerEqual::execute(Interpreter& interpreter) {
@@ -87,29 +65,10 @@ int FloatCos::execute(Interpreter& interpreter) {
     return 0;
 }
 
-int FloatStore::execute(Interpreter& interpreter) {
-    const int address = interpreter.intStack.pop();
-    const float value = interpreter.floatStack.pop();
-    if (inMemory(interpreter, address, 4, "f!")) {
-        std::memcpy(interpreter.variableMemory.data() + address, &value, 4);
-    }
-    return 0;
-}
-
-int FloatFetch::execute(Interpreter& interpreter) {
-    const int address = interpreter.intStack.pop();
-    float value = 0.0f;
-    if (inMemory(interpreter, address, 4, "f@")) {
-        std::memcpy(&value, interpreter.variableMemory.data() + address, 4);
-    }
-    interpreter.floatStack.push(value);
-    return 0;
-}
-
 int Vec3Store::execute(Interpreter& interpreter) {
     const int address = interpreter.intStack.pop();
     const glm::vec3 value = interpreter.vec3Stack.pop();
-    if (inMemory(interpreter, address, 12, "v3!")) {
+    if (inVariableMemory(interpreter, address, 12, "v3!")) {
         const float components[3] = {value.x, value.y, value.z};
         std::memcpy(interpreter.variableMemory.data() + address, components, 12);
     }
@@ -119,7 +78,7 @@ int Vec3Store::execute(Interpreter& interpreter) {
 int Vec3Fetch::execute(Interpreter& interpreter) {
     const int address = interpreter.intStack.pop();
     float components[3] = {0.0f, 0.0f, 0.0f};
-    if (inMemory(interpreter, address, 12, "v3@")) {
+    if (inVariableMemory(interpreter, address, 12, "v3@")) {
         std::memcpy(components, interpreter.variableMemory.data() + address, 12);
     }
     interpreter.vec3Stack.push(glm::vec3(components[0], components[1], components[2]));

@@ -2,16 +2,38 @@
 // conversions between the stacks, sine and cosine, and the logging words.
 #pragma once
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "script/StackWords.h"
 
 namespace Ast {
 
+// Reports an access outside the variable memory.
+[[gnu::cold]] void reportAddressOutOfRange(Interpreter& interpreter, int address, const char* word);
+
+// Whether [address, address + bytes) lies inside the variable memory; reports it when not.
+inline bool inVariableMemory(Interpreter& interpreter, int address, int bytes, const char* word) {
+    if (address >= 0 && static_cast<std::size_t>(address) + bytes <= interpreter.variableMemory.size()) return true;
+    reportAddressOutOfRange(interpreter, address, word);
+    return false;
+}
+
 // ( f: a b -- ; i: -- flag ), -1 when |a - b| < 0.001.
 class FloatEqual final : public Statement {
 public:
-    int execute(Interpreter& interpreter) override;
+    int execute(Interpreter& interpreter) override {
+        const float b = interpreter.floatStack.pop();
+        const float a = interpreter.floatStack.pop();
+        interpreter.intStack.push(nearlyEqual(a, b) ? -1 : 0);
+        return 0;
+    }
+    // The difference is taken in float, its absolute value in double.
+    static bool nearlyEqual(float a, float b) {
+        const float difference = a - b;
+        return static_cast<float>(std::fabs(static_cast<double>(difference))) < 0.001f;
+    }
 };
 
 // ( f: a -- ; i: -- flag ), a compared with `constant` like FloatEqual.
@@ -23,9 +45,25 @@ public:
 };
 
 // Exact comparisons of a (below) with b (top), -1 or 0 on the int stack.
-class FloatGreaterThan final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatGreaterThan final : public Statement {
+public:
+    int execute(Interpreter& interpreter) override {
+        const float b = interpreter.floatStack.pop();
+        const float a = interpreter.floatStack.pop();
+        interpreter.intStack.push(a > b ? -1 : 0);
+        return 0;
+    }
+};
 class FloatGreaterEqual final : public Statement { public: int execute(Interpreter& interpreter) override; };
-class FloatLowerThan final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatLowerThan final : public Statement {
+public:
+    int execute(Interpreter& interpreter) override {
+        const float b = interpreter.floatStack.pop();
+        const float a = interpreter.floatStack.pop();
+        interpreter.intStack.push(a < b ? -1 : 0);
+        return 0;
+    }
+};
 class FloatLowerEqual final : public Statement { public: int execute(Interpreter& interpreter) override; };
 
 // ( f: a -- sin a ), ( f: a -- cos a ), radians.
@@ -34,8 +72,29 @@ class FloatCos final : public Statement { public: int execute(Interpreter& inter
 
 // Variable memory; the address comes from the int stack. An address outside
 // the memory is reported and the access skipped (a fetch then pushes zero).
-class FloatStore final : public Statement { public: int execute(Interpreter& interpreter) override; };
-class FloatFetch final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatStore final : public Statement {
+public:
+    int execute(Interpreter& interpreter) override {
+        const int address = interpreter.intStack.pop();
+        const float value = interpreter.floatStack.pop();
+        if (inVariableMemory(interpreter, address, 4, "f!")) {
+            std::memcpy(interpreter.variableMemory.data() + address, &value, 4);
+        }
+        return 0;
+    }
+};
+class FloatFetch final : public Statement {
+public:
+    int execute(Interpreter& interpreter) override {
+        const int address = interpreter.intStack.pop();
+        float value = 0.0f;
+        if (inVariableMemory(interpreter, address, 4, "f@")) {
+            std::memcpy(&value, interpreter.variableMemory.data() + address, 4);
+        }
+        interpreter.floatStack.push(value);
+        return 0;
+    }
+};
 class Vec3Store final : public Statement { public: int execute(Interpreter& interpreter) override; };
 class Vec3Fetch final : public Statement { public: int execute(Interpreter& interpreter) override; };
 

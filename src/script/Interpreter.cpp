@@ -4,6 +4,9 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include "log/Log.h"
+#include "script/ControlWords.h"
+#include "script/CoreWords.h"
+#include "script/StackWords.h"
 #include "physics/Collider.h"
 #include "physics/Trigger.h"
 #include "physics/World.h"
@@ -47,33 +50,45 @@ Interpreter::~Interpreter() {
     delete mainProgram;
 }
 
+// Each statement jumps straight to the code of the next one (labels as values,
+// a GCC and Clang extension): one indirect jump per statement, predicted per
+// statement class, instead of a call through the vtable.
 void Interpreter::run(const StatementList& list) {
     Ast::Statement* const* statements = list.data();
+    const Ast::HotStatement* hot = list.hotData();
     const unsigned count = static_cast<unsigned>(list.size());
     unsigned index = 0;
+    static void* const targets[] = {
+        &&hotNone,
+#define TURBINE_HOT_TARGET(Class) &&hot##Class,
+        TURBINE_HOT_STATEMENTS(TURBINE_HOT_TARGET)
+#undef TURBINE_HOT_TARGET
+    };
     try {
+        Ast::Statement* statement;
         // A jump before the start wraps to a large unsigned index and ends the run too.
-        while (index < count) index += static_cast<unsigned>(statements[index]->execute(*this)) + 1u;
+#define TURBINE_NEXT(offset)                               \
+    index += static_cast<unsigned>(offset) + 1u;           \
+    if (index >= count) goto finished;                     \
+    statement = statements[index];                         \
+    goto* targets[hot[index]];
+
+        if (count == 0) goto finished;
+        statement = statements[0];
+        goto* targets[hot[0]];
+
+    hotNone:
+        TURBINE_NEXT(statement->execute(*this))
+#define TURBINE_HOT_CASE(Class) \
+    hot##Class:                 \
+        TURBINE_NEXT(static_cast<Ast::Class*>(statement)->Ast::Class::execute(*this))
+        TURBINE_HOT_STATEMENTS(TURBINE_HOT_CASE)
+#undef TURBINE_HOT_CASE
+#undef TURBINE_NEXT
+    finished:;
     } catch (const Ast::StackUnderflowException& underflow) {
         throw Ast::Exception(statements[index], underflow);
     }
-}
-
-namespace {
-// Keeps runDepth right however the nested run ends.
-struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& depth) : depth(depth) { ++depth; }
-    ~DepthGuard() { --depth; }
-};
-}  // namespace
-
-void Interpreter::runNested(const StatementList& list, Ast::Statement& caller) {
-    if (runDepth >= MAX_RUN_DEPTH) {
-        throw Ast::Exception(&caller, "Recursion too deep");
-    }
-    DepthGuard guard(runDepth);
-    run(list);
 }
 
 bool Interpreter::runReporting(const StatementList& list) {

@@ -101,3 +101,15 @@ public:
     // Pops the current transform and destroys it if the Interpreter owns it (the pop word).
     void popTransform();
 };
+
+inline void Interpreter::runNested(const StatementList& list, Ast::Statement& caller) {
+    if (runDepth >= MAX_RUN_DEPTH) throw Ast::Exception(&caller, "Recursion too deep");
+    ++runDepth;
+    try {
+        run(list);
+    } catch (...) {
+        --runDepth;
+        throw;
+    }
+    --runDepth;
+}

@@ -8,6 +8,7 @@
 #include <deque>
 #include <stack>
 #include <string>
+#include <type_traits>
 
 #include <glm/vec3.hpp>
 
@@ -53,6 +54,23 @@ public:
     virtual T top() {
         if (this->c.empty()) underflow();
         return this->c.back();
+    }
+
+    // The top element itself, for statements that replace it in place.
+    T& topReference() {
+        if (this->c.empty()) underflow();
+        return this->c.back();
+    }
+
+    // The standard push, except that plain values go through the copying
+    // push_back, which inlines to a pointer bump (the moving one does not).
+    void push(const T& value) { this->c.push_back(value); }
+    void push(T&& value) {
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            this->c.push_back(static_cast<const T&>(value));
+        } else {
+            this->c.push_back(std::move(value));
+        }
     }
 
     // The elements from the bottom to the top, for diagnostics and tests.

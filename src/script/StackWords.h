@@ -91,15 +91,16 @@ public:
     int execute(Interpreter& interpreter) override { apply(this->stackOf(interpreter)); return 0; }
 };
 
-// The two-operand pattern: b is the top, a below it; pushes a op b.
+// The two-operand pattern: b is the top, a below it; a op b replaces them.
+// (a is overwritten in place: the same as popping it and pushing the result.)
 #define TURBINE_AST_BINARY_FAMILY(Family, expression)                                         \
     template <class T>                                                                        \
     class Family : public StackStatement<T> {                                                 \
     public:                                                                                   \
         static void apply(Stack<T>& stack) {                                                  \
             T b = stack.pop();                                                                \
-            T a = stack.pop();                                                                \
-            stack.push(expression);                                                           \
+            T& a = stack.topReference();                                                      \
+            a = expression;                                                                   \
         }                                                                                     \
         int execute(Interpreter& interpreter) override { apply(this->stackOf(interpreter)); return 0; } \
     };

@@ -5,8 +5,14 @@ StatementList::~StatementList() {
     for (Ast::Statement* statement : statements) delete statement;
 }
 
+void StatementList::append(Ast::Statement* statement) {
+    statements.push_back(statement);
+    hot.push_back(Ast::hotStatementOf(statement));
+}
+
 Ast::Statement* StatementList::release(int index) {
     Ast::Statement* statement = statements[index];
     statements.erase(statements.begin() + index);
+    hot.erase(hot.begin() + index);
     return statement;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "script/HotStatements.h"
 #include "script/Statement.h"
 
 class StatementList {
@@ -16,7 +17,7 @@ public:
     ~StatementList();
 
     // Takes ownership.
-    void append(Ast::Statement* statement) { statements.push_back(statement); }
+    void append(Ast::Statement* statement);
     // Gives up ownership of the statement at index and removes it from the list.
     Ast::Statement* release(int index);
 
@@ -24,7 +25,10 @@ public:
     bool empty() const { return statements.empty(); }
     Ast::Statement* at(int index) const { return statements[index]; }
     Ast::Statement* const* data() const { return statements.data(); }
+    // Per statement, its class if the runner dispatches it directly.
+    const Ast::HotStatement* hotData() const { return hot.data(); }
 
 private:
     std::vector<Ast::Statement*> statements;
+    std::vector<Ast::HotStatement> hot;
 };

@@ -1,0 +1,48 @@
+// The statements the runner dispatches without a virtual call.
+//
+// Trigger words run every frame, and most of their statements are a handful of
+// classes (literals, float arithmetic, variables, branches, loops, calls). Each
+// list records, per statement, which of these final classes it is; the runner
+// jumps straight to that class's execute, inlined, and sends every other
+// statement through the virtual execute.
+#pragma once
+
+// X(Class) for every hot class of namespace Ast; the order is the enum's.
+#define TURBINE_HOT_STATEMENTS(X) \
+    X(IntLiteral)                 \
+    X(FloatLiteral)               \
+    X(FloatDrop)                  \
+    X(FloatDup)                   \
+    X(FloatSwap)                  \
+    X(FloatOver)                  \
+    X(FloatAdd)                   \
+    X(FloatSubtract)              \
+    X(FloatMultiply)              \
+    X(FloatDivide)                \
+    X(FloatFetch)                 \
+    X(FloatStore)                 \
+    X(FloatEqual)                 \
+    X(FloatGreaterThan)           \
+    X(FloatLowerThan)             \
+    X(Branch)                     \
+    X(BranchZero)                 \
+    X(Do)                         \
+    X(Loop)                       \
+    X(LoopI)                      \
+    X(Call)
+
+namespace Ast {
+
+class Statement;
+
+enum HotStatement : unsigned char {
+    HOT_NONE,  // dispatched virtually
+#define TURBINE_HOT_ENUM(Class) HOT_##Class,
+    TURBINE_HOT_STATEMENTS(TURBINE_HOT_ENUM)
+#undef TURBINE_HOT_ENUM
+};
+
+// Which hot class the statement is (by its exact class), or HOT_NONE.
+HotStatement hotStatementOf(const Statement* statement);
+
+}  // namespace Ast
