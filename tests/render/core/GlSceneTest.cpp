@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <memory>
 
 using TestSupport::GLContext;
@@ -230,6 +231,36 @@ TEST_F(GlSceneTest, PhaseTintReachesThePixels) {
     EXPECT_NEAR(phased.r, full.r, 2);
     EXPECT_NEAR(phased.b, full.b, 2);
     EXPECT_LT(phased.g, full.g / 2);
+}
+
+TEST_F(GlSceneTest, PointAndSpotLightsFallOffAndCutOff) {
+    auto white = makeColour(255, 255, 255);
+    auto style = makeStyle(lit.get(), white.get());
+    struct Case {
+        const char* what;
+        Light light;
+        glm::vec3 inside, outside;
+    };
+    Case cases[] = {
+        // Quadratic falloff from 1 unit in front of the wall.
+        {"point", Light(glm::vec3(0), glm::vec3(1), glm::vec3(0), 0.0f, 0.0f, 1.0f), {0, 0, 0}, {2, 0, 0}},
+        // A 10 degree cone from 3 units away lights a disc of radius 0.53.
+        {"spot", Light(glm::vec3(0), glm::vec3(1), glm::vec3(0), glm::vec3(0, 0, -1), 0.0f,
+                       std::cos(glm::radians(10.0f)), 1.0f, 0.0f, 0.0f), {0.3f, 0, 0}, {0.8f, 0, 0}},
+    };
+    cases[0].light.setPosition(0, 0, 1);
+    cases[1].light.setPosition(0, 0, 3);
+    for (Case& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Group root(nullptr);
+        root.setStyle(style.get());
+        root.addLight(&c.light);
+        addSquare(root, {0, 0, 0})->setScale(6, 6, 1);
+        frame(root);
+        Pixel lit = pixelAt(c.inside), dim = pixelAt(c.outside);
+        EXPECT_GE(lit.r, 120) << c.what;
+        EXPECT_LE(dim.r, c.what[0] == 's' ? 5 : 40) << c.what;
+    }
 }
 
 TEST_F(GlSceneTest, DebugModelDrawsItsAxesWithItsOwnShader) {
