@@ -17,6 +17,8 @@ cmake --build "$build" -j"$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# Views own a sound player; tests that do not listen get the silent backend.
+export ALSOFT_CONF="${ALSOFT_CONF:-$PWD/tests/data/openal-null.conf}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # One virtual display for the whole run; tests that need none ignore it.
 cd "$build"

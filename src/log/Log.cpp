@@ -13,7 +13,14 @@
 namespace {
 
 int mode = Log::OUTPUT_GL;
-std::list<LogEntry*> glOutput;
+
+// The kept records; whatever is left is freed when the process ends.
+struct KeptRecords : std::list<LogEntry*> {
+    ~KeptRecords() {
+        for (LogEntry* entry : *this) delete entry;
+    }
+};
+KeptRecords glOutput;
 bool connected = false;
 
 // Created before main, as the lodestone client expects; the I/O service is never run.

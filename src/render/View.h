@@ -7,6 +7,7 @@
 #pragma once
 
 #include "scene/LightBlock.h"
+#include "sound/SoundPlayer.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -68,7 +69,7 @@ public:
     glm::vec3 ambientSum{0.0f};
     LightBlock lightBlock;
     int lightCount = 0;
-    // sounds: the level's SoundPlayer joins here with the sound subsystem.
+    SoundPlayer sounds;  // only the main view's is played through
     Camera* camera = nullptr;  // not owned
     glm::mat4 projection{1.0f};
     bool culling = true;
