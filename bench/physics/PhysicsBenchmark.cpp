@@ -1,0 +1,219 @@
+// Physics benchmark: 500 dynamic boxes resting on a floor, 50 ghost volumes
+// with collider triggers and a character controller walking through them,
+// stepped with 1/60 s frames as the level game steps its world.
+//
+// It compares Bullet's own time per frame with the time of our per-frame work
+// (the bodies' syncFromPhysics, the trigger checks and the controller's action,
+// timed inside the step that calls it), and counts the heap allocations made
+// in our code per simulation sub-step.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "physics/ColliderTrigger.h"
+#include "physics/GhostCollider.h"
+#include "physics/KinematicCharacterController.h"
+#include "physics/RigidBody.h"
+#include "physics/World.h"
+#include "script/Compiler.h"
+#include "script/Interpreter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Allocations are counted only while `counting` is set, i.e. inside our code.
+bool counting = false;
+long allocations = 0;
+
+void* countedAlloc(size_t size)
+{
+    if (counting)
+        ++allocations;
+    void* memory = std::malloc(size ? size : 1);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void* bulletAlloc(size_t size) { return countedAlloc(size); }
+void bulletFree(void* memory) { std::free(memory); }
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Our section: counts allocations and adds the elapsed time to `seconds`.
+struct OurSection {
+    double& seconds;
+    Clock::time_point start = Clock::now();
+    explicit OurSection(double& seconds) : seconds(seconds) { counting = true; }
+    ~OurSection()
+    {
+        counting = false;
+        seconds += secondsSince(start);
+    }
+};
+
+// Runs the controller as Bullet would, timing it as our work.
+struct TimedAction : btActionInterface {
+    Physics::KinematicCharacterController& controller;
+    double seconds = 0;
+    long calls = 0;
+    explicit TimedAction(Physics::KinematicCharacterController& controller) : controller(controller) {}
+    void updateAction(btCollisionWorld* world, btScalar dt) override
+    {
+        OurSection section(seconds);
+        controller.updateAction(world, dt);
+        ++calls;
+    }
+    void debugDraw(btIDebugDraw*) override {}
+};
+
+constexpr int BOXES = 500;
+constexpr int GHOSTS = 50;
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr float SUB_STEP = 1.0f / 240.0f;
+
+}  // namespace
+
+void* operator new(size_t size) { return countedAlloc(size); }
+void* operator new[](size_t size) { return countedAlloc(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
+
+int main()
+{
+    btAlignedAllocSetCustom(bulletAlloc, bulletFree);
+
+    LevelEnvironment env;
+    auto* interpreter = new Interpreter;
+    interpreter->environment = &env;
+    env.interpreter = interpreter;
+    interpreter->physicsWorld = new Physics::World;
+    Physics::World& world = *interpreter->physicsWorld;
+    btDiscreteDynamicsWorld* dynamics = world.dynamicsWorld();
+
+    Compiler(*interpreter).loadText(": inside cdrop ;");
+    StatementList* word = interpreter->words.at("inside");
+
+    auto adopt = [&](Physics::Collider* collider, float x, float y, float z) {
+        collider->setPosition(x, y, z);
+        collider->syncToPhysics();
+        dynamics->addCollisionObject(collider->collisionObject, collider->collisionFilter, collider->collisionFilter);
+        interpreter->colliders.push_back(collider);
+    };
+
+    // Floor, 60 x 60, top at y = 0.
+    adopt(new Physics::Collider(new btBoxShape(btVector3(30, 0.5f, 30)), &world), 0, -0.5f, 0);
+
+    // 500 boxes in 10 rows of 50 along x, with a free lane at z = 0 for the walker.
+    std::vector<Physics::RigidBody*> bodies;
+    for (int i = 0; i < BOXES; ++i) {
+        int row = i / 50, column = i % 50;
+        float z = (row < 5 ? -1.5f - row * 1.0f : 1.5f + (row - 5) * 1.0f);
+        auto* body = new Physics::RigidBody(new btBoxShape(btVector3(0.25f, 0.25f, 0.25f)), &world);
+        body->setPosition(-24.5f + column * 1.0f, 0.25f, z);
+        body->createBody();
+        dynamics->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
+        interpreter->colliders.push_back(body);
+        bodies.push_back(body);
+    }
+
+    // 50 ghost volumes across the lane, each reaching the boxes of the two nearest rows.
+    for (int i = 0; i < GHOSTS; ++i) {
+        auto* ghost = new Physics::GhostCollider(new btBoxShape(btVector3(0.4f, 1.0f, 1.8f)), &world);
+        adopt(ghost, -24.5f + i * 1.0f, 0.5f, 0);
+        interpreter->triggers.push_back(new Ast::ColliderTrigger(word, ghost));
+    }
+
+    // The walker: the player's capsule and controller.
+    btCapsuleShape capsule(0.25f, 1.33f);
+    btPairCachingGhostObject character;
+    character.setCollisionShape(&capsule);
+    character.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+    character.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(-26, 0.95f, 0)));
+    dynamics->addCollisionObject(&character, Physics::ALL_PHASES, Physics::ALL_PHASES);
+    Physics::KinematicCharacterController controller(&character, &capsule, 0.125f);
+    controller.gravity = 19.6133f;
+    controller.jumpSpeed = 5.9f;
+    TimedAction action(controller);
+    dynamics->addAction(&action);
+
+    float direction = 1.0f;
+    auto frame = [&](double& bulletSeconds, double& ourSeconds) {
+        // Walk 4.7 units per second, turning at the ends of the lane.
+        float x = character.getWorldTransform().getOrigin().x();
+        if (x > 26.0f) direction = -1.0f;
+        if (x < -26.0f) direction = 1.0f;
+        controller.setWalkDirection(btVector3(0.019583333f * direction, 0, 0));
+
+        {
+            OurSection section(ourSeconds);
+            for (Ast::Trigger* trigger : interpreter->triggers)
+                trigger->check(env);
+        }
+        double actionBefore = action.seconds;
+        Clock::time_point start = Clock::now();
+        dynamics->stepSimulation(FRAME, 10, SUB_STEP);
+        bulletSeconds += secondsSince(start) - (action.seconds - actionBefore);
+        {
+            OurSection section(ourSeconds);
+            for (Physics::RigidBody* body : bodies)
+                static_cast<Physics::Collider*>(body)->syncFromPhysics();
+        }
+    };
+
+    // Settle, then measure.
+    double bullet = 0, ours = 0;
+    for (int i = 0; i < 120; ++i)
+        frame(bullet, ours);
+    bullet = ours = 0;
+    action.seconds = 0;
+    action.calls = 0;
+    allocations = 0;
+
+    const int frames = 1200;
+    double syncAndTriggers = 0;
+    for (int i = 0; i < frames; ++i)
+        frame(bullet, syncAndTriggers);
+    ours = syncAndTriggers + action.seconds;
+
+    int sleeping = 0;
+    for (Physics::RigidBody* body : bodies)
+        sleeping += body->body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+    std::vector<Physics::Collider*> inside;
+    long bodiesInGhosts = 0;
+    for (Ast::Trigger* trigger : interpreter->triggers) {
+        static_cast<Ast::ColliderTrigger*>(trigger)->ghost->overlappingColliders(inside);
+        bodiesInGhosts += long(inside.size());
+    }
+
+    double share = ours / bullet;
+    double perSubStep = double(allocations) / double(action.calls);
+    std::printf("frames                         %d of %.4f s (%ld sub-steps)\n", frames, FRAME, action.calls);
+    std::printf("bodies / sleeping at the end   %d / %d\n", BOXES, sleeping);
+    std::printf("ghosts with collider triggers  %d (bodies inside now: %ld)\n", GHOSTS, bodiesInGhosts);
+    std::printf("walker x at the end            %.2f\n", character.getWorldTransform().getOrigin().x());
+    std::printf("bullet step per frame          %.4f ms\n", bullet / frames * 1e3);
+    std::printf("our work per frame             %.4f ms\n", ours / frames * 1e3);
+    std::printf("  sync and trigger checks      %.4f ms\n", syncAndTriggers / frames * 1e3);
+    std::printf("  controller action            %.4f ms\n", action.seconds / frames * 1e3);
+    std::printf("allocations in our code        %ld\n", allocations);
+    std::printf("target physics/our-share-of-step = %.3f (goal <= 0.10) %s\n", share, share <= 0.10 ? "met" : "missed");
+    std::printf("target physics/allocations-per-substep = %.3f (goal <= 0) %s\n", perSubStep,
+        perSubStep <= 0 ? "met" : "missed");
+
+    dynamics->removeAction(&action);
+    dynamics->removeCollisionObject(&character);
+    delete interpreter;
+    return 0;
+}
