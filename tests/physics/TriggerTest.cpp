@@ -41,6 +41,9 @@ struct TriggerScene {
         interpreter.environment = &env;
     }
 
+    // Kept log records are freed with the scene.
+    ~TriggerScene() { Log::clearEntries(); }
+
     // Defines `name` with `body` and returns its compiled list.
     StatementList* word(const std::string& name, const std::string& body)
     {
