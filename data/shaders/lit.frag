@@ -38,13 +38,31 @@ in vec4 projectorCoord;
 out vec4 colour;
 
 // How much light reaches this fragment past the shadow casters (1 = fully lit).
+// The map holds the first two moments of the light's linear depth (clip w over
+// the far plane 100); Chebyshev's bound gives the lit share. A zero matrix
+// (no shadow on this group) leaves w at 0: fully lit.
+const float SHADOW_FAR = 100.0;
+const float MIN_VARIANCE = 0.00002;
+const float BLEEDING_REDUCTION = 0.3;  // cuts the light that leaks where casters overlap
+
 float shadowTerm() {
-    return 1.0;
+    if (shadowCoord.w <= 0.0) return 1.0;
+    vec2 moments = texture(shadowMapSampler, shadowCoord.xy / shadowCoord.w).xy;
+    float depth = shadowCoord.w / SHADOW_FAR;
+    if (depth <= moments.x) return 1.0;
+    float variance = max(moments.y - moments.x * moments.x, MIN_VARIANCE);
+    float gap = depth - moments.x;
+    float upperBound = variance / (variance + gap * gap);
+    return clamp((upperBound - BLEEDING_REDUCTION) / (1.0 - BLEEDING_REDUCTION), 0.0, 1.0);
 }
 
-// Colour a projector throws onto this fragment (added to the lit colour).
-vec3 projectedColour() {
-    return vec3(0.0);
+// Colour a projector throws onto this fragment (added to the lit colour): the
+// slide's texel, lighting the surface colour. Nothing behind the projector or
+// without one (zero matrix); a slide clamped to its black border throws
+// nothing outside its frame.
+vec3 projectedColour(vec3 surface) {
+    if (projectorCoord.w <= 0.0) return vec3(0.0);
+    return texture(projectedTextureSampler, projectorCoord.xy / projectorCoord.w).rgb * surface;
 }
 
 void main() {
@@ -81,7 +99,7 @@ void main() {
     }
     vec4 surface = texture(diffuseSampler, uv);
     float lit = shadowTerm();
-    vec3 rgb = (ambient + lit * diffuse) * surface.rgb + lit * specular + projectedColour();
+    vec3 rgb = (ambient + lit * diffuse) * surface.rgb + lit * specular + projectedColour(surface.rgb);
     // Phase components are 0 or 1; a missing component dims its channel.
     rgb *= mix(vec3(0.35), vec3(1.0), phase);
     colour = vec4(rgb, dissolved * surface.a);

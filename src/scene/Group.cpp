@@ -6,7 +6,9 @@
 #include "render/LightUpload.h"
 #include "render/Material.h"
 #include "render/Model.h"
+#include "render/Projector.h"
 #include "render/Shader.h"
+#include "render/Shadow.h"
 #include "render/Style.h"
 #include "render/Texture.h"
 #include "render/View.h"
@@ -83,13 +85,8 @@ void Group::update(View& view) {
     if (collider) {
         collider->syncFromPhysics();
     }
-    if (shadow) {
-        // Effects: update the shadow's world matrix, its view (frame time 0) and
-        // that view's frustum planes.
-    }
-    if (projector) {
-        // Effects: update the projector's world matrix and its view (frame time 0).
-    }
+    if (shadow) shadow->updateView();
+    if (projector) projector->updateView();
     for (Model* model : models) model->updateWorldMatrix();
     for (Group* child : children) child->update(view);
 }
@@ -102,7 +99,13 @@ void Group::uploadLights(const Shader& shader) const {
 }
 
 void Group::render(View& view, Style* inheritedStyle, Shader* inheritedShader) {
+    // A zero matrix tells the shaders "no shadow, no projector": another
+    // tree's map or slide must not reach this one, nor the transparent pass.
+    view.shadowMatrix = glm::mat4(0.0f);
+    view.projectorMatrix = glm::mat4(0.0f);
     renderTree(view, inheritedStyle, inheritedShader, nullptr);
+    view.shadowMatrix = glm::mat4(0.0f);
+    view.projectorMatrix = glm::mat4(0.0f);
 }
 
 bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights) {
@@ -114,16 +117,24 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
     const Group* lightSource = lights.empty() ? inheritedLights : this;
 
     if (shadow) {
-        // Effects: render the shadow map; view.shadowMatrix = BIAS * the shadow
-        // view's viewProjection; restore the viewport to the view's size; bind the
-        // shadow result to texture unit 0.
+        shadow->renderMap();
+        view.shadowMatrix = BIAS * shadow->view->viewProjection;
+        glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(shadow->result->target, shadow->result->id);
     }
     if (projector) {
-        // Effects: view.projectorMatrix = BIAS * the projector view's viewProjection.
+        view.projectorMatrix = BIAS * projector->view->viewProjection;
+        // Black unless the style binds a slide: unit 1 may hold another group's.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
     }
     if (shader) {
         glUseProgram(shader->program());
         if (shadow) shader->setUniform("shadowMapSampler", 0);
+        // Unit 1, also when the style has no slide (then it samples black).
+        if (projector) shader->setUniform("projectedTextureSampler", 1);
         if (effectiveStyle) effectiveStyle->use(shader);
         // A program of our own has not seen the inherited lights yet.
         if (lightSource && (lightSource == this || switches)) lightSource->uploadLights(*shader);
@@ -143,7 +154,9 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
     if (effectiveStyle) effectiveStyle->use(shader);
     if (restore && lightSource) lightSource->uploadLights(*shader);
     if (shadow) {
-        // Effects: a child's shadow map may sit on unit 0 now; bind ours again.
+        // A child's shadow map may sit on unit 0 now.
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(shadow->result->target, shadow->result->id);
     }
 
     bool transparent = effectiveStyle && effectiveStyle->material && effectiveStyle->material->dissolved < 1.0f;
@@ -170,13 +183,16 @@ void Group::renderFlat(View& view, Shader* shader, GLint samplerLocation, const 
         auto found = style->textures.find(samplerName);
         if (found != style->textures.end()) flatTexture = found->second;
     }
+    // A style of our own without that texture draws black (texture 0), so its
+    // models never show the parent's texture (nor glow with it).
     auto bindFlatTexture = [&]() {
         glActiveTexture(GL_TEXTURE0);
         if (flatTexture) glBindTexture(flatTexture->target, flatTexture->id);
+        else glBindTexture(GL_TEXTURE_2D, 0);
         glUniform1i(samplerLocation, 0);
     };
-    if (flatTexture) bindFlatTexture();
+    if (style) bindFlatTexture();
     for (Group* child : children) child->renderFlat(view, shader, samplerLocation, samplerName);
-    if (flatTexture) bindFlatTexture();
+    if (style) bindFlatTexture();
     for (Model* model : models) model->drawDepth(view, shader);
 }

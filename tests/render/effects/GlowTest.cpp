@@ -29,11 +29,18 @@ protected:
 
     // One group holding a unit box at the origin, drawn in the glow pass and
     // composited over a black screen the way the level game does it.
-    void renderGlow(const char* sampler) {
+    // childStyle, when given, is the style of a subgroup holding the box; the
+    // top-level group then holds nothing of its own.
+    void renderGlow(const char* sampler, Style* childStyle = nullptr) {
         style.addTexture(sampler, white.get());
         Group* group = new Group(nullptr);
         group->setStyle(&style);
-        group->addModel(new Model(boxMesh.get()));
+        Group* holder = group;
+        if (childStyle) {
+            holder = new Group(group);
+            holder->setStyle(childStyle);
+        }
+        holder->addModel(new Model(boxMesh.get()));
         groups.push_back(group);
         group->update(main.view);
 
@@ -76,6 +83,18 @@ TEST_F(GlowTest, AGlowingTextureBrightensAroundItsModel) {
 TEST_F(GlowTest, AGroupWithoutAGlowTextureAddsNothing) {
     renderGlow("diffuseSampler");
     EXPECT_EQ(0, brightness(0, 0, 800, 600));
+}
+
+TEST_F(GlowTest, AChildStyleWithoutAGlowTextureDoesNotGlowWithItsParents) {
+    Style plain;
+    plain.addTexture("diffuseSampler", white.get());
+    renderGlow("glowSampler", &plain);
+    EXPECT_EQ(0, brightness(0, 0, 800, 600));
+}
+
+TEST_F(GlowTest, AChildWithoutAStyleGlowsWithItsParents) {
+    renderGlow("glowSampler", nullptr);
+    EXPECT_GT(brightness(398, 298, 4, 4), 3 * 4 * 4 * 150);
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// Shadows and projected textures as the lit style shader shows them, through
+// the group render: real pixels of a floor, a box and a wall.
+#include "EffectsScene.h"
+#include "render/Mesh.h"
+#include "render/Model.h"
+#include "render/Projector.h"
+#include "render/Shader.h"
+#include "render/Shadow.h"
+#include "render/Style.h"
+#include "render/Texture.h"
+#include "scene/Group.h"
+#include "scene/Light.h"
+#include "support/GLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using EffectsScene::brightness;
+using EffectsScene::toWindow;
+
+// Summed brightness of the 6 x 6 window pixels around a world point.
+long around(const View& view, glm::vec3 world) {
+    const glm::ivec2 at = toWindow(view, world);
+    return brightness(at.x - 3, at.y - 3, 6, 6);
+}
+
+class LitEffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestSupport::GLContext::ensure()) GTEST_SKIP() << TestSupport::GLContext::error();
+        lit.reset(new Shader("lit"));
+        white.reset(EffectsScene::solidTexture(255, 255, 255));
+        style.setShader(lit.get());
+        style.setMaterial("white-plastic");
+        style.addTexture("diffuseSampler", white.get());
+    }
+    void draw(Group& root) {
+        root.update(main.view);
+        EffectsScene::clearScreen();
+        root.render(main.view, nullptr, nullptr);
+    }
+    EffectsScene::MainView main{glm::vec3(0, 5, 8), glm::vec3(0, 0, 0)};
+    std::unique_ptr<Shader> lit;
+    std::unique_ptr<Texture> white;
+    Style style;
+};
+
+// A floor with a box on it in a subgroup, lit and shadowed by a light up and to
+// the right (+x): the box's shadow falls on the floor from x = -0.5 to -1.2.
+struct ShadowScene {
+    ShadowScene(Style& style, bool boxCastsShadow)
+        : sun(glm::vec3(0.1f), glm::vec3(1.0f), glm::vec3(0.0f), glm::vec3(3, 6, 0)),
+          root(nullptr),
+          boxGroup(new Group(&root)) {
+        floorMesh.reset(EffectsScene::floor(5.0f, 0.0f));
+        boxMesh.reset(EffectsScene::box(glm::vec3(-0.5f, 0.0f, -0.5f), glm::vec3(0.5f, 1.0f, 0.5f)));
+        root.setStyle(&style);
+        root.addLight(&sun);
+        root.addModel(new Model(floorMesh.get()));
+        boxGroup->addModel(new Model(boxMesh.get()));
+        if (!boxCastsShadow) boxGroup->setCastNoShadow();
+        shadow.reset(new Shadow(&root, 60.0f, 512.0f, 512.0f));
+        shadow->lookAt(glm::vec3(3, 6, 0), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+        root.setShadow(shadow.get());
+    }
+    Light sun;
+    std::unique_ptr<Mesh> floorMesh, boxMesh;
+    Group root;
+    Group* boxGroup;  // owned by root
+    std::unique_ptr<Shadow> shadow;
+};
+
+TEST_F(LitEffectsTest, ABoxShadowsTheFloorBesideIt) {
+    ShadowScene scene(style, true);
+    draw(scene.root);
+    const long shadowed = around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f));
+    const long lit = around(main.view, glm::vec3(-2.5f, 0.0f, 0.0f));
+    const long litOtherSide = around(main.view, glm::vec3(2.0f, 0.0f, 0.0f));
+    EXPECT_LT(shadowed * 2, lit) << shadowed << " vs " << lit;
+    EXPECT_LT(shadowed * 2, litOtherSide) << shadowed << " vs " << litOtherSide;
+    // The box itself is drawn, its top lit.
+    EXPECT_GT(around(main.view, glm::vec3(0.0f, 1.0f, 0.0f)), lit / 2);
+}
+
+TEST_F(LitEffectsTest, ASubgroupThatCastsNoShadowIsStillDrawnButShadowsNothing) {
+    ShadowScene scene(style, false);
+    draw(scene.root);
+    const long underBox = around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f));
+    const long lit = around(main.view, glm::vec3(-2.5f, 0.0f, 0.0f));
+    EXPECT_GT(underBox * 10, lit * 9) << underBox << " vs " << lit;
+    EXPECT_GT(around(main.view, glm::vec3(0.0f, 1.0f, 0.0f)), lit / 2);
+}
+
+TEST_F(LitEffectsTest, AGroupWithoutAShadowIsNotShadowedByAnotherGroupsMap) {
+    ShadowScene scene(style, true);
+    draw(scene.root);
+    // A second top-level floor drawn after the shadowed group, where the first
+    // group's map would darken it.
+    Group plain(nullptr);
+    plain.setStyle(&style);
+    plain.addLight(&scene.sun);
+    plain.addModel(new Model(scene.floorMesh.get()));
+    plain.update(main.view);
+    EffectsScene::clearScreen();
+    scene.root.render(main.view, nullptr, nullptr);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    plain.render(main.view, nullptr, nullptr);
+    const long underBox = around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f));
+    const long lit = around(main.view, glm::vec3(-2.5f, 0.0f, 0.0f));
+    EXPECT_GT(underBox * 10, lit * 9) << underBox << " vs " << lit;
+}
+
+TEST_F(LitEffectsTest, AProjectorThrowsAClampedTextureOnlyInsideItsFrustum) {
+    const unsigned char red[4] = {255, 0, 0, 255};
+    std::unique_ptr<Texture> slide(new Texture(1, 1, red, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, 1.0f));
+    slide->clampToBorder();
+    style.addTexture("projectedTextureSampler", slide.get());
+    std::unique_ptr<Mesh> wallMesh(EffectsScene::wall(5.0f, 0.0f));
+    Group root(nullptr);
+    root.setStyle(&style);
+    root.addModel(new Model(wallMesh.get()));
+    // 30 degrees wide from 4 units away: about +-1.07 on the wall.
+    Projector projector(30.0f, 1.0f);
+    projector.lookAt(glm::vec3(0, 0, 4), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    root.setProjector(&projector);
+    main.camera.lookAt(glm::vec3(0, 0, 6), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    main.view.update(0.0f);
+    main.view.computeFrustumPlanes();
+    draw(root);
+
+    auto redAt = [&](glm::vec3 world) {
+        const glm::ivec2 at = toWindow(main.view, world);
+        return TestSupport::GLContext::readPixel(at.x, at.y);
+    };
+    for (glm::vec3 inside : {glm::vec3(0, 0, 0), glm::vec3(0.9f, 0.9f, 0), glm::vec3(-0.9f, -0.5f, 0)}) {
+        const TestSupport::Pixel pixel = redAt(inside);
+        EXPECT_GT(pixel.r, 150) << inside.x << "," << inside.y;
+        EXPECT_LT(pixel.g, 60);
+    }
+    for (glm::vec3 outside : {glm::vec3(1.3f, 0, 0), glm::vec3(0, -1.3f, 0), glm::vec3(2.5f, 2.5f, 0)})
+        EXPECT_LT(redAt(outside).r, 40) << outside.x << "," << outside.y;
+}
+
+TEST_F(LitEffectsTest, AProjectorWithoutASlideThrowsNothing) {
+    std::unique_ptr<Mesh> wallMesh(EffectsScene::wall(5.0f, 0.0f));
+    Group root(nullptr);
+    root.setStyle(&style);
+    root.addModel(new Model(wallMesh.get()));
+    Projector projector(30.0f, 1.0f);
+    projector.lookAt(glm::vec3(0, 0, 4), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    root.setProjector(&projector);
+    main.camera.lookAt(glm::vec3(0, 0, 6), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    main.view.update(0.0f);
+    main.view.computeFrustumPlanes();
+    // Unit 1 holds something bright from earlier drawing.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, white->id);
+    glActiveTexture(GL_TEXTURE0);
+    draw(root);
+    EXPECT_LT(around(main.view, glm::vec3(0, 0, 0)), 6 * 6 * 3 * 40);
+}
+
+}  // namespace
