@@ -227,6 +227,27 @@ TEST(PhysicsTrigger, InOutWithTheOuterRadiusInsideTheInnerSetsBothAndOneStopEnds
     EXPECT_EQ(scene.frame(), Runs{});
 }
 
+namespace {
+
+// One frame of the player's view ray and shot, what the word leaves, and
+// whether the word stops its trigger at the end of that frame.
+struct LookFrame { Physics::Collider* looked; bool shot; Runs runs; bool stopAfter; };
+
+void play(TriggerScene& scene, Ast::Trigger& trigger, const std::vector<LookFrame>& frames)
+{
+    int index = 0;
+    for (const LookFrame& f : frames) {
+        scene.env.lookedAtCollider = f.looked;
+        scene.env.shotFired = f.shot;
+        EXPECT_EQ(scene.frame(), f.runs) << "frame " << index;
+        if (f.stopAfter)
+            trigger.stop();
+        ++index;
+    }
+}
+
+}  // namespace
+
 TEST(PhysicsTrigger, RaycastRearmsOnlyAfterThePlayerLooksAway)
 {
     PhysicsScene physics;
@@ -234,26 +255,17 @@ TEST(PhysicsTrigger, RaycastRearmsOnlyAfterThePlayerLooksAway)
     Physics::Collider* target = physics.staticBox(glm::vec3(1.0f), glm::vec3(0, 0, -5));
     Physics::Collider* other = physics.staticBox(glm::vec3(1.0f), glm::vec3(5, 0, -5));
     auto* trigger = scene.add(new Ast::RaycastTrigger(scene.word("seen", "1.0"), target));
-    struct Frame { Physics::Collider* looked; Runs runs; bool stopAfter; };
-    const Frame frames[] = {
-        {nullptr, {}, false},
-        {other, {}, false},
-        {target, {}, false},   // looked at: noticed
-        {target, {1}, true},   // runs, stops itself while the player keeps looking
-        {target, {}, false},
-        {target, {}, false},   // still looking: not again
-        {nullptr, {}, false},  // looked away: re-armed
-        {target, {}, false},
-        {target, {1}, false},
-    };
-    int index = 0;
-    for (const Frame& f : frames) {
-        scene.env.lookedAtCollider = f.looked;
-        EXPECT_EQ(scene.frame(), f.runs) << "frame " << index;
-        if (f.stopAfter)
-            trigger->stop();
-        ++index;
-    }
+    play(scene, *trigger, {
+        {nullptr, false, {}, false},
+        {other, false, {}, false},
+        {target, false, {}, false},   // looked at: noticed
+        {target, false, {1}, true},   // runs, stops itself while the player keeps looking
+        {target, false, {}, false},
+        {target, true, {}, false},    // still looking: not again
+        {nullptr, false, {}, false},  // looked away: re-armed
+        {target, false, {}, false},
+        {target, false, {1}, false},
+    });
 }
 
 TEST(PhysicsTrigger, ShotFiresOnlyInTheFrameOfAShotAtItsCollider)
@@ -263,25 +275,15 @@ TEST(PhysicsTrigger, ShotFiresOnlyInTheFrameOfAShotAtItsCollider)
     Physics::Collider* target = physics.staticBox(glm::vec3(1.0f), glm::vec3(0, 0, -5));
     Physics::Collider* other = physics.staticBox(glm::vec3(1.0f), glm::vec3(5, 0, -5));
     auto* trigger = scene.add(new Ast::ShotTrigger(scene.word("hit", "1.0"), target));
-    struct Frame { Physics::Collider* looked; bool shot; Runs runs; bool stopAfter; };
-    const Frame frames[] = {
-        {target, false, {}, false},  // looking without shooting
-        {other, true, {}, false},    // shooting something else
-        {target, true, {}, false},   // the shot: noticed
-        {target, false, {1}, true},  // runs, stops itself
-        {target, false, {}, false},  // no new shot: idle, though still looked at
-        {target, true, {}, false},   // a new shot fires it again without looking away
+    play(scene, *trigger, {
+        {target, false, {}, false},   // looking without shooting
+        {other, true, {}, false},     // shooting something else
+        {target, true, {}, false},    // the shot: noticed
+        {target, false, {1}, true},   // runs, stops itself
+        {target, false, {}, false},   // no new shot: idle, though still looked at
+        {target, true, {}, false},    // a new shot fires it again without looking away
         {nullptr, false, {1}, false},
-    };
-    int index = 0;
-    for (const Frame& f : frames) {
-        scene.env.lookedAtCollider = f.looked;
-        scene.env.shotFired = f.shot;
-        EXPECT_EQ(scene.frame(), f.runs) << "frame " << index;
-        if (f.stopAfter)
-            trigger->stop();
-        ++index;
-    }
+    });
 }
 
 TEST(PhysicsTrigger, ScriptErrorInAWordIsReportedAndTheFrameGoesOn)
