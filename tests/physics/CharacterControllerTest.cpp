@@ -228,6 +228,41 @@ TEST(PhysicsCharacterController, ResolvesOnlyDeepPenetrationByAFifthPerPass)
     }
 }
 
+TEST(PhysicsCharacterController, SeparatedContactsDoNotPullTheCharacterIn)
+{
+    // A large shape with a loose bounding box (an octahedron turned 45 degrees)
+    // gets contact points more than 0.2 away from the floor it hovers over.
+    PhysicsScene scene;
+    scene.staticBox(glm::vec3(20, 0.5f, 20), glm::vec3(0, -0.5f, 0));
+    btConvexHullShape octahedron;
+    const float r = 12.0f;
+    for (btVector3 point : {btVector3(r, 0, 0), btVector3(-r, 0, 0), btVector3(0, r, 0), btVector3(0, -r, 0),
+             btVector3(0, 0, r), btVector3(0, 0, -r)})
+        octahedron.addPoint(point);
+    btPairCachingGhostObject ghost;
+    ghost.setCollisionShape(&octahedron);
+    ghost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+    ghost.setWorldTransform(btTransform(btQuaternion(btVector3(0, 0, 1), SIMD_PI / 4),
+        btVector3(0, r * std::sqrt(0.5f) + 0.3f, 0)));
+    scene.dynamics()->addCollisionObject(&ghost, Physics::ALL_PHASES, Physics::ALL_PHASES);
+    Physics::KinematicCharacterController controller(&ghost, &octahedron, 0.125f);
+    btVector3 before = ghost.getWorldTransform().getOrigin();
+
+    EXPECT_FALSE(controller.resolvePenetration(scene.dynamics()));
+    EXPECT_EQ(ghost.getWorldTransform().getOrigin(), before);
+
+    // The contact really is there, separated by more than 0.2.
+    btManifoldArray manifolds;
+    btBroadphasePairArray& pairs = ghost.getOverlappingPairCache()->getOverlappingPairArray();
+    ASSERT_EQ(pairs.size(), 1);
+    ASSERT_NE(pairs[0].m_algorithm, nullptr);
+    pairs[0].m_algorithm->getAllContactManifolds(manifolds);
+    ASSERT_EQ(manifolds.size(), 1);
+    ASSERT_GE(manifolds[0]->getNumContacts(), 1);
+    EXPECT_GT(manifolds[0]->getContactPoint(0).getDistance(), 0.2f);
+    scene.dynamics()->removeCollisionObject(&ghost);
+}
+
 TEST(PhysicsCharacterController, VelocityLastsItsTimeBudgetOf120SubSteps)
 {
     CharacterScene scene;
