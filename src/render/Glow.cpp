@@ -22,6 +22,12 @@ Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height)
         glBindTexture(texture->target, texture->id);
         glTexParameteri(texture->target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(texture->target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Screen-aligned quads gain nothing from anisotropic filtering, and a
+        // software rasteriser pays for it on every tap of the blur.
+        if (texture->anisotropy > 1.0f) {
+            texture->anisotropy = 1.0f;
+            glTexParameterf(texture->target, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+        }
     }
     result = textures[0];
 
