@@ -20,7 +20,7 @@ namespace {
 
 // Each side runs REPEATS times per round; rounds alternate between the two so
 // that both see the same machine load. The best time of each side counts.
-const int ROUNDS = 3;
+const int ROUNDS = 4;
 const int REPEATS = 3;
 const double GOAL = 2.0;
 

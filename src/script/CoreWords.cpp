@@ -53,18 +53,6 @@ int FloatLowerEqual::execute(Interpreter& interpreter) {
     return compareFloats(interpreter, [](float a, float b) { return a <= b; });
 }
 
-int FloatSin::execute(Interpreter& interpreter) {
-    const float a = interpreter.floatStack.pop();
-    interpreter.floatStack.push(static_cast<float>(std::sin(static_cast<double>(a))));
-    return 0;
-}
-
-int FloatCos::execute(Interpreter& interpreter) {
-    const float a = interpreter.floatStack.pop();
-    interpreter.floatStack.push(static_cast<float>(std::cos(static_cast<double>(a))));
-    return 0;
-}
-
 int Vec3Store::execute(Interpreter& interpreter) {
     const int address = interpreter.intStack.pop();
     const glm::vec3 value = interpreter.vec3Stack.pop();

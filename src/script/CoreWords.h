@@ -67,8 +67,22 @@ public:
 class FloatLowerEqual final : public Statement { public: int execute(Interpreter& interpreter) override; };
 
 // ( f: a -- sin a ), ( f: a -- cos a ), radians.
-class FloatSin final : public Statement { public: int execute(Interpreter& interpreter) override; };
-class FloatCos final : public Statement { public: int execute(Interpreter& interpreter) override; };
+class FloatSin final : public Statement {
+public:
+    int execute(Interpreter& interpreter) override {
+        float& a = interpreter.floatStack.topReference();
+        a = static_cast<float>(std::sin(static_cast<double>(a)));
+        return 0;
+    }
+};
+class FloatCos final : public Statement {
+public:
+    int execute(Interpreter& interpreter) override {
+        float& a = interpreter.floatStack.topReference();
+        a = static_cast<float>(std::cos(static_cast<double>(a)));
+        return 0;
+    }
+};
 
 // Variable memory; the address comes from the int stack. An address outside
 // the memory is reported and the access skipped (a fetch then pushes zero).

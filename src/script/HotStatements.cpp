@@ -15,6 +15,7 @@ HotStatement hotStatementOf(const Statement* statement) {
     if (type == typeid(Class)) return HOT_##Class;
     TURBINE_HOT_STATEMENTS(TURBINE_HOT_MATCH)
 #undef TURBINE_HOT_MATCH
+    if (type == typeid(Call)) return HOT_Call;
     return HOT_NONE;
 }
 

@@ -7,29 +7,35 @@
 // statement through the virtual execute.
 #pragma once
 
-// X(Class) for every hot class of namespace Ast; the order is the enum's.
-#define TURBINE_HOT_STATEMENTS(X) \
-    X(IntLiteral)                 \
-    X(FloatLiteral)               \
-    X(FloatDrop)                  \
-    X(FloatDup)                   \
-    X(FloatSwap)                  \
-    X(FloatOver)                  \
-    X(FloatAdd)                   \
-    X(FloatSubtract)              \
-    X(FloatMultiply)              \
-    X(FloatDivide)                \
-    X(FloatFetch)                 \
-    X(FloatStore)                 \
-    X(FloatEqual)                 \
-    X(FloatGreaterThan)           \
-    X(FloatLowerThan)             \
-    X(Branch)                     \
-    X(BranchZero)                 \
-    X(Do)                         \
-    X(Loop)                       \
-    X(LoopI)                      \
-    X(Call)
+// X(Class) for every hot class of namespace Ast that the runner inlines; the
+// order is the enum's. Steps always continue with the next statement (they
+// return 0); jumps return an offset. Ast::Call is handled on its own: the
+// runner enters the called word's list in the same frame instead of nesting a run.
+#define TURBINE_HOT_STEPS(X) \
+    X(IntLiteral)            \
+    X(FloatLiteral)          \
+    X(FloatDrop)             \
+    X(FloatDup)              \
+    X(FloatSwap)             \
+    X(FloatOver)             \
+    X(FloatAdd)              \
+    X(FloatSubtract)         \
+    X(FloatMultiply)         \
+    X(FloatDivide)           \
+    X(FloatFetch)            \
+    X(FloatStore)            \
+    X(FloatEqual)            \
+    X(FloatGreaterThan)      \
+    X(FloatLowerThan)        \
+    X(FloatSin)              \
+    X(FloatCos)              \
+    X(Do)                    \
+    X(LoopI)
+#define TURBINE_HOT_JUMPS(X) \
+    X(Branch)                \
+    X(BranchZero)            \
+    X(Loop)
+#define TURBINE_HOT_STATEMENTS(X) TURBINE_HOT_STEPS(X) TURBINE_HOT_JUMPS(X)
 
 namespace Ast {
 
@@ -40,6 +46,8 @@ enum HotStatement : unsigned char {
 #define TURBINE_HOT_ENUM(Class) HOT_##Class,
     TURBINE_HOT_STATEMENTS(TURBINE_HOT_ENUM)
 #undef TURBINE_HOT_ENUM
+    HOT_Call,
+    HOT_END,  // after the last statement of every list
 };
 
 // Which hot class the statement is (by its exact class), or HOT_NONE.

@@ -52,43 +52,99 @@ Interpreter::~Interpreter() {
 
 // Each statement jumps straight to the code of the next one (labels as values,
 // a GCC and Clang extension): one indirect jump per statement, predicted per
-// statement class, instead of a call through the vtable.
+// statement class, instead of a call through the vtable. A call of a user word
+// switches to the word's list in this same frame and comes back through
+// callFrames when that list ends.
 void Interpreter::run(const StatementList& list) {
     Ast::Statement* const* statements = list.data();
     const Ast::HotStatement* hot = list.hotData();
-    const unsigned count = static_cast<unsigned>(list.size());
+    unsigned count = static_cast<unsigned>(list.size());
     unsigned index = 0;
+    const int baseFrame = callFrameCount;
     static void* const targets[] = {
         &&hotNone,
 #define TURBINE_HOT_TARGET(Class) &&hot##Class,
         TURBINE_HOT_STATEMENTS(TURBINE_HOT_TARGET)
 #undef TURBINE_HOT_TARGET
+        &&hotCall,
+        &&listEnded,
     };
     try {
         Ast::Statement* statement;
-        // A jump before the start wraps to a large unsigned index and ends the run too.
-#define TURBINE_NEXT(offset)                               \
-    index += static_cast<unsigned>(offset) + 1u;           \
-    if (index >= count) goto finished;                     \
-    statement = statements[index];                         \
+        // A step goes on with the next statement; the HOT_END after the last one ends the list.
+#define TURBINE_STEP(execute) \
+    execute;                  \
+    ++index;                  \
     goto* targets[hot[index]];
+        // A jump before the start wraps to a large unsigned index and ends the list too.
+#define TURBINE_JUMP(execute)                     \
+    index += static_cast<unsigned>(execute) + 1u; \
+    if (index >= count) goto listEnded;           \
+    goto* targets[hot[index]];
+#define TURBINE_AS(Class) static_cast<Ast::Class*>(statement)->Ast::Class::execute(*this)
 
-        if (count == 0) goto finished;
-        statement = statements[0];
         goto* targets[hot[0]];
 
     hotNone:
-        TURBINE_NEXT(statement->execute(*this))
-#define TURBINE_HOT_CASE(Class) \
-    hot##Class:                 \
-        TURBINE_NEXT(static_cast<Ast::Class*>(statement)->Ast::Class::execute(*this))
-        TURBINE_HOT_STATEMENTS(TURBINE_HOT_CASE)
-#undef TURBINE_HOT_CASE
-#undef TURBINE_NEXT
-    finished:;
-    } catch (const Ast::StackUnderflowException& underflow) {
-        throw Ast::Exception(statements[index], underflow);
+        statement = statements[index];
+        TURBINE_JUMP(statement->execute(*this))
+#define TURBINE_HOT_STEP(Class)        \
+    hot##Class:                        \
+        statement = statements[index]; \
+        TURBINE_STEP(TURBINE_AS(Class))
+        TURBINE_HOT_STEPS(TURBINE_HOT_STEP)
+#undef TURBINE_HOT_STEP
+#define TURBINE_HOT_JUMP(Class)        \
+    hot##Class:                        \
+        statement = statements[index]; \
+        TURBINE_JUMP(TURBINE_AS(Class))
+        TURBINE_HOT_JUMPS(TURBINE_HOT_JUMP)
+#undef TURBINE_HOT_JUMP
+
+    hotCall: {
+        statement = statements[index];
+        if (runDepth >= MAX_RUN_DEPTH) throw Ast::Exception(statement, "Recursion too deep");
+        const StatementList& word = *static_cast<Ast::Call*>(statement)->word;
+        ++runDepth;
+        // Field by field: a whole-struct copy goes through a stack temporary and stalls.
+        CallFrame& caller = callFrames[callFrameCount++];
+        caller.statements = statements;
+        caller.hot = hot;
+        caller.count = count;
+        caller.index = index;
+        statements = word.data();
+        hot = word.hotData();
+        count = static_cast<unsigned>(word.size());
+        index = 0;
+        goto* targets[hot[0]];
     }
+
+    listEnded:
+        if (callFrameCount > baseFrame) {
+            const CallFrame& caller = callFrames[--callFrameCount];
+            statements = caller.statements;
+            hot = caller.hot;
+            count = caller.count;
+            index = caller.index + 1;
+            --runDepth;
+            goto* targets[hot[index]];
+        }
+#undef TURBINE_AS
+#undef TURBINE_JUMP
+#undef TURBINE_STEP
+    } catch (const Ast::StackUnderflowException& underflow) {
+        Ast::Statement* failing = statements[index];
+        unwindCalls(baseFrame);
+        throw Ast::Exception(failing, underflow);
+    } catch (...) {
+        unwindCalls(baseFrame);
+        throw;
+    }
+}
+
+void Interpreter::unwindCalls(int baseFrame) {
+    runDepth -= callFrameCount - baseFrame;
+    callFrameCount = baseFrame;
 }
 
 bool Interpreter::runReporting(const StatementList& list) {

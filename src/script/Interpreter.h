@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "script/Exception.h"
+#include "script/HotStatements.h"
 #include "script/LevelEnvironment.h"
 #include "script/ResetSnapshot.h"
 #include "script/Stack.h"
@@ -74,7 +76,18 @@ public:
                                                    // (root, push, ...) that nothing else owns
     std::vector<Physics::Collider*> colliders;     // every collider, ghost collider and rigid body made
     std::vector<Light*> lights;                    // lights added to groups (groups do not own them)
-    int runDepth = 0;                              // nesting of runs started by runNested
+    int runDepth = 0;                              // nesting of word runs (calls, execute)
+
+    // Where a run continues when a called word's list ends (calls run in the
+    // caller's frame). At most one per nesting level, so the array never grows.
+    struct CallFrame {
+        Ast::Statement* const* statements;
+        const Ast::HotStatement* hot;
+        unsigned count;
+        unsigned index;
+    };
+    std::unique_ptr<CallFrame[]> callFrames{new CallFrame[MAX_RUN_DEPTH]};
+    int callFrameCount = 0;
 
     // Empty stacks and tables, a new mainProgram and a new root transform as current transform.
     Interpreter();
@@ -100,6 +113,10 @@ public:
     void pushOwnedTransform(Transform* transform);
     // Pops the current transform and destroys it if the Interpreter owns it (the pop word).
     void popTransform();
+
+private:
+    // Drops the call frames of an abandoned run down to baseFrame.
+    void unwindCalls(int baseFrame);
 };
 
 inline void Interpreter::runNested(const StatementList& list, Ast::Statement& caller) {

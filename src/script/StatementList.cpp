@@ -7,7 +7,8 @@ StatementList::~StatementList() {
 
 void StatementList::append(Ast::Statement* statement) {
     statements.push_back(statement);
-    hot.push_back(Ast::hotStatementOf(statement));
+    hot.back() = Ast::hotStatementOf(statement);
+    hot.push_back(Ast::HOT_END);
 }
 
 Ast::Statement* StatementList::release(int index) {

@@ -11,7 +11,7 @@
 
 class StatementList {
 public:
-    StatementList() = default;
+    StatementList() : hot{Ast::HOT_END} {}
     StatementList(const StatementList&) = delete;
     StatementList& operator=(const StatementList&) = delete;
     ~StatementList();
@@ -25,7 +25,7 @@ public:
     bool empty() const { return statements.empty(); }
     Ast::Statement* at(int index) const { return statements[index]; }
     Ast::Statement* const* data() const { return statements.data(); }
-    // Per statement, its class if the runner dispatches it directly.
+    // Per statement, its class if the runner dispatches it directly; then HOT_END.
     const Ast::HotStatement* hotData() const { return hot.data(); }
 
 private:
