@@ -7,6 +7,7 @@
 // The main pass is the groups' render as the level game runs it (the shadowed
 // group renders its map inside it); its share without the map is that time
 // less the map rendered on its own in the same frame.
+#include "SceneMeshes.h"
 #include "render/Font.h"
 #include "render/AsciiCodepage.h"
 #include "render/Glow.h"
@@ -55,42 +56,6 @@ double timed(Pass pass) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Two triangles per face, outward normals, 0..1 texture coordinates.
-void addFace(Mesh* mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
-    const glm::vec3 corners[6] = {a, b, c, a, c, d};
-    const glm::vec2 uvs[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < 6; ++i) {
-        mesh->positions.push_back(corners[i]);
-        mesh->texCoords.push_back(uvs[i]);
-        mesh->normals.push_back(normal);
-    }
-}
-
-Mesh* unitBox() {
-    Mesh* mesh = new Mesh;
-    const float l = -0.5f, h = 0.5f;
-    addFace(mesh, {l, l, h}, {h, l, h}, {h, h, h}, {l, h, h}, {0, 0, 1});
-    addFace(mesh, {h, l, l}, {l, l, l}, {l, h, l}, {h, h, l}, {0, 0, -1});
-    addFace(mesh, {h, l, h}, {h, l, l}, {h, h, l}, {h, h, h}, {1, 0, 0});
-    addFace(mesh, {l, l, l}, {l, l, h}, {l, h, h}, {l, h, l}, {-1, 0, 0});
-    addFace(mesh, {l, h, h}, {h, h, h}, {h, h, l}, {l, h, l}, {0, 1, 0});
-    addFace(mesh, {l, l, l}, {h, l, l}, {h, l, h}, {l, l, h}, {0, -1, 0});
-    mesh->upload();
-    return mesh;
-}
-
-Mesh* floorMesh(float half) {
-    Mesh* mesh = new Mesh;
-    addFace(mesh, {-half, 0, half}, {half, 0, half}, {half, 0, -half}, {-half, 0, -half}, {0, 1, 0});
-    mesh->upload();
-    return mesh;
-}
-
-Texture* solid(unsigned char r, unsigned char g, unsigned char b) {
-    const unsigned char pixel[4] = {r, g, b, 255};
-    return new Texture(1, 1, pixel, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, 1.0f);
-}
-
 Model* placed(Mesh* mesh, glm::vec3 at) {
     Model* model = new Model(mesh);
     model->setPosition(at.x, at.y, at.z);
@@ -120,8 +85,10 @@ int main() {
     {
         Camera camera(glm::vec3(0, 5, 12), glm::vec3(0, 0.5f, 0), glm::vec3(0, 1, 0));
         View view(&camera, glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.1f, 100.0f), 800, 600);
-        std::unique_ptr<Mesh> box(unitBox()), floor(floorMesh(12.0f));
-        std::unique_ptr<Texture> grey(solid(200, 200, 200)), orange(solid(255, 140, 30));
+        std::unique_ptr<Mesh> box(EffectsScene::box(glm::vec3(-0.5f), glm::vec3(0.5f)));
+        std::unique_ptr<Mesh> floor(EffectsScene::floor(12.0f, 0.0f));
+        std::unique_ptr<Texture> grey(EffectsScene::solidTexture(200, 200, 200));
+        std::unique_ptr<Texture> orange(EffectsScene::solidTexture(255, 140, 30));
         Shader lit("lit"), sprite("particles/sprite"), fountain("particles/fountain");
         Light sun(glm::vec3(0.2f), glm::vec3(0.9f), glm::vec3(0.5f), glm::vec3(0.3f, 1.0f, 0.4f));
 

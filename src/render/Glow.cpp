@@ -2,6 +2,7 @@
 #include "render/Glow.h"
 
 #include "render/Model.h"
+#include "render/ScreenQuad.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "render/View.h"
@@ -31,26 +32,13 @@ Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height)
     }
     result = textures[0];
 
-    horizontalBlur = screenQuad("screen/gaussHorizontal", textures[0]);
-    verticalBlur = screenQuad("screen/gaussVertical", textures[1]);
-    composite = screenQuad("screen/plainAlpha", result);
-}
-
-Model* Glow::screenQuad(const char* shaderName, Texture* source) {
-    Model* quad = Model::quad(-1.0f, -1.0f, 1.0f, 1.0f);
-    Shader* shader = new Shader(shaderName);
-    quad->setShader(shader);
-    quad->addTexture(source, "textureSampler");
-    const GLint location = shader->uniformLocation("texelOffset");
-    if (location >= 0) quad->binding.bind(location, &texelOffset);
-    return quad;
+    horizontalBlur = createScreenQuad("screen/gaussHorizontal", textures[0], &texelOffset);
+    verticalBlur = createScreenQuad("screen/gaussVertical", textures[1], &texelOffset);
+    composite = createScreenQuad("screen/plainAlpha", result, nullptr);
 }
 
 Glow::~Glow() {
-    for (Model* quad : {horizontalBlur, verticalBlur, composite}) {
-        delete quad->ownShader;
-        delete quad;
-    }
+    for (Model* quad : {horizontalBlur, verticalBlur, composite}) deleteScreenQuad(quad);
     delete glowShader;
     for (Texture* texture : textures) delete texture;
 }
@@ -60,6 +48,16 @@ void Glow::regenerateMipmaps(Texture* texture) {
     glTexParameteri(texture->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(texture->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glGenerateMipmap(texture->target);
+}
+
+void Glow::blurInto(int attachment, Model* quad) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDrawBuffers(1, &drawBuffers[attachment]);
+    // Depth too: the quad must not be hidden by the models' depth.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    quad->drawPlain();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Glow::render() {
@@ -84,24 +82,9 @@ void Glow::render() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBlendFunc(GL_ONE, GL_ONE);
     regenerateMipmaps(textures[0]);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glDrawBuffers(1, &drawBuffers[1]);
-    // Depth too: the quads must not be hidden by the models' depth.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    horizontalBlur->drawPlain();
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    blurInto(1, horizontalBlur);
     regenerateMipmaps(textures[1]);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glDrawBuffers(1, &drawBuffers[0]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    verticalBlur->drawPlain();
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    blurInto(0, verticalBlur);
     regenerateMipmaps(textures[0]);
     glDisable(GL_BLEND);
 }

@@ -43,6 +43,8 @@ public:
     glm::vec2 texelOffset;  // (1 / width, 1 / height), shared by both blur quads
 
 private:
-    Model* screenQuad(const char* shaderName, Texture* source);
+    // Draws quad into the given attachment alone (after a clear); leaves
+    // framebuffer 0 bound.
+    void blurInto(int attachment, Model* quad);
     void regenerateMipmaps(Texture* texture);
 };

@@ -2,6 +2,7 @@
 #include "render/Shadow.h"
 
 #include "render/Model.h"
+#include "render/ScreenQuad.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "render/View.h"
@@ -42,27 +43,15 @@ Shadow::Shadow(Group* group, float fovy, float width, float height)
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glTexParameterfv(result->target, GL_TEXTURE_BORDER_COLOR, white);
 
-    horizontalBlur = blurQuad("frameBuffer/VarianceShadowMappingGaussHorizontal",
-                              frameBuffer.textures[0], &horizontalOffset);
-    verticalBlur = blurQuad("frameBuffer/VarianceShadowMappingGaussVertical",
-                            frameBuffer.textures[1], &verticalOffset);
-}
-
-Model* Shadow::blurQuad(const char* shaderName, Texture* source, const glm::vec2* offset) {
-    Model* quad = Model::quad(-1.0f, -1.0f, 1.0f, 1.0f);
-    Shader* shader = new Shader(shaderName);
-    quad->setShader(shader);
-    quad->addTexture(source, "textureSampler");
-    const GLint location = shader->uniformLocation("texelOffset");
-    if (location >= 0) quad->binding.bind(location, offset);
-    return quad;
+    horizontalBlur = createScreenQuad("frameBuffer/VarianceShadowMappingGaussHorizontal",
+                                      frameBuffer.textures[0], &horizontalOffset);
+    verticalBlur = createScreenQuad("frameBuffer/VarianceShadowMappingGaussVertical",
+                                    frameBuffer.textures[1], &verticalOffset);
 }
 
 Shadow::~Shadow() {
-    for (Model* quad : {horizontalBlur, verticalBlur}) {
-        delete quad->ownShader;
-        delete quad;
-    }
+    deleteScreenQuad(horizontalBlur);
+    deleteScreenQuad(verticalBlur);
     delete depthShader;
     for (Texture* texture : frameBuffer.textures) delete texture;
 }
@@ -72,31 +61,26 @@ void Shadow::updateView() {
     view->computeFrustumPlanes();
 }
 
-void Shadow::renderMap() {
-    const int w = frameBuffer.width, h = frameBuffer.height;
-    const GLenum* buffers = frameBuffer.drawBuffers.data();
-    glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
-
+void Shadow::blurInto(int attachment, Model* quad) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
-    glViewport(0, 0, w, h);
-    glDrawBuffers(3, buffers);
+    glViewport(0, 0, frameBuffer.width, frameBuffer.height);
+    glDrawBuffers(1, &frameBuffer.drawBuffers[attachment]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    quad->drawSelf(*view);
+}
+
+void Shadow::renderMap() {
+    glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
+    glViewport(0, 0, frameBuffer.width, frameBuffer.height);
+    glDrawBuffers(3, frameBuffer.drawBuffers.data());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(depthShader->program());
     group->renderDepth(*view, depthShader);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
-    glViewport(0, 0, w, h);
-    glDrawBuffers(1, &buffers[1]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    horizontalBlur->drawSelf(*view);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
-    glViewport(0, 0, w, h);
-    glDrawBuffers(1, &buffers[2]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    verticalBlur->drawSelf(*view);
+    blurInto(1, horizontalBlur);
+    blurInto(2, verticalBlur);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(result->target, result->id);

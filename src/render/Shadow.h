@@ -38,5 +38,6 @@ public:
     glm::vec2 verticalOffset;    // (0, 1 / height), "texelOffset" of the vertical pass
 
 private:
-    Model* blurQuad(const char* shaderName, Texture* source, const glm::vec2* offset);
+    // Draws quad into the given attachment alone (after a clear).
+    void blurInto(int attachment, Model* quad);
 };

@@ -2,6 +2,7 @@
 # particles and fonts.
 list(APPEND RENDER_EFFECTS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FrameBuffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenQuad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AsciiCodepage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrosshairCodepage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParenthesisCodepage.cpp

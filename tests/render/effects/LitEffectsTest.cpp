@@ -113,23 +113,31 @@ TEST_F(LitEffectsTest, AGroupWithoutAShadowIsNotShadowedByAnotherGroupsMap) {
     EXPECT_GT(underBox * 10, lit * 9) << underBox << " vs " << lit;
 }
 
+// A wall facing the camera, with a projector 30 degrees wide 4 units in front
+// of it: the slide covers about +-1.07 on the wall.
+struct ProjectorScene {
+    ProjectorScene(Style& style, EffectsScene::MainView& main) : root(nullptr), projector(30.0f, 1.0f) {
+        wallMesh.reset(EffectsScene::wall(5.0f, 0.0f));
+        root.setStyle(&style);
+        root.addModel(new Model(wallMesh.get()));
+        projector.lookAt(glm::vec3(0, 0, 4), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+        root.setProjector(&projector);
+        main.camera.lookAt(glm::vec3(0, 0, 6), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+        main.view.update(0.0f);
+        main.view.computeFrustumPlanes();
+    }
+    std::unique_ptr<Mesh> wallMesh;
+    Group root;
+    Projector projector;
+};
+
 TEST_F(LitEffectsTest, AProjectorThrowsAClampedTextureOnlyInsideItsFrustum) {
     const unsigned char red[4] = {255, 0, 0, 255};
     std::unique_ptr<Texture> slide(new Texture(1, 1, red, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, 1.0f));
     slide->clampToBorder();
     style.addTexture("projectedTextureSampler", slide.get());
-    std::unique_ptr<Mesh> wallMesh(EffectsScene::wall(5.0f, 0.0f));
-    Group root(nullptr);
-    root.setStyle(&style);
-    root.addModel(new Model(wallMesh.get()));
-    // 30 degrees wide from 4 units away: about +-1.07 on the wall.
-    Projector projector(30.0f, 1.0f);
-    projector.lookAt(glm::vec3(0, 0, 4), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    root.setProjector(&projector);
-    main.camera.lookAt(glm::vec3(0, 0, 6), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    main.view.update(0.0f);
-    main.view.computeFrustumPlanes();
-    draw(root);
+    ProjectorScene scene(style, main);
+    draw(scene.root);
 
     auto redAt = [&](glm::vec3 world) {
         const glm::ivec2 at = toWindow(main.view, world);
@@ -145,21 +153,12 @@ TEST_F(LitEffectsTest, AProjectorThrowsAClampedTextureOnlyInsideItsFrustum) {
 }
 
 TEST_F(LitEffectsTest, AProjectorWithoutASlideThrowsNothing) {
-    std::unique_ptr<Mesh> wallMesh(EffectsScene::wall(5.0f, 0.0f));
-    Group root(nullptr);
-    root.setStyle(&style);
-    root.addModel(new Model(wallMesh.get()));
-    Projector projector(30.0f, 1.0f);
-    projector.lookAt(glm::vec3(0, 0, 4), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    root.setProjector(&projector);
-    main.camera.lookAt(glm::vec3(0, 0, 6), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    main.view.update(0.0f);
-    main.view.computeFrustumPlanes();
+    ProjectorScene scene(style, main);
     // Unit 1 holds something bright from earlier drawing.
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, white->id);
     glActiveTexture(GL_TEXTURE0);
-    draw(root);
+    draw(scene.root);
     EXPECT_LT(around(main.view, glm::vec3(0, 0, 0)), 6 * 6 * 3 * 40);
 }
 
