@@ -9,20 +9,6 @@
 
 namespace Ast {
 
-namespace {
-
-int flag(bool value) { return value ? -1 : 0; }
-
-template <class Compare>
-int compareFloats(Interpreter& interpreter, Compare compare) {
-    const float b = interpreter.floatStack.pop();
-    const float a = interpreter.floatStack.pop();
-    interpreter.intStack.push(flag(compare(a, b)));
-    return 0;
-}
-
-}  // namespace
-
 void reportAddressOutOfRange(Interpreter& interpreter, int address, const char* word) {
     Log::error("Memory address out of range",
                std::string(word) + " at address " + std::to_string(address) + ", variable memory has " +
@@ -41,16 +27,8 @@ std::string formatVec3(const glm::vec3& value) {
 
 int FloatEqualConstant::execute(Interpreter& interpreter) {
     const float a = interpreter.floatStack.pop();
-    interpreter.intStack.push(flag(FloatEqual::nearlyEqual(a, static_cast<float>(constant))));
+    interpreter.intStack.push(NearlyEqual()(a, static_cast<float>(constant)) ? -1 : 0);
     return 0;
-}
-
-int FloatGreaterEqual::execute(Interpreter& interpreter) {
-    return compareFloats(interpreter, [](float a, float b) { return a >= b; });
-}
-
-int FloatLowerEqual::execute(Interpreter& interpreter) {
-    return compareFloats(interpreter, [](float a, float b) { return a <= b; });
 }
 
 int Vec3Store::execute(Interpreter& interpreter) {

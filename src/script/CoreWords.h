@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "script/StackWords.h"
@@ -20,21 +21,33 @@ inline bool inVariableMemory(Interpreter& interpreter, int address, int bytes, c
     return false;
 }
 
-// ( f: a b -- ; i: -- flag ), -1 when |a - b| < 0.001.
-class FloatEqual final : public Statement {
+// The comparisons: b = pop, a = pop of the float stack; -1 on the int stack
+// when compare(a, b) holds, else 0.
+template <class Compare>
+class FloatComparison final : public Statement {
 public:
     int execute(Interpreter& interpreter) override {
         const float b = interpreter.floatStack.pop();
         const float a = interpreter.floatStack.pop();
-        interpreter.intStack.push(nearlyEqual(a, b) ? -1 : 0);
+        interpreter.intStack.push(Compare()(a, b) ? -1 : 0);
         return 0;
     }
-    // The difference is taken in float, its absolute value in double.
-    static bool nearlyEqual(float a, float b) {
+};
+
+// |a - b| < 0.001, the difference taken in float, its absolute value in double.
+struct NearlyEqual {
+    bool operator()(float a, float b) const {
         const float difference = a - b;
         return static_cast<float>(std::fabs(static_cast<double>(difference))) < 0.001f;
     }
 };
+
+using FloatEqual = FloatComparison<NearlyEqual>;  // f=
+// Exact comparisons (anything with not-a-number is false).
+using FloatGreaterThan = FloatComparison<std::greater<float>>;
+using FloatGreaterEqual = FloatComparison<std::greater_equal<float>>;
+using FloatLowerThan = FloatComparison<std::less<float>>;
+using FloatLowerEqual = FloatComparison<std::less_equal<float>>;
 
 // ( f: a -- ; i: -- flag ), a compared with `constant` like FloatEqual.
 class FloatEqualConstant final : public Statement {
@@ -43,28 +56,6 @@ public:
     int execute(Interpreter& interpreter) override;
     int constant;
 };
-
-// Exact comparisons of a (below) with b (top), -1 or 0 on the int stack.
-class FloatGreaterThan final : public Statement {
-public:
-    int execute(Interpreter& interpreter) override {
-        const float b = interpreter.floatStack.pop();
-        const float a = interpreter.floatStack.pop();
-        interpreter.intStack.push(a > b ? -1 : 0);
-        return 0;
-    }
-};
-class FloatGreaterEqual final : public Statement { public: int execute(Interpreter& interpreter) override; };
-class FloatLowerThan final : public Statement {
-public:
-    int execute(Interpreter& interpreter) override {
-        const float b = interpreter.floatStack.pop();
-        const float a = interpreter.floatStack.pop();
-        interpreter.intStack.push(a < b ? -1 : 0);
-        return 0;
-    }
-};
-class FloatLowerEqual final : public Statement { public: int execute(Interpreter& interpreter) override; };
 
 // ( f: a -- sin a ), ( f: a -- cos a ), radians.
 class FloatSin final : public Statement {

@@ -26,7 +26,9 @@
     X(FloatStore)            \
     X(FloatEqual)            \
     X(FloatGreaterThan)      \
+    X(FloatGreaterEqual)     \
     X(FloatLowerThan)        \
+    X(FloatLowerEqual)       \
     X(FloatSin)              \
     X(FloatCos)              \
     X(Do)                    \
