@@ -57,23 +57,21 @@ public:
     int constant;
 };
 
-// ( f: a -- sin a ), ( f: a -- cos a ), radians.
-class FloatSin final : public Statement {
+// ( f: a -- function(a) ), computed in double and rounded to float.
+template <double (*function)(double)>
+class FloatFunction final : public Statement {
 public:
     int execute(Interpreter& interpreter) override {
         float& a = interpreter.floatStack.topReference();
-        a = static_cast<float>(std::sin(static_cast<double>(a)));
+        a = static_cast<float>(function(static_cast<double>(a)));
         return 0;
     }
 };
-class FloatCos final : public Statement {
-public:
-    int execute(Interpreter& interpreter) override {
-        float& a = interpreter.floatStack.topReference();
-        a = static_cast<float>(std::cos(static_cast<double>(a)));
-        return 0;
-    }
-};
+
+inline double sine(double radians) { return std::sin(radians); }
+inline double cosine(double radians) { return std::cos(radians); }
+using FloatSin = FloatFunction<sine>;
+using FloatCos = FloatFunction<cosine>;
 
 // Variable memory; the address comes from the int stack. An address outside
 // the memory is reported and the access skipped (a fetch then pushes zero).
