@@ -52,11 +52,10 @@ TEST(FrameBuffer, CompleteAttachmentsLogOneInfoEachAndKeepTheirOrder) {
     EXPECT_EQ((std::vector<GLenum>{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2}),
               frameBuffer.drawBuffers);
     // Textures it made itself: the frame buffer's size, RGBA8, mipmapped.
-    EXPECT_EQ(64, frameBuffer.textures[0]->width);
-    EXPECT_EQ(32, frameBuffer.textures[0]->height);
-    EXPECT_TRUE(frameBuffer.textures[0]->mipmapped);
-    delete frameBuffer.textures[0];
-    delete frameBuffer.textures[1];
+    std::unique_ptr<Texture> first(frameBuffer.textures[0]), second(frameBuffer.textures[1]);
+    EXPECT_EQ(64, first->width);
+    EXPECT_EQ(32, first->height);
+    EXPECT_TRUE(first->mipmapped);
 
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
     EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
