@@ -49,6 +49,7 @@ TEST(Runtime, ExceptionNamesTheInnermostFailingStatement) {
         EXPECT_EQ(exception.description(), "float - Stack Underflow :: fdrop - line 1");
     }
     EXPECT_EQ(interpreter.runDepth, 0);
+    EXPECT_EQ(interpreter.callFrameCount, 0);
 }
 
 TEST(Runtime, StackPopAndTopThrowOnlyWhenEmpty) {

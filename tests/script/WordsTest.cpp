@@ -191,6 +191,8 @@ TEST(ControlWords, UserWordsExecuteAndBreak) {
         // A word that calls itself runs on the same stacks.
         {": down fdup 0 f> if 1 f- down then ; 3 down", {0}},
         {": late s\" w\" execute ; : w 4 ; late", {4}},
+        // Calls and execute nested in each other come back to the right places.
+        {": b 4 ; : a s\" b\" execute 5 ; : c a 6 ; : empty ; c empty 7", {4, 5, 6, 7}},
     };
     for (const Case& c : cases) check(c);
 }
