@@ -4,9 +4,9 @@
 // time-out is killed, so no test can hang on it.
 //
 // Tests that grab or inject X input share one display with the rest of the suite,
-// and a grabbing window takes every key and click: such tests pass `LOCKS lodestone`
-// (the lock of the log port, which every end-to-end test needs anyway), so CTest
-// never runs two of them at once.
+// and a grabbing window takes every key and click: such tests pass `EXCLUSIVE` to
+// turbine_add_test (the lock every test with a window or the log port takes), so
+// CTest never runs two of them at once.
 #pragma once
 
 #include <sys/types.h>
