@@ -2,7 +2,7 @@
 #include "render/ModelLoader.h"
 
 #include "log/Log.h"
-#include "render/AssetName.h"
+#include "platform/AssetName.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/Model.h"

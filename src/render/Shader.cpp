@@ -2,7 +2,7 @@
 #include "render/Shader.h"
 
 #include "log/Log.h"
-#include "render/AssetName.h"
+#include "platform/AssetName.h"
 #include "render/Inlay.h"
 
 #include <glm/gtc/type_ptr.hpp>

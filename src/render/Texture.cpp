@@ -2,7 +2,7 @@
 #include "render/Texture.h"
 
 #include "log/Log.h"
-#include "render/AssetName.h"
+#include "platform/AssetName.h"
 
 #include <IL/il.h>
 

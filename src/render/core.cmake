@@ -1,7 +1,6 @@
 # Rendering core: shaders, textures, styles and materials, meshes and models,
 # the OBJ/MTL loader, the view, and the scene Group that draws with them.
 list(APPEND RENDER_CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/AssetName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Inlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp

@@ -1,6 +1,7 @@
 // Compiler: the reader (files, tokens, comments, numbers) and the lookups of
 // each token in the word table, the constants and the user words.
 #include "script/Compiler.h"
+#include "platform/AssetName.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -17,18 +18,6 @@ namespace {
 
 bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// A level may only name files below levels/: no absolute names, no ".." components.
-bool staysInsideLevels(const std::string& name) {
-    if (name.empty() || name[0] == '/') return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 bool isDirectory(const std::string& path) {
     struct stat info;
@@ -54,7 +43,7 @@ void Compiler::append(Ast::Statement* statement) {
 void Compiler::loadFile(const std::string& name) {
     const std::string filePath = "levels/" + name;
     std::ifstream file;
-    if (staysInsideLevels(name) && !isDirectory(filePath)) file.open(filePath);
+    if (isContainedAssetName(name) && !isDirectory(filePath)) file.open(filePath);
     if (!file.is_open()) {
         Log::error("Level-File not found", filePath);
         return;

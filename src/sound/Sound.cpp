@@ -1,6 +1,7 @@
 // Sound: whole-file Ogg Vorbis decoding (vorbisfile) and upload into one
 // OpenAL buffer.
 #include "sound/Sound.h"
+#include "platform/AssetName.h"
 
 #include "log/Log.h"
 
@@ -14,19 +15,6 @@ const char* const AUDIO_DIR = "audio/";
 const int CHUNK_BYTES = 65536;
 const ogg_int64_t MAX_RESERVE_BYTES = 64 << 20;
 
-// Names stay inside the audio folder: no absolute paths, no ".." components.
-bool staysInsideFolder(const std::string& fileName)
-{
-    if (fileName.empty() || fileName[0] == '/') return false;
-    size_t start = 0;
-    while (start <= fileName.size()) {
-        size_t end = fileName.find('/', start);
-        if (end == std::string::npos) end = fileName.size();
-        if (fileName.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 std::string extensionOf(const std::string& fileName)
 {
@@ -54,7 +42,7 @@ Sound::~Sound()
 bool Sound::decode(const std::string& fileName)
 {
     std::string path = AUDIO_DIR + fileName;
-    if (!staysInsideFolder(fileName)) {
+    if (!isContainedAssetName(fileName)) {
         Log::error("Sound-File not found", path);
         return false;
     }

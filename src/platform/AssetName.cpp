@@ -1,5 +1,5 @@
-// Containment check for asset names (models/, textures/, shaders/).
-#include "render/AssetName.h"
+// Containment check for asset names (levels, models, textures, shaders, sounds).
+#include "platform/AssetName.h"
 
 bool isContainedAssetName(std::string_view name) {
     if (name.empty() || name.front() == '/') return false;
