@@ -243,6 +243,13 @@ void KinematicCharacterController::slideAlong(const btVector3& hitNormal)
     btVector3 direction = move / length;
     btVector3 reflected = (direction - 2 * direction.dot(hitNormal) * hitNormal).normalized();
     btVector3 perpendicular = reflected - hitNormal * reflected.dot(hitNormal);
+    // A surface too steep to stand on must not lift the character: sliding up the
+    // rounded contact with a wall's top edge would carry the capsule over the edge,
+    // and the down-sweep, which ignores steep surfaces, would drop it into the wall,
+    // a little deeper every sub-step until the edge counts as ground.
+    btScalar rise = perpendicular.dot(up());
+    if (rise > 0 && hitNormal.dot(up()) < maxSlopeCosine)
+        perpendicular -= up() * rise;
     targetPosition = currentPosition + perpendicular * length;
 }
 
@@ -277,6 +284,9 @@ void KinematicCharacterController::stepAcross(btCollisionWorld* collisionWorld, 
         if (remaining.normalized().dot(normalizedDirection) <= 0)
             break;
     }
+    // The part of the move that was blocked is dropped: the down-sweep ignores
+    // steep surfaces, so heading for it would carry the character into the wall.
+    targetPosition = currentPosition;
 }
 
 void KinematicCharacterController::stepDown(btCollisionWorld* collisionWorld, btScalar dt)

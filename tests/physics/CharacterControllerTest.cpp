@@ -140,13 +140,40 @@ TEST(PhysicsCharacterController, ClimbsAStepBelowTheStepHeightButNotAWall)
             EXPECT_GT(feet.x, 2.0f) << c.height;
             EXPECT_NEAR(feet.y, c.height, 0.05f) << c.height;
         } else {
-            // Stopped at the wall (sweeps may end up to the allowed CCD penetration of 0.04
-            // inside; pushing on creeps slowly into the rounded contact with the edge).
-            EXPECT_LT(feet.x, 1.0f) << c.height;
+            // Stopped at the wall (sweeps may end up to the allowed CCD penetration of 0.04 inside).
+            EXPECT_LT(feet.x, 0.8f) << c.height;
             EXPECT_GT(feet.x, 0.74f) << c.height;
             EXPECT_NEAR(feet.y, 0.0f, 0.05f) << c.height;
         }
         EXPECT_TRUE(scene.controller.onGround()) << c.height;
+    }
+}
+
+TEST(PhysicsCharacterController, PushingIntoAWallAboveTheStepHeightNeverClimbsIt)
+{
+    // The player's walking speed (4.7 units per second) straight into a 0.3 wall
+    // and at angles to it, held for 3 s of 1/60 s frames.
+    const float walk = 0.019583333f;
+    const float degrees[] = {0.0f, 30.0f, 60.0f};
+    for (float angle : degrees) {
+        CharacterScene scene;
+        scene.staticBox(glm::vec3(1, 0.15f, 15), glm::vec3(2, 0.15f, 0));  // from x = 1 to 3, long enough to slide along
+        scene.enter(glm::vec3(0, 0.05f, 0));
+        scene.steps(30);
+        float radians = glm::radians(angle);
+        scene.controller.setWalkDirection(btVector3(std::cos(radians), 0, std::sin(radians)) * walk);
+        for (int frame = 0; frame < 180; ++frame) {
+            scene.run(1.0f / 60.0f);
+            glm::vec3 feet = scene.feet();
+            ASSERT_NEAR(feet.y, 0.0f, 0.05f) << angle << " degrees, frame " << frame;
+            // Contact, within the allowed CCD penetration of 0.04 and the little more
+            // the rounded bottom reaches over the edge at step height: no creeping in.
+            ASSERT_LT(feet.x, 0.75f + 0.04f + 0.01f) << angle << " degrees, frame " << frame;
+        }
+        EXPECT_TRUE(scene.controller.onGround()) << angle;
+        if (angle > 0) {
+            EXPECT_GT(scene.feet().z, 3 * 4.7f * std::sin(glm::radians(angle)) * 0.9f) << angle;  // slid along it
+        }
     }
 }
 
