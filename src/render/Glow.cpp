@@ -29,6 +29,8 @@ Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height)
             texture->anisotropy = 1.0f;
             glTexParameterf(texture->target, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
         }
+        // The blurs read levels 0 and BLUR_LEVEL only; coarser ones are never built.
+        glTexParameteri(texture->target, GL_TEXTURE_MAX_LEVEL, BLUR_LEVEL);
     }
     result = textures[0];
 
@@ -51,11 +53,9 @@ void Glow::regenerateMipmaps(Texture* texture) {
 }
 
 void Glow::blurInto(int attachment, Model* quad) {
+    // The quad writes every pixel of the attachment, so it needs no clear.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
     glDrawBuffers(1, &drawBuffers[attachment]);
-    // Depth too: the quad must not be hidden by the models' depth.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     quad->drawPlain();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -78,13 +78,22 @@ void Glow::render() {
             glBindTexture(GL_TEXTURE_2D, 0);
             group->renderFlat(*view, glowShader, glowSamplerLocation, "glowSampler");
         }
-
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // The blur quads replace whole attachments: blending onto a cleared target
+    // and depth testing against the models' depth would only cost fill.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     regenerateMipmaps(textures[0]);
     blurInto(1, horizontalBlur);
     regenerateMipmaps(textures[1]);
     blurInto(0, verticalBlur);
-    regenerateMipmaps(textures[0]);
-    glDisable(GL_BLEND);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
+
+    // The composite reads the result one texel per pixel, from level 0 only:
+    // its other levels would never be sampled, so they are not rebuilt.
+    glBindTexture(result->target, result->id);
+    glTexParameteri(result->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }

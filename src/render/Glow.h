@@ -42,8 +42,11 @@ public:
     Model* composite;  // drawn with drawPlain by the level game, additively
     glm::vec2 texelOffset;  // (1 / width, 1 / height), shared by both blur quads
 
+    // The mip level the blur shaders' wide taps read ("screen/gauss*").
+    static constexpr int BLUR_LEVEL = 3;
+
 private:
-    // Draws quad into the given attachment alone (after a clear); leaves
+    // Draws quad over the whole of the given attachment, alone; leaves
     // framebuffer 0 bound.
     void blurInto(int attachment, Model* quad);
     void regenerateMipmaps(Texture* texture);

@@ -62,11 +62,8 @@ void Shadow::updateView() {
 }
 
 void Shadow::blurInto(int attachment, Model* quad) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
-    glViewport(0, 0, frameBuffer.width, frameBuffer.height);
+    // The quad writes every texel of the attachment, so it needs no clear.
     glDrawBuffers(1, &frameBuffer.drawBuffers[attachment]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     quad->drawSelf(*view);
 }
 
@@ -74,13 +71,20 @@ void Shadow::renderMap() {
     glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
     glViewport(0, 0, frameBuffer.width, frameBuffer.height);
-    glDrawBuffers(3, frameBuffer.drawBuffers.data());
+    // Only the raw moments are drawn now: the blurs overwrite the other two
+    // attachments whole, so clearing or writing them here is wasted fill.
+    glDrawBuffers(1, &frameBuffer.drawBuffers[0]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(depthShader->program());
     group->renderDepth(*view, depthShader);
 
+    // Screen quads need no depth test: without it they skip the depth reads
+    // and writes, and the depth buffer needs no clear between the passes.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
     blurInto(1, horizontalBlur);
     blurInto(2, verticalBlur);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(result->target, result->id);

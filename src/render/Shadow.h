@@ -38,6 +38,6 @@ public:
     glm::vec2 verticalOffset;    // (0, 1 / height), "texelOffset" of the vertical pass
 
 private:
-    // Draws quad into the given attachment alone (after a clear).
+    // Draws quad over the whole of the given attachment, alone.
     void blurInto(int attachment, Model* quad);
 };
