@@ -1,12 +1,18 @@
 // Glow: off-screen glow colours, separable blur, additive composite.
 #include "render/Glow.h"
 
+#include "render/Mesh.h"
 #include "render/Model.h"
 #include "render/ScreenQuad.h"
 #include "render/Shader.h"
+#include "render/Style.h"
 #include "render/Texture.h"
 #include "render/View.h"
 #include "scene/Group.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height)
     : FrameBuffer(width, height, KeepDefaultBuffers{}),
@@ -52,11 +58,74 @@ void Glow::regenerateMipmaps(Texture* texture) {
     glGenerateMipmap(texture->target);
 }
 
-void Glow::blurInto(int attachment, Model* quad) {
-    // The quad writes every pixel of the attachment, so it needs no clear.
+void Glow::addGlowingBounds(const Group& group, const Texture* glowTexture, glm::vec4& bounds,
+                            bool& unbounded) const {
+    // The flat pass binds a styled group's own glow texture, or none.
+    if (group.style) {
+        auto found = group.style->textures.find(glowSamplerName);
+        glowTexture = found != group.style->textures.end() ? found->second : nullptr;
+    }
+    for (const Group* child : group.children) addGlowingBounds(*child, glowTexture, bounds, unbounded);
+    if (!glowTexture) return;
+    for (Model* model : group.models) {
+        if (!model->mesh) {  // a particle system: no extent to go by
+            unbounded = true;
+            return;
+        }
+        if (!model->inFrustum(*view)) continue;  // the flat pass skips it too
+        const glm::mat4 world = model->getWorldMatrix();
+        const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                      glm::length(glm::vec3(world[2]))});
+        const float radius = model->mesh->radius * scale;
+        const glm::vec3 centre(world[3]);
+        // The corners of the cube around the bounding sphere, on screen.
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 offset((corner & 1) ? radius : -radius, (corner & 2) ? radius : -radius,
+                                   (corner & 4) ? radius : -radius);
+            const glm::vec4 clip = view->viewProjection * glm::vec4(centre + offset, 1.0f);
+            if (clip.w <= 1e-4f) {
+                unbounded = true;
+                return;
+            }
+            const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) *
+                                    glm::vec2(static_cast<float>(width), static_cast<float>(height));
+            bounds = glm::vec4(glm::min(glm::vec2(bounds), pixel), glm::max(glm::vec2(bounds.z, bounds.w), pixel));
+        }
+    }
+}
+
+glm::ivec4 Glow::glowingArea() const {
+    const glm::ivec4 whole(0, 0, width, height);
+    if (!groups) return glm::ivec4(0);
+    glm::vec4 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    bool unbounded = false;
+    for (const Group* group : *groups) {
+        addGlowingBounds(*group, nullptr, bounds, unbounded);
+        if (unbounded) return whole;
+    }
+    if (bounds.x > bounds.z) return glm::ivec4(0);  // nothing glows
+    const int x0 = std::max(0, static_cast<int>(std::floor(bounds.x)) - BLUR_REACH);
+    const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y)) - BLUR_REACH);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(bounds.z)) + BLUR_REACH);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(bounds.w)) + BLUR_REACH);
+    if (x0 >= x1 || y0 >= y1) return glm::ivec4(0);  // glowing models all off screen
+    return glm::ivec4(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Glow::blurInto(int attachment, Model* quad, const glm::ivec4& area) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glDrawBuffers(1, &drawBuffers[attachment]);
-    quad->drawPlain();
+    if (area == glm::ivec4(0, 0, width, height)) {
+        // The quad writes every pixel of the attachment, so it needs no clear.
+        quad->drawPlain();
+    } else {
+        // Beyond the area the blur would only write black: clearing is cheaper.
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x, area.y, area.z, area.w);
+        if (area.z > 0 && area.w > 0) quad->drawPlain();
+        glDisable(GL_SCISSOR_TEST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -76,7 +145,7 @@ void Glow::render() {
             // own must not pick up whatever unit 0 held before.
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, 0);
-            group->renderFlat(*view, glowShader, glowSamplerLocation, "glowSampler");
+            group->renderFlat(*view, glowShader, glowSamplerLocation, glowSamplerName);
         }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -86,10 +155,11 @@ void Glow::render() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
+    const glm::ivec4 area = glowingArea();
     regenerateMipmaps(textures[0]);
-    blurInto(1, horizontalBlur);
+    blurInto(1, horizontalBlur, area);
     regenerateMipmaps(textures[1]);
-    blurInto(0, verticalBlur);
+    blurInto(0, verticalBlur, area);
     if (depthTest) glEnable(GL_DEPTH_TEST);
 
     // The composite reads the result one texel per pixel, from level 0 only:

@@ -13,6 +13,7 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
+#include <string>
 #include <vector>
 
 class Group;
@@ -44,10 +45,28 @@ public:
 
     // The mip level the blur shaders' wide taps read ("screen/gauss*").
     static constexpr int BLUR_LEVEL = 3;
+    // Pixels a glowing pixel's light spreads through both blurs, with room to
+    // spare: the wide taps sit 1.2 level-3 texels (8 pixels each) out and
+    // filter over a texel on either side, along both axes in each pass.
+    static constexpr int BLUR_REACH = 64;
+
+    // The part of the target (x, y, width, height in pixels) the blurred glow
+    // can cover: the screen extent of every model the flat pass draws with a
+    // glow texture, widened by BLUR_REACH. The whole target when one of them
+    // cannot be bounded (no mesh, or reaching behind the eye); empty when
+    // nothing glows.
+    glm::ivec4 glowingArea() const;
 
 private:
-    // Draws quad over the whole of the given attachment, alone; leaves
-    // framebuffer 0 bound.
-    void blurInto(int attachment, Model* quad);
     void regenerateMipmaps(Texture* texture);
+    // Grows bounds (pixels: x0, y0, x1, y1) by the models of group's subtree
+    // that the flat pass draws with a glow texture; glowTexture is the one
+    // bound when the group is reached (its style may replace it).
+    void addGlowingBounds(const Group& group, const Texture* glowTexture, glm::vec4& bounds,
+                          bool& unbounded) const;
+    // Draws quad over the given attachment; outside `area` the attachment is
+    // cleared instead (when area is smaller than the target).
+    void blurInto(int attachment, Model* quad, const glm::ivec4& area);
+
+    const std::string glowSamplerName{"glowSampler"};
 };
