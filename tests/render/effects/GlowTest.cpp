@@ -97,4 +97,24 @@ TEST_F(GlowTest, AChildWithoutAStyleGlowsWithItsParents) {
     EXPECT_GT(brightness(398, 298, 4, 4), 3 * 4 * 4 * 150);
 }
 
+// The blurs run only where glowing models can spread light; everything else is
+// black without being blurred.
+TEST_F(GlowTest, TheBlurredAreaCoversTheGlowingModelsOnly) {
+    Glow nothingGlows(&groups, &main.view, 800, 600);
+    EXPECT_EQ(glm::ivec4(0), nothingGlows.glowingArea());
+
+    renderGlow("glowSampler");
+    Glow glow(&groups, &main.view, 800, 600);
+    const glm::ivec4 area = glow.glowingArea();
+    const glm::ivec2 corner = EffectsScene::toWindow(main.view, glm::vec3(0.5f, 0.5f, 0.5f));
+    EXPECT_LT(area.x, 800 - corner.x);
+    EXPECT_GT(area.x + area.z, corner.x);
+    EXPECT_GT(area.y + area.w, corner.y);
+    EXPECT_LT(area.z, 800);  // not the whole screen
+
+    // A model without a mesh (a particle system) has no extent: the whole screen.
+    groups.front()->addModel(new Model(nullptr));
+    EXPECT_EQ(glm::ivec4(0, 0, 800, 600), glow.glowingArea());
+}
+
 }  // namespace
