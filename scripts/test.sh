@@ -16,7 +16,10 @@ cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# TLS is no root for the leak check: LeakSanitizer's tracer can crash at exit while
+# walking thread-local blocks the GL driver's JIT leaves behind. This only adds
+# reports (suppressed in lsan.supp where they are the loader's or a driver's).
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:use_tls=0"
 # Views own a sound player; tests that do not listen get the silent backend.
 export ALSOFT_CONF="${ALSOFT_CONF:-$PWD/tests/data/openal-null.conf}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
