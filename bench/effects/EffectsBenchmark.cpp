@@ -20,8 +20,8 @@
 #include "render/Texture.h"
 #include "render/View.h"
 #include "scene/Camera.h"
-#include "scene/Group.h"
-#include "scene/Light.h"
+#include "render/Group.h"
+#include "render/Light.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

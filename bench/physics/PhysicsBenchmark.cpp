@@ -15,7 +15,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/ColliderTrigger.h"
+#include "script/ColliderTrigger.h"
 #include "physics/GhostCollider.h"
 #include "physics/KinematicCharacterController.h"
 #include "physics/RigidBody.h"

@@ -7,7 +7,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "physics/World.h"
-#include "render/Model.h"
 
 namespace Physics {
 
@@ -44,19 +43,23 @@ void Collider::resetScale() {}
 
 void Collider::scale(float, float, float, int) {}
 
-void Collider::attachModel(Model* model)
+void Collider::attachModel(Transform* model, glm::vec3* modelPhase)
 {
     invalidate();
     addChild(model, false);
-    model->phase = phase;
-    models.push_back(model);
+    *modelPhase = phase;
+    models.push_back({model, modelPhase});
 }
 
-void Collider::detachModel(Model* model)
+void Collider::detachModel(Transform* model)
 {
     removeChild(model, false);
-    model->phase = glm::vec3(1.0f);
-    models.erase(std::remove(models.begin(), models.end(), model), models.end());
+    for (const AttachedModel& attached : models)
+        if (attached.node == model)
+            *attached.phase = glm::vec3(1.0f);
+    models.erase(std::remove_if(models.begin(), models.end(),
+                     [model](const AttachedModel& attached) { return attached.node == model; }),
+        models.end());
 }
 
 void Collider::syncToPhysics()
@@ -119,8 +122,8 @@ void Collider::setPhase(float x, float y, float z)
 {
     phase = glm::vec3(x, y, z);
     collisionFilter = filterOf(phase);
-    for (Model* model : models)
-        model->phase = phase;
+    for (const AttachedModel& model : models)
+        *model.phase = phase;
 }
 
 void Collider::setKinematic()

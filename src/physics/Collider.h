@@ -6,7 +6,8 @@
 // Bullet group and mask, so two objects collide exactly when their phases share
 // a non-zero component. Models attached to a collider follow it and are tinted
 // with its phase. The Bullet user pointer of the collision object is always the
-// owning Physics::Collider.
+// owning Physics::Collider. Models are attached as scene nodes with a pointer to
+// the phase they are tinted with, so this library needs no renderer type.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "scene/Transform.h"
+#include "scene/SimulatedTransform.h"
 
-class Model;
 class btCollisionObject;
 class btCollisionShape;
 
@@ -24,7 +24,7 @@ namespace Physics {
 
 class World;
 
-class Collider : public Transform {
+class Collider : public SimulatedTransform {
 public:
     // A plain collider with its own btCollisionObject, not yet in the world.
     Collider(btCollisionShape* shape, World* world);
@@ -41,13 +41,15 @@ public:
     void resetScale() override;
     void scale(float x, float y, float z, int space) override;
 
-    virtual void attachModel(Model* model);
-    virtual void detachModel(Model* model);
+    // The model becomes a child of the collider (keeping its local matrix) and
+    // `phase` (the model's tint, owned by the model) follows the collider's phase.
+    virtual void attachModel(Transform* model, glm::vec3* phase);
+    virtual void detachModel(Transform* model);
     virtual void syncToPhysics();
     virtual void wakeWorld();
     virtual void reinsert();
     virtual bool shiftPhase(float x, float y, float z);
-    virtual void syncFromPhysics();
+    void syncFromPhysics() override;
 
     // Stores the phase, recomputes the filter and retints the models; the new
     // filter takes effect with reinsert().
@@ -58,9 +60,15 @@ public:
     // Filter bits of a phase: 64, 128 and 256 for its truncated components.
     static uint16_t filterOf(const glm::vec3& phase);
 
+    // A model that follows the collider: its node and the phase it is drawn with.
+    struct AttachedModel {
+        Transform* node;
+        glm::vec3* phase;
+    };
+
     World* world;                        // not owned
     btCollisionObject* collisionObject;  // owned
-    std::vector<Model*> models;          // not owned
+    std::vector<AttachedModel> models;   // not owned
     glm::vec3 phase;
     uint16_t collisionFilter;
     bool shiftable;

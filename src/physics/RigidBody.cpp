@@ -69,9 +69,11 @@ void RigidBody::createBody()
 
 void RigidBody::rebuildBody()
 {
+    world->notifyBodyWillRebuild(*this);
     destroyBody();
     buildBody();
     world->dynamicsWorld()->addRigidBody(body, collisionFilter, collisionFilter);
+    world->notifyBodyRebuilt(*this);
 }
 
 void RigidBody::syncToPhysics()

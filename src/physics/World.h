@@ -16,14 +16,26 @@ class btGhostPairCallback;
 
 namespace Physics {
 
+class RigidBody;
+
+// Told when a rigid body's Bullet body is replaced (a rebuild or a level
+// reset), so that whoever holds a constraint on the old body can let go of it
+// before it is freed and take hold of the new one afterwards.
+class BodyRebuildListener {
+public:
+    virtual ~BodyRebuildListener() = default;
+    // The body's btRigidBody is about to be removed from the world and freed.
+    virtual void bodyWillRebuild(RigidBody& body) = 0;
+    // The body has a new btRigidBody, registered in the world.
+    virtual void bodyRebuilt(RigidBody& body) = 0;
+};
+
 // Collision filter of all three phase components: a fresh collider and the ray query.
 constexpr uint16_t ALL_PHASES = 0x01C0;
 
 class World {
 public:
     World();
-    // Virtual so that its owner, the Interpreter, can release it through this
-    // header alone: the script library does not link the physics library.
     virtual ~World();
 
     World(const World&) = delete;
@@ -42,6 +54,11 @@ public:
     // Zeroes the local inertia of every rigid body flagged inertia-clearable, keeping its mass.
     void clearMarkedInertia();
 
+    // One listener (null for none); not owned.
+    void setRebuildListener(BodyRebuildListener* listener) { rebuildListener = listener; }
+    void notifyBodyWillRebuild(RigidBody& body) { if (rebuildListener) rebuildListener->bodyWillRebuild(body); }
+    void notifyBodyRebuilt(RigidBody& body) { if (rebuildListener) rebuildListener->bodyRebuilt(body); }
+
 private:
     btDiscreteDynamicsWorld* dynamicsWorld_;
     btDbvtBroadphase* broadphase;
@@ -49,6 +66,7 @@ private:
     btCollisionDispatcher* dispatcher;
     btSequentialImpulseConstraintSolver* solver;
     btGhostPairCallback* ghostPairCallback;
+    BodyRebuildListener* rebuildListener = nullptr;
 };
 
 }  // namespace Physics

@@ -8,7 +8,7 @@
 #include "render/Style.h"
 #include "render/Texture.h"
 #include "render/View.h"
-#include "scene/Group.h"
+#include "render/Group.h"
 
 #include <algorithm>
 #include <cfloat>

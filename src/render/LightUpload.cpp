@@ -2,7 +2,7 @@
 #include "render/LightUpload.h"
 
 #include "render/Shader.h"
-#include "scene/LightBlock.h"
+#include "render/LightBlock.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

@@ -6,7 +6,7 @@
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "render/View.h"
-#include "scene/Group.h"
+#include "render/Group.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "render/Shader.h"
 #include "render/Style.h"
 #include "scene/Camera.h"
-#include "scene/Light.h"
+#include "render/Light.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

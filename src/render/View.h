@@ -6,8 +6,7 @@
 // light block of its own lights, and the switches the debug keys toggle.
 #pragma once
 
-#include "scene/LightBlock.h"
-#include "sound/SoundPlayer.h"
+#include "render/LightBlock.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -19,6 +18,7 @@ class Light;
 class Model;
 class Shader;
 class Style;
+class SoundPlayer;
 
 class View {
 public:
@@ -69,7 +69,7 @@ public:
     glm::vec3 ambientSum{0.0f};
     LightBlock lightBlock;
     int lightCount = 0;
-    SoundPlayer sounds;  // only the main view's is played through
+    SoundPlayer* sounds = nullptr;  // not owned; the game's sound player, on its main view only
     Camera* camera = nullptr;  // not owned
     glm::mat4 projection{1.0f};
     bool culling = true;

@@ -1,5 +1,5 @@
 # Rendering core: shaders, textures, styles and materials, meshes and models,
-# the OBJ/MTL loader, the view, and the scene Group that draws with them.
+# the OBJ/MTL loader, the view, lights, and the scene Group that draws with them.
 list(APPEND RENDER_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Inlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
@@ -12,6 +12,7 @@ list(APPEND RENDER_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/View.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LightUpload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelLoader.cpp
-  # Group needs the render classes; its header stays in scene/.
-  ${CMAKE_CURRENT_LIST_DIR}/../scene/Group.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Light.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LightBlock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Group.cpp
 )

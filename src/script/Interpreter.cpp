@@ -8,7 +8,7 @@
 #include "script/CoreWords.h"
 #include "script/StackWords.h"
 #include "physics/Collider.h"
-#include "physics/Trigger.h"
+#include "script/Trigger.h"
 #include "physics/World.h"
 #include "scene/Transform.h"
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsScene.h"
-#include "render/Model.h"
 
 using namespace PhysicsTest;
 
@@ -85,10 +84,13 @@ TEST(PhysicsCollider, AttachedModelsFollowTheColliderAndCarryItsPhase)
     PhysicsScene scene;
     Physics::Collider collider(scene.box(glm::vec3(1.0f)), scene.world.get());
     collider.setPhase(0, 1, 0);
-    Model model, other;
-    collider.attachModel(&model);
-    collider.attachModel(&model);
-    collider.attachModel(&other);
+    // A model is a node with the phase it is tinted with.
+    struct TintedNode : Transform {
+        glm::vec3 phase{1.0f};
+    } model, other;
+    collider.attachModel(&model, &model.phase);
+    collider.attachModel(&model, &model.phase);
+    collider.attachModel(&other, &other.phase);
     EXPECT_EQ(model.getParent(), &collider);
     EXPECT_EQ(model.phase, glm::vec3(0, 1, 0));
 
@@ -97,7 +99,8 @@ TEST(PhysicsCollider, AttachedModelsFollowTheColliderAndCarryItsPhase)
     EXPECT_EQ(other.phase, glm::vec3(0, 0, 1));
 
     collider.detachModel(&model);  // attached twice: both entries go
-    EXPECT_EQ(collider.models, std::vector<Model*>{&other});
+    ASSERT_EQ(collider.models.size(), 1u);
+    EXPECT_EQ(collider.models[0].node, &other);
     EXPECT_EQ(model.getParent(), nullptr);
     EXPECT_EQ(model.phase, glm::vec3(1.0f));
     collider.setPhase(1, 0, 0);

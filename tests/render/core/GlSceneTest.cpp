@@ -9,8 +9,8 @@
 #include "render/Texture.h"
 #include "render/View.h"
 #include "scene/Camera.h"
-#include "scene/Group.h"
-#include "scene/Light.h"
+#include "render/Group.h"
+#include "render/Light.h"
 #include "support/GLContext.h"
 #include "CoreTestSupport.h"
 

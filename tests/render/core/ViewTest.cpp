@@ -4,8 +4,8 @@
 #include "render/Model.h"
 #include "render/View.h"
 #include "scene/Camera.h"
-#include "scene/Group.h"
-#include "scene/Light.h"
+#include "render/Group.h"
+#include "render/Light.h"
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>

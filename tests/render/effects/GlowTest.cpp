@@ -7,7 +7,7 @@
 #include "render/Model.h"
 #include "render/Style.h"
 #include "render/Texture.h"
-#include "scene/Group.h"
+#include "render/Group.h"
 #include "support/GLContext.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "render/Shadow.h"
 #include "render/Style.h"
 #include "render/Texture.h"
-#include "scene/Group.h"
-#include "scene/Light.h"
+#include "render/Group.h"
+#include "render/Light.h"
 #include "support/GLContext.h"
 
 #include <gtest/gtest.h>

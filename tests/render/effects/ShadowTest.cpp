@@ -8,7 +8,7 @@
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "render/View.h"
-#include "scene/Group.h"
+#include "render/Group.h"
 #include "support/GLContext.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,5 +1,5 @@
 // Ast::ProximityTrigger: the camera within a radius of a point.
-#include "physics/ProximityTrigger.h"
+#include "script/ProximityTrigger.h"
 
 #include "scene/Transform.h"
 #include "script/StatementList.h"

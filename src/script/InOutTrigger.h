@@ -4,7 +4,7 @@
 // Each runs every frame until stopped; leaving is only noticed while neither runs.
 #pragma once
 
-#include "physics/Trigger.h"
+#include "script/Trigger.h"
 
 namespace Ast {
 

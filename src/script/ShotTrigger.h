@@ -2,7 +2,7 @@
 // while looking at its collider; a new shot fires it again after a stop.
 #pragma once
 
-#include "physics/RaycastTrigger.h"
+#include "script/RaycastTrigger.h"
 
 namespace Ast {
 

@@ -1,5 +1,5 @@
 // Ast::Trigger: running the word and measuring from the camera.
-#include "physics/Trigger.h"
+#include "script/Trigger.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 // Ast::RaycastTrigger: the player looking at a collider.
-#include "physics/RaycastTrigger.h"
+#include "script/RaycastTrigger.h"
 
 #include "script/LevelEnvironment.h"
 #include "script/StatementList.h"

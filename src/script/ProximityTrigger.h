@@ -3,7 +3,7 @@
 // until stopped.
 #pragma once
 
-#include "physics/Trigger.h"
+#include "script/Trigger.h"
 
 namespace Ast {
 

@@ -1,5 +1,5 @@
 // Ast::ShotTrigger: the player shooting at a collider.
-#include "physics/ShotTrigger.h"
+#include "script/ShotTrigger.h"
 
 #include "script/LevelEnvironment.h"
 #include "script/StatementList.h"

@@ -4,8 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "scene/Camera.h"
-#include "scene/Light.h"
-#include "scene/LightBlock.h"
+#include "render/Light.h"
+#include "render/LightBlock.h"
 #include "SceneMath.h"
 
 using SceneMath::near;

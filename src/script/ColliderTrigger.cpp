@@ -1,5 +1,5 @@
 // Ast::ColliderTrigger: bodies inside a ghost volume.
-#include "physics/ColliderTrigger.h"
+#include "script/ColliderTrigger.h"
 
 #include "physics/GhostCollider.h"
 #include "script/Interpreter.h"

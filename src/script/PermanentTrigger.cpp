@@ -1,5 +1,5 @@
 // Ast::PermanentTrigger: always running.
-#include "physics/PermanentTrigger.h"
+#include "script/PermanentTrigger.h"
 
 #include "script/StatementList.h"
 

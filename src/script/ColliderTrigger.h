@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "physics/Trigger.h"
+#include "script/Trigger.h"
 
 namespace Physics { class Collider; class GhostCollider; }
 

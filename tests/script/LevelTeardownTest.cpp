@@ -5,10 +5,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/ColliderTrigger.h"
+#include "script/ColliderTrigger.h"
 #include "physics/GhostCollider.h"
-#include "physics/ProximityTrigger.h"
-#include "physics/RaycastTrigger.h"
+#include "script/ProximityTrigger.h"
+#include "script/RaycastTrigger.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "script/Compiler.h"

@@ -1,5 +1,5 @@
 // Ast::InOutTrigger: entering and leaving an area around a point.
-#include "physics/InOutTrigger.h"
+#include "script/InOutTrigger.h"
 
 #include "scene/Transform.h"
 #include "script/StatementList.h"

@@ -6,7 +6,7 @@
 // Each frame the level game calls update on every top-level group, then render.
 #pragma once
 
-#include "scene/LightBlock.h"
+#include "render/LightBlock.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -22,9 +22,7 @@ class Shadow;
 class Style;
 class Transform;
 class View;
-namespace Physics {
-class Collider;
-}
+class SimulatedTransform;
 
 class Group {
 public:
@@ -38,8 +36,8 @@ public:
     Group& operator=(const Group&) = delete;
 
     void setStyle(Style* newStyle) { style = newStyle; }
-    void setCollider(Physics::Collider* newCollider) { collider = newCollider; }
-    Physics::Collider* getCollider() const { return collider; }
+    void setCollider(SimulatedTransform* newCollider) { collider = newCollider; }
+    SimulatedTransform* getCollider() const { return collider; }
     void setName(const std::string& newName) { name = newName; }
     void setCastNoShadow() { castShadow = false; }
     void setShadow(Shadow* newShadow) { shadow = newShadow; }
@@ -69,7 +67,7 @@ public:
     static const glm::mat4 BIAS;
 
     Style* style = nullptr;                    // not owned; null: the parent's applies
-    Physics::Collider* collider = nullptr;     // not owned
+    SimulatedTransform* collider = nullptr;    // not owned; a physics collider, synced each update
     Transform* transform = nullptr;            // owned (made by setTransform)
     std::vector<Light*> lights;                // not owned, at most MAX_LIGHTS
     Projector* projector = nullptr;            // not owned

@@ -3,7 +3,7 @@
 // again.
 #pragma once
 
-#include "physics/Trigger.h"
+#include "script/Trigger.h"
 
 namespace Physics { class Collider; }
 

@@ -1,7 +1,7 @@
 // Ast::PermanentTrigger: runs its word in every frame until the level ends.
 #pragma once
 
-#include "physics/Trigger.h"
+#include "script/Trigger.h"
 
 namespace Ast {
 

@@ -1,8 +1,7 @@
 // Group: the scene tree levels build; update and the three render passes.
-#include "scene/Group.h"
+#include "render/Group.h"
 
 #include "log/Log.h"
-#include "physics/Collider.h"
 #include "render/LightUpload.h"
 #include "render/Material.h"
 #include "render/Model.h"
@@ -12,8 +11,8 @@
 #include "render/Style.h"
 #include "render/Texture.h"
 #include "render/View.h"
-#include "scene/Light.h"
-#include "scene/Transform.h"
+#include "render/Light.h"
+#include "scene/SimulatedTransform.h"
 
 const glm::mat4 Group::BIAS(0.5f, 0.0f, 0.0f, 0.0f,
                             0.0f, 0.5f, 0.0f, 0.0f,

@@ -1,5 +1,5 @@
 // Light: the three kinds' constructors and the position rules of a direction.
-#include "scene/Light.h"
+#include "render/Light.h"
 
 Light::Light(glm::vec3 ambient, glm::vec3 diffuse, glm::vec3 specular, glm::vec3 direction)
     : kind(DIRECTIONAL),

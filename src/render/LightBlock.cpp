@@ -1,7 +1,7 @@
 // LightBlock: converting a list of lights into eye-space uniform arrays.
-#include "scene/LightBlock.h"
+#include "render/LightBlock.h"
 
-#include "scene/Light.h"
+#include "render/Light.h"
 
 void LightBlock::fill(const Light* const* lights, int count, const glm::mat4& viewMatrix) {
     glm::mat3 viewRotation(viewMatrix);

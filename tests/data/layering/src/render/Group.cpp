@@ -1,0 +1,3 @@
+#include "render/Group.h"
+#include "physics/Collider.h"
+#include "scene/Transform.h"
