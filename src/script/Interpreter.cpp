@@ -10,6 +10,14 @@
 #include "physics/Collider.h"
 #include "script/Trigger.h"
 #include "physics/World.h"
+#include "render/Model.h"
+#include "render/Projector.h"
+#include "render/Shader.h"
+#include "render/Shadow.h"
+#include "render/Style.h"
+#include "render/Texture.h"
+#include "render/Group.h"
+#include "render/Light.h"
 #include "scene/Transform.h"
 
 Interpreter::Interpreter() : mainProgram(new StatementList) {
@@ -32,15 +40,37 @@ Interpreter::~Interpreter() {
     delete physicsWorld;
     physicsWorld = nullptr;
 
-    // --- Render: particle systems, styles, shaders, textures ---
-    // Filled in by the render subsystem (textures also leave the texture registry).
-
     // --- Scene: groups and lights ---
-    // Filled in with the group words: rootGroups and zGroups (child groups go
-    // with their parent), then `lights`.
+    // Child groups, models and particle systems added to a group go with their
+    // group; models attached to colliders were let go by them above.
+    for (Group* group : rootGroups) delete group;
+    for (Group* group : zGroups) delete group;
+    rootGroups.clear();
+    zGroups.clear();
+    namedGroups.clear();
+    particleSystems.clear();
+    looseModels.clear();
+    shadows.clear();
+    projectors.clear();
+    lights.clear();
+
+    // --- Render: styles, shaders, textures ---
+    // Textures leave the texture registry and delete their GL textures.
+    for (auto& style : styles) delete style.second;
+    styles.clear();
+    replacedStyles.clear();
+    currentStyle = nullptr;
+    for (auto& shader : shaders) delete shader.second;
+    shaders.clear();
+    replacedShaders.clear();
+    particleShaders.clear();
+    for (auto& texture : textures) delete texture.second;
+    textures.clear();
+    replacedTextures.clear();
 
     // --- Scene: transforms ---
     for (auto& named : namedTransforms) delete named.second;
+    replacedNamedTransforms.clear();
     for (Transform* transform : retiredTransforms) delete transform;
     for (Transform* transform : stackTransforms) delete transform;
 

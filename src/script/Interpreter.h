@@ -30,6 +30,9 @@ class Style;
 class Shader;
 class Texture;
 class Particles2;
+class Model;
+class Shadow;
+class Projector;
 namespace Physics { class World; class Collider; }
 namespace Ast { class Trigger; }
 
@@ -66,7 +69,7 @@ public:
     std::map<std::string, Group*> namedGroups;     // not owned (groups are owned through the two lists below)
     std::vector<Group*> rootGroups;                // owned; updated and drawn every frame
     std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
-    std::vector<Particles2*> particleSystems;      // owned
+    std::vector<Particles2*> particleSystems;      // not owned: by their group, else in looseModels
     std::vector<Ast::Trigger*> triggers;           // owned; checked every frame in this order
     std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad
 
@@ -75,7 +78,17 @@ public:
     std::unordered_set<Transform*> stackTransforms;  // transforms made for the transform stack
                                                    // (root, push, ...) that nothing else owns
     std::vector<Physics::Collider*> colliders;     // every collider, ghost collider and rigid body made
-    std::vector<Light*> lights;                    // lights added to groups (groups do not own them)
+    std::vector<std::unique_ptr<Light>> lights;    // lights added to groups (groups do not own them)
+    std::vector<std::unique_ptr<Shadow>> shadows;  // groups' shadows (a replaced one is freed at once)
+    std::vector<std::unique_ptr<Projector>> projectors;  // groups' projectors, likewise
+    std::vector<std::unique_ptr<Model>> looseModels;     // models and particle systems made with no current group
+    std::vector<std::unique_ptr<Shader>> particleShaders;  // update programs of the particle systems
+    // Replaced under their key: kept until the level ends, since groups, styles
+    // or the level game may still point at them.
+    std::vector<std::unique_ptr<Style>> replacedStyles;
+    std::vector<std::unique_ptr<Shader>> replacedShaders;
+    std::vector<std::unique_ptr<Texture>> replacedTextures;
+    std::vector<std::unique_ptr<Transform>> replacedNamedTransforms;
     int runDepth = 0;                              // nesting of word runs (calls, execute)
 
     // Where a run continues when a called word's list ends (calls run in the

@@ -19,6 +19,7 @@ WordTable WordTable::language() {
     registerCompileTimeWords(words);
     registerCoreWords(words);
     registerControlWords(words);
+    registerSceneWords(words);
     return words;
 }
 
