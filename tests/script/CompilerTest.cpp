@@ -118,16 +118,17 @@ TEST(Compiler, RedefinedWordKeepsItsOldBodyWhereItWasUsed) {
     EXPECT_EQ(run.floats, (Floats{1, 2, 2}));
 }
 
-TEST(Compiler, TheLanguageTableHasTheCoreAndControlWords) {
+TEST(Compiler, TheLanguageTableHasTheCoreControlAndSceneWords) {
     const WordTable words = WordTable::language();
     for (const char* name : {"(", "s\"", "d\"", ".\"", "fconstant", "v3constant", "fvariable", "v3variable", "v3",
                              ":", ";", "included", "end", "if", "else", "then", "do", "loop", "i", "j", "k",
-                             "execute", "break", "~~f", "~~v3", "log-debug", "cover", "f-1="}) {
+                             "execute", "break", "~~f", "~~v3", "log-debug", "cover", "f-1=", "push", "spot-light-g+!",
+                             "clamp-texture"}) {
         EXPECT_TRUE(words.contains(name)) << name;
     }
-    // Scene, physics, sound, time and level words join with their subsystems.
-    for (const char* name : {"push", "box-collider", "mod-time", "load-level", "crot"}) {
+    // Physics, sound, time and level words join with their subsystems.
+    for (const char* name : {"box-collider", "mod-time", "load-level", "crot"}) {
         EXPECT_FALSE(words.contains(name)) << name;
     }
-    EXPECT_EQ(words.size(), 82);  // of the 151 words, the rest come with their subsystems
+    EXPECT_EQ(words.size(), 117);  // of the 151 words, the rest come with their subsystems
 }

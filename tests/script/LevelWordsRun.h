@@ -1,0 +1,41 @@
+// Test helpers for the scene and resource words: run a level file (or text)
+// with the level-words fixture folder (levels/, models/, shaders/, textures/)
+// as the working directory, and find log records.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "script/Interpreter.h"
+
+class Transform;
+
+namespace LevelWordsTest {
+
+// Makes the level-words fixture folder the working directory for the scope.
+class InFixture {
+public:
+    InFixture();
+    ~InFixture();
+    InFixture(const InFixture&) = delete;
+    InFixture& operator=(const InFixture&) = delete;
+
+private:
+    std::string previous;
+};
+
+// Clears the log, compiles levels/<name> (or the text) into a new Interpreter
+// inside the fixture folder and runs its main program with runReporting.
+std::unique_ptr<Interpreter> runFile(const std::string& name);
+std::unique_ptr<Interpreter> runText(const std::string& text);
+
+// "caption|message" of every error record, oldest first.
+std::vector<std::string> errors();
+
+// The world position of a named transform (fails the test when it is missing).
+glm::vec3 namedPosition(Interpreter& interpreter, const std::string& name);
+
+}  // namespace LevelWordsTest

@@ -1,0 +1,210 @@
+// The scene and resource words with GL: levels built by the words draw what
+// they say (placement, textures by key, a placed point light), the shadow,
+// projector, particle and model words own what they make exactly once, and a
+// level with every kind of object is torn down completely.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LevelWordsRun.h"
+#include "log/Log.h"
+#include "render/Model.h"
+#include "render/Particles2.h"
+#include "render/Projector.h"
+#include "render/Shader.h"
+#include "render/Shadow.h"
+#include "render/Texture.h"
+#include "render/View.h"
+#include "scene/Camera.h"
+#include "render/Group.h"
+#include "support/GLContext.h"
+
+using namespace LevelWordsTest;
+using Strings = std::vector<std::string>;
+using TestSupport::GLContext;
+using TestSupport::Pixel;
+
+namespace {
+
+// Camera at (0, 0, 5) looking at the origin, 60 degrees, 800 x 600.
+class SceneWordsGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TURBINE_REQUIRE_GL();
+        camera = std::make_unique<Camera>(glm::vec3(0, 0, 5), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+        view = std::make_unique<View>(
+            camera.get(), glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.1f, 100.0f), 800.0f, 600.0f);
+    }
+    void TearDown() override {
+        glUseProgram(0);
+        Log::clearEntries();
+    }
+
+    // One frame of the level's groups, as the level game draws them.
+    void draw(Interpreter& level) {
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glViewport(0, 0, 800, 600);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view->update(0.016f);
+        view->computeFrustumPlanes();
+        for (Group* group : level.rootGroups) group->update(*view);
+        for (Group* group : level.rootGroups) group->render(*view, nullptr, nullptr);
+        glFinish();
+    }
+    // The window pixel a world point projects to.
+    Pixel pixelAt(glm::vec3 world) {
+        glm::vec3 window = glm::project(world, view->viewMatrix, view->projection, glm::vec4(0, 0, 800, 600));
+        return GLContext::readPixel(static_cast<int>(window.x), static_cast<int>(window.y));
+    }
+
+    std::unique_ptr<Camera> camera;
+    std::unique_ptr<View> view;
+};
+
+// White plastic (diffuse 0.55) in a full light: about 140 per lit channel.
+bool lit(int channel) { return channel >= 110 && channel <= 170; }
+bool dark(int channel) { return channel <= 20; }
+
+TEST_F(SceneWordsGl, AModelAfterPushAndTranslateShowsOneUnitHigherAndPopReturns) {
+    auto level = runFile("raised.lvl");
+    ASSERT_EQ(errors(), Strings{});
+    draw(*level);
+    EXPECT_TRUE(lit(pixelAt({-1.5f, 1.0f, 0}).g)) << "the model after push 0 1 0 v3 translate";
+    EXPECT_TRUE(lit(pixelAt({-1.5f, 0.0f, 0}).g)) << "the model after pop, at the base";
+    EXPECT_TRUE(dark(pixelAt({-1.5f, 2.0f, 0}).g)) << "nothing two units up";
+    EXPECT_TRUE(dark(pixelAt({-1.5f, -1.0f, 0}).g)) << "nothing below the base";
+    EXPECT_TRUE(dark(pixelAt({0.0f, 0.0f, 0}).g)) << "nothing at the origin";
+}
+
+TEST_F(SceneWordsGl, StyledGroupsDrawTheirTexturesAndAReplacedKeyKeepsTheOldTextureAlive) {
+    auto level = runFile("textured.lvl");
+    ASSERT_EQ(errors(), Strings{});
+    EXPECT_EQ(level->replacedTextures.size(), 1u);
+    draw(*level);
+    const Pixel red = pixelAt({-1, 0, 0});
+    const Pixel green = pixelAt({1, 0, 0});
+    const Pixel none = pixelAt({0, 0, 0});
+    EXPECT_TRUE(lit(red.r) && dark(red.g) && dark(red.b)) << int(red.r) << " " << int(red.g) << " " << int(red.b);
+    EXPECT_TRUE(dark(green.r) && lit(green.g) && dark(green.b)) << int(green.r) << " " << int(green.g);
+    EXPECT_TRUE(dark(none.r) && dark(none.g) && dark(none.b)) << "a group without a style draws nothing";
+}
+
+TEST_F(SceneWordsGl, APointLightPlacedAtTheCurrentTransformLightsTheFloorBelowIt) {
+    auto level = runFile("pointlight.lvl");
+    ASSERT_EQ(errors(), Strings{});
+    draw(*level);
+    const Pixel below = pixelAt({3, -1, 0});
+    const Pixel across = pixelAt({-3, -1, 0});
+    EXPECT_GE(below.g, 110) << "right below the light";
+    EXPECT_LE(across.g, 60) << "six units away from it";
+}
+
+TEST_F(SceneWordsGl, ShaderAndTextureTakeTheFileNameThenTheKey) {
+    auto level = runText("s\" lit\" s\" mine\" shader s\" red.png\" s\" paint\" texture");
+    EXPECT_EQ(errors(), Strings{});
+    ASSERT_EQ(level->shaders.count("mine"), 1u);
+    EXPECT_EQ(level->shaders.at("mine")->path(), "shaders/lit");
+    ASSERT_EQ(level->textures.count("paint"), 1u);
+    const Texture& texture = *level->textures.at("paint");
+    EXPECT_EQ(texture.path, "textures/red.png");
+    EXPECT_EQ(texture.width, 4);
+    EXPECT_TRUE(texture.mipmapped);
+}
+
+TEST_F(SceneWordsGl, ShadowMapSizesOutsideTheGlsRangeAreRefused) {
+    GLint textureSide = 0, renderbufferSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
+    const std::string range = "shadow-g!|Shadow map size out of range (1 to " +
+                              std::to_string(std::min(textureSide, renderbufferSide)) + "): ";
+    struct Case {
+        const char* sizes;
+        const char* shown;
+    };
+    const Case refused[] = {
+        {"0 64", "0 x 64"},
+        {"64 -4", "64 x -4"},
+        {"64 1e12", "64 x 2147483647"},
+        {"0 0 f/ 64", "0 x 64"},  // not a number
+        {"0.5 64", "0 x 64"},
+        {"-1e12 64", "-2147483648 x 64"},
+    };
+    for (const Case& c : refused) {
+        auto level = runText(std::string("group 60 ") + c.sizes + " shadow-g!");
+        EXPECT_EQ(errors(), Strings{range + c.shown}) << c.sizes;
+        EXPECT_EQ(level->rootGroups.at(0)->shadow, nullptr) << c.sizes;
+        EXPECT_TRUE(level->shadows.empty()) << c.sizes;
+    }
+}
+
+TEST_F(SceneWordsGl, ASecondShadowOrProjectorOnAGroupReplacesAndFreesTheFirst) {
+    auto level = runText("group push 0 5 0 v3 translate 60 64 32 shadow-g! 60 16 16 shadow-g! "
+                         "60 1 projector-g! 45 2 projector-g!");
+    EXPECT_EQ(errors(), Strings{});
+    Group* group = level->rootGroups.at(0);
+    ASSERT_EQ(level->shadows.size(), 1u);
+    EXPECT_EQ(group->shadow, level->shadows[0].get());
+    EXPECT_EQ(group->shadow->frameBuffer.width, 16);
+    EXPECT_NEAR(group->shadow->getWorldMatrix()[3].y, 5.0f, 1e-5f) << "placed at the current transform";
+    ASSERT_EQ(level->projectors.size(), 1u);
+    EXPECT_EQ(group->projector, level->projectors[0].get());
+    EXPECT_NEAR(group->projector->getWorldMatrix()[3].y, 5.0f, 1e-5f);
+    EXPECT_EQ(group->shadow->getParent(), nullptr) << "placed, not made a child";
+}
+
+TEST_F(SceneWordsGl, ParticlesBelongToTheirGroupOrTheLevelAndTheirUpdateProgramToTheLevel) {
+    auto level = runText("group push 0 2 0 v3 translate s\" particles/fountain\" particles pop gdrop "
+                         "s\" particles/fountain\" particles");
+    EXPECT_EQ(errors(), Strings{});
+    ASSERT_EQ(level->particleSystems.size(), 2u);
+    ASSERT_EQ(level->particleShaders.size(), 2u);
+    Particles2* grouped = level->particleSystems[0];
+    EXPECT_EQ(grouped->updateShader, level->particleShaders[0].get());
+    EXPECT_EQ(grouped->updateShader->path(), "shaders/particles/fountain");
+    EXPECT_FALSE(grouped->updateShader->feedbackVaryings().empty()) << "an update program with feedback outputs";
+    EXPECT_EQ(level->rootGroups.at(0)->models, std::vector<Model*>{grouped});
+    EXPECT_NEAR(grouped->getWorldMatrix()[3].y, 2.0f, 1e-5f);
+    ASSERT_EQ(level->looseModels.size(), 1u) << "only the one made without a group";
+    EXPECT_EQ(level->looseModels[0].get(), level->particleSystems[1]);
+}
+
+TEST_F(SceneWordsGl, ModelsWithoutAGroupBelongToTheLevelAndAMissingModelMakesNothing) {
+    auto level = runText("push 0 0 -2 v3 translate s\" square.obj\" model s\" missing.obj\" model");
+    EXPECT_EQ(errors(), Strings{"Model-File not found|models/missing.obj"});
+    ASSERT_EQ(level->looseModels.size(), 1u);
+    EXPECT_NEAR(level->looseModels[0]->getWorldMatrix()[3].z, -2.0f, 1e-5f);
+    EXPECT_EQ(level->looseModels[0]->getParent(), nullptr);
+}
+
+// Run under the sanitizer build: no leak and no double free when the level
+// ends, with every kind of object and every replaced one.
+TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {
+    const size_t texturesBefore = Texture::registry().size();
+    auto level = runFile("everything.lvl");
+    ASSERT_EQ(errors(), Strings{"Cannot add Light to Group|outer: a group holds at most 2 lights"});
+    EXPECT_EQ(level->replacedShaders.size(), 1u);
+    EXPECT_EQ(level->replacedTextures.size(), 1u);
+    EXPECT_EQ(level->replacedStyles.size(), 1u);
+    EXPECT_EQ(level->replacedNamedTransforms.size(), 1u);
+    EXPECT_EQ(level->shadows.size(), 1u);
+    EXPECT_EQ(level->projectors.size(), 1u);
+    EXPECT_EQ(level->lights.size(), 2u);
+    EXPECT_EQ(level->particleSystems.size(), 2u);
+    EXPECT_EQ(level->looseModels.size(), 2u);  // a model and a particle system
+    EXPECT_EQ(level->zGroups.size(), 1u);
+    EXPECT_EQ(level->transformStack.size(), 4u);  // root, the group's transform, two pushes
+    EXPECT_EQ(Texture::registry().size(), texturesBefore + 3);  // white, and two under "red"
+    draw(*level);
+    level->finishLoad();
+    level.reset();
+    EXPECT_EQ(Texture::registry().size(), texturesBefore) << "textures leave the registry";
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The transform, group, light and style words run from level files and text,
+// without GL: placement, the group tree, styles by name, light arguments, and
+// every report a word makes when what it needs is missing.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+#include "LevelWordsRun.h"
+#include "log/Log.h"
+#include "render/Material.h"
+#include "render/Style.h"
+#include "render/Group.h"
+#include "render/Light.h"
+#include "scene/Transform.h"
+
+using namespace LevelWordsTest;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+void expectNear(glm::vec3 actual, glm::vec3 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
+}
+
+TEST(SceneWords, NamedTransformsArePlacedAtTheCurrentTransformAndPopRestoresIt) {
+    auto level = runFile("placement.lvl");
+    EXPECT_EQ(errors(), Strings{});
+    expectNear(namedPosition(*level, "up"), {0, 1, 0}, "up");
+    expectNear(namedPosition(*level, "up-turned"), {0, 2, 0}, "up-turned");
+    expectNear(namedPosition(*level, "up-again"), {0, 1, 0}, "after pop");
+    expectNear(namedPosition(*level, "origin"), {0, 0, 0}, "moving the transform later moves no named one");
+    expectNear(namedPosition(*level, "twice"), {8, 0, 0}, "the second of the same name");
+    for (const auto& [name, transform] : level->namedTransforms) EXPECT_EQ(transform->getParent(), nullptr) << name;
+    EXPECT_EQ(level->replacedNamedTransforms.size(), 1u);
+    EXPECT_EQ(level->transformStack.size(), 1u);
+}
+
+// Each case runs `push <words> s" p" named-transform`; p shows the current transform.
+TEST(SceneWords, PlacementWordsActOnTheCurrentTransformInTheirSpace) {
+    struct Case {
+        const char* words;
+        glm::vec3 position, xAxis, yAxis;
+    };
+    const Case cases[] = {
+        {"1 2 3 v3 translate", {1, 2, 3}, {1, 0, 0}, {0, 1, 0}},
+        {"0 0 90 v3 rotate 1 0 0 v3 translate", {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}},
+        {"0 0 90 v3 rotate 1 0 0 v3 parent-translate", {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+        {"1 0 0 v3 translate 0 0 90 v3 rotate", {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+        {"1 0 0 v3 translate 0 0 90 v3 parent-rotate", {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}},
+        {"2 3 4 v3 scale", {0, 0, 0}, {2, 0, 0}, {0, 3, 0}},
+        {"1 0 0 v3 translate 2 2 2 v3 scale push 1 0 0 v3 translate", {3, 0, 0}, {2, 0, 0}, {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        auto level = runText(std::string("push ") + c.words + " s\" p\" named-transform");
+        EXPECT_EQ(errors(), Strings{}) << c.words;
+        const glm::mat4 world = level->namedTransforms.at("p")->getWorldMatrix();
+        expectNear(glm::vec3(world[3]), c.position, std::string(c.words) + ": position");
+        expectNear(glm::vec3(world[0]), c.xAxis, std::string(c.words) + ": x axis");
+        expectNear(glm::vec3(world[1]), c.yAxis, std::string(c.words) + ": y axis");
+    }
+}
+
+TEST(SceneWords, GroupsFormRootChildAndZGroupsAndAreFoundByName) {
+    auto level = runFile("groups.lvl");
+    EXPECT_EQ(errors(), Strings{"Group not defined|nowhere"});
+    Group* root = level->namedGroups.at("root");
+    Group* child = level->namedGroups.at("child");
+    Group* z = level->namedGroups.at("z");
+    EXPECT_EQ(level->rootGroups, std::vector<Group*>{root});
+    EXPECT_EQ(root->children, std::vector<Group*>{child});
+    EXPECT_EQ(child->parent, root);
+    EXPECT_EQ(level->zGroups, std::vector<Group*>{z});
+    EXPECT_EQ(z->parent, nullptr);
+    EXPECT_TRUE(child->children.empty());
+    EXPECT_EQ(child->name, "child");
+    // The undefined name pushed nothing; the defined one pushed its group.
+    EXPECT_EQ(level->groupStack.items(), std::deque<Group*>{child});
+}
+
+TEST(SceneWords, StylesAreDefinedFoundAndReplacedByName) {
+    auto level = runFile("styles.lvl");
+    EXPECT_EQ(errors(), (Strings{"Style not defined|ghost", "Shader not defined|lit", "Texture not defined|s1::stone",
+                                 "dissolved-style!|Style has no material",
+                                 "Cannot set Group-Style, not defined|zzz"}));
+    Style* second = level->styles.at("a");
+    EXPECT_EQ(level->currentStyle, second) << "get-style finds the second definition; an undefined name keeps it";
+    EXPECT_EQ(second->material, nullptr) << "an unknown material leaves none";
+    EXPECT_EQ(second->shader, nullptr);
+    EXPECT_TRUE(second->textures.empty());
+    ASSERT_EQ(level->replacedStyles.size(), 1u);
+    Style* first = level->replacedStyles[0].get();
+    ASSERT_NE(first->material, nullptr);
+    EXPECT_FLOAT_EQ(first->material->dissolved, 0.5f);
+    EXPECT_EQ(level->rootGroups.at(0)->style, second) << "an undefined style leaves the group's";
+}
+
+TEST(SceneWords, LightsTakeTheirArgumentsInConstructorOrderAndAGroupHoldsTwo) {
+    auto level = runFile("lights.lvl");
+    EXPECT_EQ(errors(), Strings{"Cannot add Light to Group|<unknown>: a group holds at most 2 lights"});
+    Group* root = level->rootGroups.at(0);
+    ASSERT_EQ(root->lights.size(), 2u);
+    const Light& point = *root->lights[0];
+    EXPECT_EQ(point.kind, Light::POINT);
+    expectNear(point.ambient, glm::vec3(0.1f), "ambient");
+    expectNear(point.diffuse, glm::vec3(0.2f), "diffuse");
+    expectNear(point.specular, glm::vec3(0.3f), "specular");
+    EXPECT_FLOAT_EQ(point.constantAttenuation, 1.0f);
+    EXPECT_FLOAT_EQ(point.linearAttenuation, 0.5f);
+    EXPECT_FLOAT_EQ(point.quadraticAttenuation, 0.25f);
+    expectNear(point.position, {1, 2, 3}, "a point light is placed");
+
+    const Light& directional = *root->lights[1];
+    EXPECT_EQ(directional.kind, Light::DIRECTIONAL);
+    expectNear(directional.position, {0, 0, 1}, "a directional light keeps its direction, unplaced");
+
+    Group* child = root->children.at(0);
+    ASSERT_EQ(child->lights.size(), 1u);
+    const Light& spot = *child->lights[0];
+    EXPECT_EQ(spot.kind, Light::SPOT);
+    expectNear(spot.ambient, {0.1f, 0.2f, 0.3f}, "spot ambient");
+    expectNear(spot.diffuse, {0.4f, 0.5f, 0.6f}, "spot diffuse");
+    expectNear(spot.specular, {0.7f, 0.8f, 0.9f}, "spot specular");
+    expectNear(spot.spotDirection, {0, -1, 0}, "spot direction");
+    EXPECT_FLOAT_EQ(spot.spotExponent, 2.0f);
+    EXPECT_FLOAT_EQ(spot.spotCosCutoff, 0.9f);
+    EXPECT_FLOAT_EQ(spot.constantAttenuation, 1.0f);
+    EXPECT_FLOAT_EQ(spot.linearAttenuation, 0.5f);
+    EXPECT_FLOAT_EQ(spot.quadraticAttenuation, 0.25f);
+    expectNear(spot.position, {1, 2, 3}, "a spot light is placed");
+
+    // The refused third light was freed, not kept.
+    EXPECT_EQ(level->lights.size(), 3u);
+    EXPECT_TRUE(level->floatStack.empty());
+    EXPECT_TRUE(level->vec3Stack.empty());
+}
+
+TEST(SceneWords, TransformGetPushesTheGroupsTransformWhichPopOnlyTakesOff) {
+    auto level = runFile("grouptransform.lvl");
+    EXPECT_EQ(errors(), Strings{});
+    Group* group = level->rootGroups.at(0);
+    ASSERT_NE(group->transform, nullptr);
+    expectNear(glm::vec3(group->transform->getWorldMatrix()[3]), {0, 3, 0}, "the group's own transform");
+    expectNear(namedPosition(*level, "beside"), {1, 3, 0}, "placed below the group's transform");
+    EXPECT_EQ(level->transformStack.size(), 1u);
+    EXPECT_EQ(level->stackTransforms.size(), 1u);
+}
+
+// A word that needs a current group, style or transform and has none reports
+// it under its name, takes its arguments and changes nothing.
+TEST(SceneWords, WordsWithoutWhatTheyNeedReportAndChangeNothing) {
+    const std::string point = "0 0 0 v3 1 1 1 v3 0 0 0 v3 1 0 0 ";
+    const std::string spot = "0 0 0 v3 1 1 1 v3 0 0 0 v3 0 -1 0 v3 2 0.9 1 0 0 ";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"s\" a\" style s\" a\" style-g!", "style-g!|No current group"},
+        {"collider-g@", "collider-g@|No current group"},
+        {"transform-g!", "transform-g!|No current group"},
+        {"transform-g@", "transform-g@|No current group"},
+        {"cast-no-shadow-g!", "cast-no-shadow-g!|No current group"},
+        {"s\" n\" name-g!", "name-g!|No current group"},
+        {"60 64 64 shadow-g!", "shadow-g!|No current group"},
+        {"60 1 projector-g!", "projector-g!|No current group"},
+        {"0 0 0 v3 1 1 1 v3 0 0 0 v3 0 0 1 v3 directional-light-g+!", "directional-light-g+!|No current group"},
+        {point + "point-light-g+!", "point-light-g+!|No current group"},
+        {spot + "spot-light-g+!", "spot-light-g+!|No current group"},
+        {"group collider-g@", "collider-g@|Group has no collider"},
+        {"group transform-g@", "transform-g@|Group has no transform"},
+        {"s\" lit\" shader-style!", "shader-style!|No current style"},
+        {"s\" white-plastic\" material-style!", "material-style!|No current style"},
+        {"0.5 dissolved-style!", "dissolved-style!|No current style"},
+        {"s\" stone\" s\" s1\" texture-style+!", "texture-style+!|No current style"},
+        {"s\" ghost\" clamp-texture", "Clamp: Texture not defined|ghost"},
+        // The level popped its root transform: placing words create nothing.
+        {"pop s\" p\" named-transform", "named-transform|No current transform"},
+        {"pop s\" square.obj\" model", "model|No current transform"},
+        {"pop s\" particles/fountain\" particles", "particles|No current transform"},
+        {"group pop transform-g!", "transform-g!|No current transform"},
+        {"group pop 60 64 64 shadow-g!", "shadow-g!|No current transform"},
+        {"group pop 60 1 projector-g!", "projector-g!|No current transform"},
+        {"group pop " + point + "point-light-g+!", "point-light-g+!|No current transform"},
+        {"group pop " + spot + "spot-light-g+!", "spot-light-g+!|No current transform"},
+        {"pop pop", "class Transform * - Stack Underflow|<unknown> - <unknown>"},
+        {"pop 1 0 0 v3 translate", "class Transform * - Stack Underflow|<unknown> - <unknown>"},
+    };
+    for (const Case& c : cases) {
+        auto level = runText(c.text);
+        EXPECT_EQ(errors(), Strings{c.error}) << c.text;
+        EXPECT_TRUE(level->floatStack.empty() && level->vec3Stack.empty() && level->stringStack.empty())
+            << c.text << ": arguments are taken";
+        EXPECT_TRUE(level->colliderStack.empty()) << c.text;
+        EXPECT_TRUE(level->namedTransforms.empty() && level->looseModels.empty() && level->particleSystems.empty() &&
+                    level->particleShaders.empty() && level->lights.empty() && level->shadows.empty() &&
+                    level->projectors.empty() && level->namedGroups.empty())
+            << c.text << ": nothing is created";
+        for (Group* group : level->rootGroups) {
+            EXPECT_TRUE(group->style == nullptr && group->collider == nullptr && group->transform == nullptr &&
+                        group->shadow == nullptr && group->projector == nullptr && group->lights.empty() &&
+                        group->models.empty() && group->castShadow && group->name == "<unknown>")
+                << c.text << ": the group is untouched";
+        }
+        for (const auto& [name, style] : level->styles)
+            EXPECT_TRUE(style->shader == nullptr && style->material == nullptr && style->textures.empty()) << c.text;
+    }
+}
+
+}  // namespace
