@@ -27,10 +27,11 @@ InFixture::~InFixture() {
 
 namespace {
 template <class Load>
-std::unique_ptr<Interpreter> compileAndRun(Load load) {
+std::unique_ptr<Interpreter> compileAndRun(Load load, const std::function<void(Interpreter&)>& prepare = {}) {
     InFixture fixture;
     Log::clearEntries();
     auto interpreter = std::make_unique<Interpreter>();
+    if (prepare) prepare(*interpreter);
     Compiler compiler(*interpreter);
     load(compiler);
     interpreter->runReporting(*interpreter->mainProgram);
@@ -44,6 +45,10 @@ std::unique_ptr<Interpreter> runFile(const std::string& name) {
 
 std::unique_ptr<Interpreter> runText(const std::string& text) {
     return compileAndRun([&](Compiler& compiler) { compiler.loadText(text); });
+}
+
+std::unique_ptr<Interpreter> runText(const std::string& text, const std::function<void(Interpreter&)>& prepare) {
+    return compileAndRun([&](Compiler& compiler) { compiler.loadText(text); }, prepare);
 }
 
 std::vector<std::string> errors() {

@@ -3,6 +3,7 @@
 // as the working directory, and find log records.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ private:
 // inside the fixture folder and runs its main program with runReporting.
 std::unique_ptr<Interpreter> runFile(const std::string& name);
 std::unique_ptr<Interpreter> runText(const std::string& text);
+// runText after `prepare` has set up the new Interpreter (stacks, world, ...).
+std::unique_ptr<Interpreter> runText(const std::string& text, const std::function<void(Interpreter&)>& prepare);
 
 // "caption|message" of every error record, oldest first.
 std::vector<std::string> errors();

@@ -4,6 +4,7 @@
 // level with every kind of object is torn down completely.
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 
 #include "LevelWordsRun.h"
 #include "log/Log.h"
+#include "physics/Collider.h"
+#include "physics/World.h"
 #include "render/Model.h"
 #include "render/Particles2.h"
 #include "render/Projector.h"
@@ -181,6 +184,26 @@ TEST_F(SceneWordsGl, ModelsWithoutAGroupBelongToTheLevelAndAMissingModelMakesNot
     ASSERT_EQ(level->looseModels.size(), 1u);
     EXPECT_NEAR(level->looseModels[0]->getWorldMatrix()[3].z, -2.0f, 1e-5f);
     EXPECT_EQ(level->looseModels[0]->getParent(), nullptr);
+}
+
+TEST_F(SceneWordsGl, AModelMadeWithACurrentColliderKeepsItsPlaceAndFollowsTheCollider) {
+    Physics::Collider* collider = nullptr;
+    auto level = runText("group push 1 3 0 v3 translate s\" square.obj\" model", [&](Interpreter& interpreter) {
+        // As the collider words leave it: owned by the level, current on the collider stack.
+        interpreter.physicsWorld = new Physics::World;
+        collider = new Physics::Collider(new btBoxShape(btVector3(1, 1, 1)), interpreter.physicsWorld);
+        collider->setPosition(0, 3, 0);
+        collider->setPhase(1, 0, 0);
+        interpreter.colliders.push_back(collider);
+        interpreter.colliderStack.push(collider);
+    });
+    EXPECT_EQ(errors(), Strings{});
+    Model* model = level->rootGroups.at(0)->models.at(0);
+    EXPECT_EQ(model->getParent(), collider);
+    EXPECT_NEAR(glm::distance(glm::vec3(model->getWorldMatrix()[3]), glm::vec3(1, 3, 0)), 0.0f, 1e-5f);
+    EXPECT_EQ(model->phase, glm::vec3(1, 0, 0)) << "it shows the collider's phase";
+    collider->translate(0, 1, 0, Transform::SPACE_PARENT);
+    EXPECT_NEAR(glm::distance(glm::vec3(model->getWorldMatrix()[3]), glm::vec3(1, 4, 0)), 0.0f, 1e-5f);
 }
 
 // Run under the sanitizer build: no leak and no double free when the level
