@@ -19,6 +19,8 @@ WordTable WordTable::language() {
     registerCompileTimeWords(words);
     registerCoreWords(words);
     registerControlWords(words);
+    registerPhysicsWords(words);
+    registerSoundAndLevelWords(words);
     return words;
 }
 

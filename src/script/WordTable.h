@@ -46,6 +46,8 @@ private:
 void registerCompileTimeWords(WordTable& words);  // ( s" d" ." fconstant : ; if do included end ...
 void registerCoreWords(WordTable& words);         // stack, arithmetic, comparison, memory, conversion, logging
 void registerControlWords(WordTable& words);      // i j k execute break
+void registerPhysicsWords(WordTable& words);      // colliders, ghost colliders, rigid bodies, triggers
+void registerSoundAndLevelWords(WordTable& words);  // sound-new add-track add-looping-track load-level reset-level
 
 // Compiler::append, for the template below.
 void appendStatement(Compiler& compiler, Ast::Statement* statement);
