@@ -125,9 +125,9 @@ TEST(Compiler, TheLanguageTableHasTheCoreAndControlWords) {
                              "execute", "break", "~~f", "~~v3", "log-debug", "cover", "f-1="}) {
         EXPECT_TRUE(words.contains(name)) << name;
     }
-    // Scene, physics, sound, time and level words join with their subsystems.
-    for (const char* name : {"push", "box-collider", "mod-time", "load-level", "crot"}) {
+    // Scene and time words join with their subsystems.
+    for (const char* name : {"push", "mod-time", "crot"}) {
         EXPECT_FALSE(words.contains(name)) << name;
     }
-    EXPECT_EQ(words.size(), 82);  // of the 151 words, the rest come with their subsystems
+    EXPECT_EQ(words.size(), 114);  // of the 151 words, the rest come with their subsystems
 }

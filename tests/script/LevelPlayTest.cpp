@@ -68,6 +68,26 @@ TEST(LevelPlay, BodiesFallOntoTheGroundAndResetLevelStandsThemAgain) {
     EXPECT_TRUE(logLines().empty());
 }
 
+// The player's hook: a body held by a constraint is let go before its Bullet
+// body is removed and freed, and taken again once the new one is registered.
+TEST(LevelPlay, ResetTellsTheRebuildListenerAroundEachBodyItRestores) {
+    struct Listener : Physics::BodyRebuildListener {
+        std::vector<std::string> calls;
+        void bodyWillRebuild(Physics::RigidBody& body) override { calls.push_back(state("will", body)); }
+        void bodyRebuilt(Physics::RigidBody& body) override { calls.push_back(state("rebuilt", body)); }
+        static std::string state(const char* call, Physics::RigidBody& body) {
+            return std::string(call) + (body.body->isInWorld() ? " registered" : " unregistered");
+        }
+    } listener;
+    LevelPlay play("physics/fall.lvl");
+    play.interpreter->physicsWorld->setRebuildListener(&listener);
+    play.runWord("reset");
+    // The three bodies that kept their snapshot; the private one is left alone.
+    const std::string pair[] = {"will registered", "rebuilt registered"};
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{pair[0], pair[1], pair[0], pair[1], pair[0], pair[1]}));
+    play.interpreter->physicsWorld->setRebuildListener(nullptr);
+}
+
 TEST(LevelPlay, ProximityTriggerRunsItsWordFromTheFrameAfterTheCameraCameClose) {
     LevelPlay play("physics/triggers.lvl");
     ASSERT_TRUE(logLines().empty()) << logLines()[0];

@@ -36,7 +36,9 @@ protected:
             folder.enter("wave");
             bool ok = true;
             {
+                SoundPlayer sounds;  // the game's, set on its main view
                 ScriptTest::LevelPlay level;
+                level.view.sounds = &sounds;
                 Compiler(*level.interpreter, level.words).loadText(text);
                 level.interpreter->runReporting(*level.interpreter->mainProgram);
                 std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -56,7 +58,7 @@ TEST_F(SoundWords, ASingleTrackPlaysItsSoundOnce) {
     play("s\" tone-mono.ogg\" s\" tone\" sound-new s\" tone\" add-track s\" nothing\" add-track", 1.4,
         [](ScriptTest::LevelPlay& level) {
             return ScriptTest::logLines() == std::vector<std::string>{"error|Unknown Sound Name|nothing"} &&
-                   level.view.sounds.tracks.size() == 1;
+                   level.view.sounds->tracks.size() == 1;
         });
     WaveFile wave(folder.wavePath());
     const double on = wave.soundFrom(0.0, SILENT);
