@@ -23,6 +23,7 @@ Interpreter::~Interpreter() {
     // (colliders do not own their shapes). The world goes last, empty.
     for (Ast::Trigger* trigger : triggers) delete trigger;
     triggers.clear();
+    resetSnapshots.clear();  // keyed by the bodies freed below
     for (Physics::Collider* collider : colliders) {
         btCollisionShape* shape = collider->shape;
         delete collider;
