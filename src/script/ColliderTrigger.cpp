@@ -9,9 +9,14 @@ namespace Ast {
 void ColliderTrigger::check(LevelEnvironment& env)
 {
     ghost->overlappingColliders(inside);
+    Stack<Physics::Collider*>& colliders = env.interpreter->colliderStack;
     for (Physics::Collider* collider : inside) {
-        env.interpreter->colliderStack.push(collider);
+        const size_t depth = colliders.size();
+        colliders.push(collider);
         runWord(env, *word);
+        // The word is meant to take the collider; one that does not (or fails
+        // first) would otherwise grow the stack by one in every frame.
+        while (colliders.size() > depth) colliders.pop();
     }
 }
 

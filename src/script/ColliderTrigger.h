@@ -1,6 +1,7 @@
 // Ast::ColliderTrigger: runs its word once per frame for every dynamic body
 // inside its ghost collider, with that body's collider pushed on the
-// Interpreter's collider stack for the word to take.
+// Interpreter's collider stack for the word to take. After each run the
+// collider stack is back at its depth before the push, whatever the word did.
 #pragma once
 
 #include <vector>

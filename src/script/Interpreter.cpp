@@ -1,13 +1,13 @@
 // Interpreter: the runner, load finishing and the release of a level's objects.
 #include "script/Interpreter.h"
 
-#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "log/Log.h"
 #include "script/ControlWords.h"
 #include "script/CoreWords.h"
 #include "script/StackWords.h"
-#include "physics/Collider.h"
+#include "physics/RigidBody.h"
 #include "script/Trigger.h"
 #include "physics/World.h"
 #include "render/Model.h"
@@ -31,6 +31,7 @@ Interpreter::~Interpreter() {
     // (colliders do not own their shapes). The world goes last, empty.
     for (Ast::Trigger* trigger : triggers) delete trigger;
     triggers.clear();
+    resetSnapshots.clear();  // keyed by the bodies freed below
     for (Physics::Collider* collider : colliders) {
         btCollisionShape* shape = collider->shape;
         delete collider;
@@ -199,7 +200,24 @@ void Interpreter::finishLoad() {
 }
 
 void Interpreter::resetColliders() {
-    // Filled in by the physics subsystem (rigid bodies and their snapshots).
+    // Only rigid bodies get snapshots (their words make them), so every key is one.
+    for (auto& [collider, snapshot] : resetSnapshots) {
+        auto* body = static_cast<Physics::RigidBody*>(collider);
+        Physics::World& world = *body->world;
+        btDiscreteDynamicsWorld* dynamics = world.dynamicsWorld();
+        // Whoever holds a constraint on the old Bullet body lets go of it first.
+        world.notifyBodyWillRebuild(*body);
+        dynamics->removeRigidBody(body->body);
+        body->setLocalMatrix(snapshot.placement);
+        body->setPhase(snapshot.phase.x, snapshot.phase.y, snapshot.phase.z);
+        body->inertiaClearable = snapshot.inertiaClearable;
+        body->createBody();
+        // The fresh body has its built mass and no kinematic flag: give back what the words set.
+        if (snapshot.mass) body->setMass(*snapshot.mass);
+        if (snapshot.kinematic) body->setKinematic();
+        dynamics->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
+        world.notifyBodyRebuilt(*body);
+    }
 }
 
 Transform* Interpreter::currentTransform() const {

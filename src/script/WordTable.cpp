@@ -20,6 +20,8 @@ WordTable WordTable::language() {
     registerCoreWords(words);
     registerControlWords(words);
     registerSceneWords(words);
+    registerPhysicsWords(words);
+    registerSoundAndLevelWords(words);
     return words;
 }
 

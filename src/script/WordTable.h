@@ -47,6 +47,8 @@ void registerCompileTimeWords(WordTable& words);  // ( s" d" ." fconstant : ; if
 void registerCoreWords(WordTable& words);         // stack, arithmetic, comparison, memory, conversion, logging
 void registerControlWords(WordTable& words);      // i j k execute break
 void registerSceneWords(WordTable& words);        // transforms, groups, models, lights, styles, shaders, textures
+void registerPhysicsWords(WordTable& words);      // colliders, ghost colliders, rigid bodies, triggers
+void registerSoundAndLevelWords(WordTable& words);  // sound-new add-track add-looping-track load-level reset-level
 
 // Compiler::append, for the template below.
 void appendStatement(Compiler& compiler, Ast::Statement* statement);

@@ -126,9 +126,9 @@ TEST(Compiler, TheLanguageTableHasTheCoreControlAndSceneWords) {
                              "clamp-texture"}) {
         EXPECT_TRUE(words.contains(name)) << name;
     }
-    // Physics, sound, time and level words join with their subsystems.
-    for (const char* name : {"box-collider", "mod-time", "load-level", "crot"}) {
+    // The time words join with the compiler's literal rules.
+    for (const char* name : {"mod-time", "crot"}) {
         EXPECT_FALSE(words.contains(name)) << name;
     }
-    EXPECT_EQ(words.size(), 117);  // of the 151 words, the rest come with their subsystems
+    EXPECT_EQ(words.size(), 149);  // of the 151 words
 }

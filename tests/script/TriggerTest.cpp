@@ -1,5 +1,6 @@
 // The six trigger kinds: when each starts and stops running its word, what
 // env.currentTrigger is, and how a script error inside a word is reported.
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -142,23 +143,26 @@ TEST(PhysicsTrigger, ColliderTriggerRunsOncePerPenetratingBodyWithItsCollider)
     PhysicsScene physics;
     TriggerScene scene;
     Physics::GhostCollider* ghost = physics.ghostBox(glm::vec3(2.0f), glm::vec3(0.0f));
-    scene.add(new Ast::ColliderTrigger(scene.word("entered", "1.0"), ghost));
+    // The word marks its run and leaves a transform at the collider it was given.
+    scene.add(new Ast::ColliderTrigger(scene.word("entered", "transform-collider@ 1.0"), ghost));
 
     EXPECT_EQ(scene.frame(), Runs{});  // nothing inside: the word does not run
     EXPECT_TRUE(scene.interpreter.colliderStack.empty());
 
-    Physics::RigidBody* first = physics.rigidBody(physics.box(glm::vec3(0.5f)), glm::vec3(1, 0, 0));
-    Physics::RigidBody* second = physics.rigidBody(physics.box(glm::vec3(0.5f)), glm::vec3(-1, 0, 0));
+    physics.rigidBody(physics.box(glm::vec3(0.5f)), glm::vec3(1, 0, 0));
+    physics.rigidBody(physics.box(glm::vec3(0.5f)), glm::vec3(-1, 0, 0));
     physics.staticBox(glm::vec3(0.5f), glm::vec3(0, 1, 0));
     physics.run(SUB_STEP);
 
     EXPECT_EQ(scene.frame(), (Runs{1, 1}));
-    // The word leaves what it was given: one collider per run, each body once.
-    const std::deque<Physics::Collider*>& given = scene.interpreter.colliderStack.items();
-    ASSERT_EQ(given.size(), 2u);
-    EXPECT_NE(given[0], given[1]);
-    for (Physics::Collider* collider : given)
-        EXPECT_TRUE(collider == first || collider == second);
+    // One collider per run, each body once.
+    const std::deque<Transform*>& given = scene.interpreter.transformStack.items();
+    ASSERT_EQ(given.size(), 3u);  // the root and one per run
+    std::vector<float> xs{given[1]->getWorldMatrix()[3].x, given[2]->getWorldMatrix()[3].x};
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], -1.0f, 0.01f);
+    EXPECT_NEAR(xs[1], 1.0f, 0.01f);
+    EXPECT_TRUE(scene.interpreter.colliderStack.empty());
 
     scene.triggers[0]->stop();
     EXPECT_EQ(Log::entries().back()->caption, "Trigger Cannot be stopped");

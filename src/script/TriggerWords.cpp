@@ -1,0 +1,105 @@
+// The trigger words.
+#include "script/TriggerWords.h"
+
+#include "log/Log.h"
+#include "physics/GhostCollider.h"
+#include "script/ColliderTrigger.h"
+#include "script/InOutTrigger.h"
+#include "script/PermanentTrigger.h"
+#include "script/ProximityTrigger.h"
+#include "script/ShotTrigger.h"
+#include "script/Interpreter.h"
+#include "script/PhysicsWordSupport.h"
+
+namespace Ast {
+
+namespace {
+
+// A new root transform at `at`'s world matrix: the centre of a trigger, which
+// later changes to `at` do not move.
+Transform* centreAt(Transform& at) {
+    auto* centre = new Transform;
+    centre->setLocalMatrix(at.getWorldMatrix());
+    return centre;
+}
+
+}  // namespace
+
+StatementList* TriggerNew::findWord(Interpreter& interpreter, const std::string& name) {
+    const auto found = interpreter.words.find(name);
+    if (found != interpreter.words.end()) return found->second;
+    Log::error("Trigger-Word unknown", name);
+    return nullptr;
+}
+
+int TriggerPermanentNew::execute(Interpreter& interpreter) {
+    if (StatementList* word = findWord(interpreter, interpreter.stringStack.pop()))
+        interpreter.triggers.push_back(new PermanentTrigger(word));
+    return 0;
+}
+
+int TriggerProximityNew::execute(Interpreter& interpreter) {
+    const float radius = interpreter.floatStack.pop();
+    StatementList* word = findWord(interpreter, interpreter.stringStack.pop());
+    if (!word) return 0;
+    Transform* at = placementOrReport(interpreter, "proximity-trigger");
+    if (!at) return 0;
+    interpreter.triggers.push_back(new ProximityTrigger(word, centreAt(*at), radius * radius));
+    return 0;
+}
+
+int TriggerColliderNew::execute(Interpreter& interpreter) {
+    auto* ghost = dynamic_cast<Physics::GhostCollider*>(interpreter.colliderStack.pop());
+    if (!ghost) {
+        Log::error("No ghostCollider on Stack", "TiggerColliderNew");
+        return 0;
+    }
+    if (StatementList* word = findWord(interpreter, interpreter.stringStack.pop()))
+        interpreter.triggers.push_back(new ColliderTrigger(word, ghost));
+    return 0;
+}
+
+int TriggerInOutNew::execute(Interpreter& interpreter) {
+    const float outer = interpreter.floatStack.pop();
+    const float inner = interpreter.floatStack.pop();
+    const std::string leavingName = interpreter.stringStack.pop();
+    const std::string enteringName = interpreter.stringStack.pop();
+    StatementList* leaving = findWord(interpreter, leavingName);
+    StatementList* entering = findWord(interpreter, enteringName);
+    if (!leaving || !entering) return 0;
+    Transform* at = placementOrReport(interpreter, "in-out-trigger");
+    if (!at) return 0;
+    interpreter.triggers.push_back(new InOutTrigger(entering, centreAt(*at), inner * inner, outer * outer, leaving));
+    return 0;
+}
+
+namespace {
+
+// raycast-trigger and shot-trigger: the collider is taken only when the word exists.
+template <class Kind>
+void newLookTrigger(Interpreter& interpreter, StatementList* word, const char* name) {
+    if (!word) return;
+    Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), name);
+    if (collider) interpreter.triggers.push_back(new Kind(word, collider));
+}
+
+}  // namespace
+
+int TriggerRaycastNew::execute(Interpreter& interpreter) {
+    newLookTrigger<RaycastTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()),
+        "raycast-trigger");
+    return 0;
+}
+
+int TriggerShotNew::execute(Interpreter& interpreter) {
+    newLookTrigger<ShotTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()), "shot-trigger");
+    return 0;
+}
+
+int TriggerStop::execute(Interpreter& interpreter) {
+    LevelEnvironment* environment = interpreter.environment;
+    if (environment && environment->currentTrigger) environment->currentTrigger->stop();
+    return 0;
+}
+
+}  // namespace Ast

@@ -1,0 +1,42 @@
+// The trigger words: each attaches a user word (found by the name on the
+// string stack) to a condition the level game checks every frame, and
+// stop-trigger ends the run of the trigger whose word is running.
+//
+// A creating word takes all its arguments before it makes anything, so a
+// missing word, an underflow or an empty transform stack leaves nothing
+// half-made; the centre transform of a proximity or in-out trigger is made
+// only together with its trigger, which owns it.
+#pragma once
+
+#include <string>
+
+#include "script/Statement.h"
+
+class StatementList;
+
+namespace Ast {
+
+// Common base of the creating words: the word lookup.
+class TriggerNew : public Statement {
+protected:
+    // The user word `name`, or null after reporting "Trigger-Word unknown".
+    static StatementList* findWord(Interpreter& interpreter, const std::string& name);
+};
+
+// ( s: word name -- )
+class TriggerPermanentNew final : public TriggerNew { public: int execute(Interpreter& interpreter) override; };
+// ( f: radius -- ; s: word name -- ), centred at the current transform
+class TriggerProximityNew final : public TriggerNew { public: int execute(Interpreter& interpreter) override; };
+// ( c: ghost collider -- ; s: word name -- )
+class TriggerColliderNew final : public TriggerNew { public: int execute(Interpreter& interpreter) override; };
+// ( f: innerRadius outerRadius -- ; s: enteringWord leavingWord -- ), centred at the current transform
+class TriggerInOutNew final : public TriggerNew { public: int execute(Interpreter& interpreter) override; };
+// ( s: word name -- ; c: a -- ); without the word the collider stays
+class TriggerRaycastNew final : public TriggerNew { public: int execute(Interpreter& interpreter) override; };
+// ( s: word name -- ; c: a -- ); without the word the collider stays
+class TriggerShotNew final : public TriggerNew { public: int execute(Interpreter& interpreter) override; };
+
+// ( -- ): stops the trigger whose word is running; nothing outside a trigger.
+class TriggerStop final : public Statement { public: int execute(Interpreter& interpreter) override; };
+
+}  // namespace Ast

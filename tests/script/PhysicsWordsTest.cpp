@@ -1,0 +1,327 @@
+// The physics and trigger words: what each creates and where, what the
+// property words change, and the reports of words given the wrong object or
+// no object at all.
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include "LevelPlay.h"
+#include "LevelRun.h"
+#include "physics/GhostCollider.h"
+#include "physics/RigidBody.h"
+#include "physics/World.h"
+#include "script/Compiler.h"
+#include "script/InOutTrigger.h"
+#include "script/ProximityTrigger.h"
+#include "script/RaycastTrigger.h"
+
+using ScriptTest::LevelPlay;
+using ScriptTest::logLines;
+
+namespace {
+
+enum class Kind { Plain, Ghost, Rigid };
+
+// Compiles and runs `text` without finishing the load, so the transform stack is as the words left it.
+void runByHand(LevelPlay& play, const std::string& text) {
+    Compiler(*play.interpreter, play.words).loadText(text);
+    play.interpreter->runReporting(*play.interpreter->mainProgram);
+}
+
+glm::vec3 origin(const btCollisionObject& object) {
+    const btVector3& o = object.getWorldTransform().getOrigin();
+    return glm::vec3(o.x(), o.y(), o.z());
+}
+
+}  // namespace
+
+TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
+    struct Case { const char* text; Kind kind; int shapeType; float size; };
+    const Case cases[] = {
+        {"1 2 3 v3 box-collider", Kind::Plain, BOX_SHAPE_PROXYTYPE, 3.0f},
+        {"2 sphere-collider", Kind::Plain, SPHERE_SHAPE_PROXYTYPE, 2.0f},
+        {"1 2 3 v3 box-ghost-collider", Kind::Ghost, BOX_SHAPE_PROXYTYPE, 3.0f},
+        {"2 sphere-ghost-collider", Kind::Ghost, SPHERE_SHAPE_PROXYTYPE, 2.0f},
+        {"1 2 3 v3 box-rigid-body", Kind::Rigid, BOX_SHAPE_PROXYTYPE, 3.0f},
+        {"2 sphere-rigid-body", Kind::Rigid, SPHERE_SHAPE_PROXYTYPE, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LevelPlay play;
+        runByHand(play, std::string("push 0 5 0 v3 translate ") + c.text);
+        Interpreter& interpreter = *play.interpreter;
+        ASSERT_EQ(interpreter.transformStack.size(), 2u);  // the transform stays current
+        EXPECT_EQ(glm::vec3(interpreter.currentTransform()->getWorldMatrix()[3]), glm::vec3(0, 5, 0));
+        ASSERT_EQ(interpreter.colliders.size(), 1u);
+        Physics::Collider* collider = interpreter.colliders[0];
+        EXPECT_EQ(interpreter.colliderStack.items().back(), collider);
+        EXPECT_EQ(dynamic_cast<Physics::GhostCollider*>(collider) != nullptr, c.kind == Kind::Ghost);
+        EXPECT_EQ(dynamic_cast<Physics::RigidBody*>(collider) != nullptr, c.kind == Kind::Rigid);
+
+        btCollisionObject* object = collider->collisionObject;
+        btDiscreteDynamicsWorld* dynamics = interpreter.physicsWorld->dynamicsWorld();
+        ASSERT_EQ(dynamics->getNumCollisionObjects(), 1);
+        EXPECT_EQ(dynamics->getCollisionObjectArray()[0], object);
+        EXPECT_EQ(object->getBroadphaseHandle()->m_collisionFilterGroup, 0x01C0);
+        EXPECT_EQ(object->getBroadphaseHandle()->m_collisionFilterMask, 0x01C0);
+        EXPECT_EQ(origin(*object), glm::vec3(0, 5, 0));
+        EXPECT_EQ(glm::vec3(collider->getWorldMatrix()[3]), glm::vec3(0, 5, 0));
+        EXPECT_EQ(collider->getParent(), nullptr);  // placed at the transform, not made its child
+
+        ASSERT_EQ(object->getCollisionShape()->getShapeType(), c.shapeType);
+        if (c.shapeType == BOX_SHAPE_PROXYTYPE) {
+            btVector3 half = static_cast<btBoxShape*>(collider->shape)->getHalfExtentsWithMargin();
+            EXPECT_NEAR(half.z(), c.size, 1e-5);
+        } else {
+            EXPECT_FLOAT_EQ(static_cast<btSphereShape*>(collider->shape)->getRadius(), c.size);
+        }
+
+        EXPECT_EQ(interpreter.resetSnapshots.count(collider), c.kind == Kind::Rigid ? 1u : 0u);
+        if (c.kind == Kind::Rigid) {
+            EXPECT_EQ(glm::vec3(interpreter.resetSnapshots[collider].placement[3]), glm::vec3(0, 5, 0));
+        }
+        EXPECT_TRUE(logLines().empty());
+    }
+}
+
+TEST(PhysicsWords, ALevelWithoutAWorldGetsOneFromItsFirstCollider) {
+    ScriptTest::LevelRun run = ScriptTest::runText("1 sphere-collider 1 sphere-rigid-body");
+    ASSERT_NE(run.interpreter->physicsWorld, nullptr);
+    EXPECT_EQ(run.interpreter->physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 2);
+}
+
+// A level that popped more than it pushed: placing words take their arguments,
+// report and make nothing; the stacks hold what they held before.
+TEST(PhysicsWords, PlacingWordsWithoutACurrentTransformMakeNothing) {
+    struct Case { const char* text; const char* word; };
+    const Case cases[] = {
+        {"1 1 1 v3 box-collider", "box-collider"},
+        {"1 sphere-collider", "sphere-collider"},
+        {"1 1 1 v3 box-ghost-collider", "box-ghost-collider"},
+        {"1 sphere-ghost-collider", "sphere-ghost-collider"},
+        {"1 1 1 v3 box-rigid-body", "box-rigid-body"},
+        {"1 sphere-rigid-body", "sphere-rigid-body"},
+        {"s\" w\" 2 proximity-trigger", "proximity-trigger"},
+        {"s\" w\" s\" w\" 2 5 in-out-trigger", "in-out-trigger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LevelPlay play;
+        play.load("<text>", std::string(": w ; pop ") + c.text + " 7");
+        Interpreter& interpreter = *play.interpreter;
+        EXPECT_TRUE(interpreter.colliders.empty());
+        EXPECT_TRUE(interpreter.colliderStack.empty());
+        EXPECT_TRUE(interpreter.triggers.empty());
+        EXPECT_TRUE(interpreter.resetSnapshots.empty());
+        EXPECT_EQ(interpreter.physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 0);
+        EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + c.word + "|No current transform"});
+        // Every argument was taken and the program went on.
+        EXPECT_EQ(std::vector<float>(interpreter.floatStack.items().begin(), interpreter.floatStack.items().end()),
+            std::vector<float>{7});
+        EXPECT_TRUE(interpreter.vec3Stack.empty());
+        EXPECT_TRUE(interpreter.stringStack.empty());
+    }
+}
+
+TEST(PhysicsWords, MovingWordsWithoutACurrentTransformLeaveTheColliderWhereItIs) {
+    for (const char* word : {"transform-collider!", "transform-rigid-body!"}) {
+        SCOPED_TRACE(word);
+        LevelPlay play;
+        play.load("<text>", std::string("push 0 5 0 v3 translate 1 sphere-rigid-body cdup pop pop ") + word);
+        Physics::Collider* body = play.interpreter->colliders.at(0);
+        EXPECT_EQ(glm::vec3(body->getWorldMatrix()[3]), glm::vec3(0, 5, 0));
+        EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + word + "|No current transform"});
+        EXPECT_EQ(play.interpreter->colliderStack.size(), 1u);  // the moved collider was taken
+    }
+}
+
+// Rigid-body words given a plain or ghost collider touch nothing and say so.
+TEST(PhysicsWords, RigidBodyWordsOnOtherCollidersReportAndTouchNothing) {
+    struct Case { const char* word; const char* report; size_t collidersLeft; };
+    const Case cases[] = {
+        {"pickable-rigid-body!", "error|pickable-rigid-body!|Is not a Rigid Body", 1},
+        {"kinematic-rigid-body!", "error|kinematic-rigid-body!|Is not a Rigid Body", 0},
+        {"transform-rigid-body!", "error|transform-rigid-body!|Is not a Rigid Body", 0},
+        {"2 mass-rigid-body!", "error|mass-rigid-body!|Is not a Rigid Body", 0},
+        {"2 friction-rigid-body!", "error|friction-rigid-body!|Is not a Rigid Body", 0},
+        {"inertia-rigid-body!", "error|inertia-rigid-body!|Is not a Rigid Body", 1},
+        {"inertia-clearable-rigid-body!", "error|inertia-clearable-rigid-body!|Is not a Rigid Body", 1},
+        {"private-rigid-body!", "error|Cannot set Private|Is not a Rigid Body", 0},
+    };
+    for (const char* maker : {"1 1 1 v3 box-collider", "1 sphere-ghost-collider"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(maker) + " " + c.word);
+            LevelPlay play;
+            play.load("<text>", std::string(maker) + " push 0 9 0 v3 translate " + c.word);
+            Interpreter& interpreter = *play.interpreter;
+            Physics::Collider* collider = interpreter.colliders.at(0);
+            EXPECT_EQ(logLines(), std::vector<std::string>{c.report});
+            EXPECT_EQ(interpreter.colliderStack.size(), c.collidersLeft);
+            EXPECT_TRUE(interpreter.floatStack.empty());  // a mass or friction was taken all the same
+            EXPECT_EQ(collider->collisionObject->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT, 0);
+            EXPECT_EQ(glm::vec3(collider->getWorldMatrix()[3]), glm::vec3(0, 0, 0));
+            EXPECT_FLOAT_EQ(collider->collisionObject->getFriction(), 0.5f);  // Bullet's default, untouched
+        }
+    }
+}
+
+// A null collider on the stack (as a group without collider could leave) is
+// reported, never used.
+TEST(PhysicsWords, WordsGivenANullColliderReportIt) {
+    struct Case { const char* text; const char* report; };
+    const Case cases[] = {
+        {"0 0 1 v3 phase-collider!", "error|phase-collider!|No current collider"},
+        {"phase-collider@", "error|phase-collider@|No current collider"},
+        {"shiftable-phase-collider!", "error|shiftable-phase-collider!|No current collider"},
+        {"kinematic-collider!", "error|kinematic-collider!|No current collider"},
+        {"transform-collider!", "error|transform-collider!|No current collider"},
+        {"transform-collider@", "error|transform-collider@|No current collider"},
+        {"pickable-rigid-body!", "error|pickable-rigid-body!|No current collider"},
+        {"2 mass-rigid-body!", "error|mass-rigid-body!|No current collider"},
+        {"private-rigid-body!", "error|Cannot set Private|Is not a Rigid Body"},
+        {"s\" w\" collider-trigger", "error|No ghostCollider on Stack|TiggerColliderNew"},
+        {"s\" w\" raycast-trigger", "error|raycast-trigger|No current collider"},
+        {"s\" w\" shot-trigger", "error|shot-trigger|No current collider"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LevelPlay play;
+        play.interpreter->colliderStack.push(nullptr);
+        play.load("<text>", std::string(": w ; ") + c.text);
+        EXPECT_EQ(logLines(), std::vector<std::string>{c.report});
+        EXPECT_TRUE(play.interpreter->triggers.empty());
+        EXPECT_TRUE(play.interpreter->vec3Stack.empty());
+    }
+}
+
+TEST(PhysicsWords, PhaseWordsSetTheFilterAndTheSnapshotOfBodiesNotMadePrivate) {
+    LevelPlay play("<text>",
+        "1 sphere-collider 0 1 1 v3 phase-collider! phase-collider@ shiftable-phase-collider! "
+        "1 sphere-rigid-body 1 0 0 v3 phase-collider! "
+        "1 sphere-rigid-body cdup private-rigid-body! 0 1 0 v3 phase-collider!");
+    Interpreter& interpreter = *play.interpreter;
+    Physics::Collider* plain = interpreter.colliders.at(0);
+    Physics::Collider* body = interpreter.colliders.at(1);
+    Physics::Collider* privateBody = interpreter.colliders.at(2);
+
+    EXPECT_EQ(plain->collisionObject->getBroadphaseHandle()->m_collisionFilterGroup, 384);
+    EXPECT_EQ(plain->collisionObject->getBroadphaseHandle()->m_collisionFilterMask, 384);
+    EXPECT_TRUE(plain->shiftable);
+    ASSERT_EQ(interpreter.vec3Stack.size(), 1u);
+    EXPECT_EQ(interpreter.vec3Stack.items().back(), glm::vec3(0, 1, 1));
+
+    EXPECT_EQ(body->collisionObject->getBroadphaseHandle()->m_collisionFilterGroup, 64);
+    EXPECT_EQ(interpreter.resetSnapshots.at(body).phase, glm::vec3(1, 0, 0));
+    // The private body changes phase, but has no snapshot to change.
+    EXPECT_EQ(privateBody->phase, glm::vec3(0, 1, 0));
+    EXPECT_EQ(privateBody->collisionObject->getBroadphaseHandle()->m_collisionFilterGroup, 128);
+    EXPECT_EQ(interpreter.resetSnapshots.count(privateBody), 0u);
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST(PhysicsWords, RigidBodyPropertyWords) {
+    LevelPlay play("<text>",
+        "1 sphere-rigid-body pickable-rigid-body! cdup 0 mass-rigid-body! cdup 0.25 friction-rigid-body! "
+        "1 sphere-rigid-body cdup kinematic-rigid-body! "
+        "1 sphere-rigid-body inertia-clearable-rigid-body! "
+        "1 sphere-rigid-body inertia-clearable-rigid-body! "
+        "push 0 7 0 v3 translate cover transform-rigid-body! pop "  // clears the inertia of both
+        "inertia-rigid-body!");
+    Interpreter& interpreter = *play.interpreter;
+    auto* first = play.collider<Physics::RigidBody>(0);
+    auto* kinematic = play.collider<Physics::RigidBody>(1);
+    auto* clearable = play.collider<Physics::RigidBody>(2);
+    auto* restored = play.collider<Physics::RigidBody>(3);
+    EXPECT_TRUE(logLines().empty());
+
+    EXPECT_TRUE(first->pickable);
+    EXPECT_TRUE(first->body->isStaticObject());   // mass 0: static
+    EXPECT_FLOAT_EQ(first->mass, 5.0f);           // the built mass is kept for rebuilds
+    EXPECT_EQ(interpreter.resetSnapshots.at(first).mass, 0.0f);
+    EXPECT_FLOAT_EQ(first->body->getFriction(), 0.25f);
+
+    EXPECT_TRUE(kinematic->body->isKinematicObject());
+    EXPECT_EQ(kinematic->body->getActivationState(), DISABLE_DEACTIVATION);
+    EXPECT_TRUE(interpreter.resetSnapshots.at(kinematic).kinematic);
+
+    // Moved, and its inertia cleared by the pass that follows a move.
+    EXPECT_TRUE(clearable->inertiaClearable);
+    EXPECT_TRUE(interpreter.resetSnapshots.at(clearable).inertiaClearable);
+    btTransform placed;
+    clearable->body->getMotionState()->getWorldTransform(placed);
+    EXPECT_FLOAT_EQ(placed.getOrigin().y(), 7.0f);
+    EXPECT_EQ(clearable->body->getInvInertiaDiagLocal(), btVector3(0, 0, 0));
+    EXPECT_FLOAT_EQ(1.0f / clearable->body->getInvMass(), 5.0f);
+
+    // Made clearable, its inertia cleared, then not clearable again: rebuilt with
+    // its shape's inertia, and the snapshot follows.
+    EXPECT_FALSE(restored->inertiaClearable);
+    EXPECT_FALSE(interpreter.resetSnapshots.at(restored).inertiaClearable);
+    EXPECT_NE(restored->body->getInvInertiaDiagLocal(), btVector3(0, 0, 0));
+    EXPECT_TRUE(restored->body->isInWorld());
+}
+
+TEST(PhysicsWords, TransformColliderWordsMoveTheColliderAndReadItsPlacement) {
+    LevelPlay play("<text>",
+        "1 1 1 v3 box-collider cdup push 2 3 4 v3 translate transform-collider! pop transform-collider@");
+    Interpreter& interpreter = *play.interpreter;
+    Physics::Collider* collider = interpreter.colliders.at(0);
+    EXPECT_EQ(origin(*collider->collisionObject), glm::vec3(2, 3, 4));
+    EXPECT_TRUE(interpreter.colliderStack.empty());
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST(PhysicsWords, TransformColliderGetPushesANewTransformAtTheCollider) {
+    LevelPlay play;
+    runByHand(play, "push 2 3 4 v3 translate 1 sphere-collider pop transform-collider@");
+    Transform* pushed = play.interpreter->currentTransform();
+    ASSERT_EQ(play.interpreter->transformStack.size(), 2u);
+    EXPECT_NE(pushed, play.interpreter->colliders.at(0));
+    EXPECT_EQ(glm::vec3(pushed->getWorldMatrix()[3]), glm::vec3(2, 3, 4));
+}
+
+TEST(PhysicsWords, TriggerWordsStoreTheirRadiiSquaredAndReportMissingWords) {
+    struct Case {
+        const char* text;
+        size_t triggers;
+        std::vector<std::string> log;
+        size_t collidersLeft;
+    };
+    const std::vector<Case> cases = {
+        {"s\" w\" 3 proximity-trigger", 1, {}, 0},
+        {"s\" w\" s\" w\" 2 5 in-out-trigger", 1, {}, 0},
+        {"s\" nope\" permanent-trigger", 0, {"error|Trigger-Word unknown|nope"}, 0},
+        {"s\" nope\" 3 proximity-trigger", 0, {"error|Trigger-Word unknown|nope"}, 0},
+        // Only the entering word exists: the leaving one is reported, nothing is made.
+        {"s\" w\" s\" gone\" 2 5 in-out-trigger", 0, {"error|Trigger-Word unknown|gone"}, 0},
+        {"s\" in\" s\" out\" 2 5 in-out-trigger", 0,
+            {"error|Trigger-Word unknown|out", "error|Trigger-Word unknown|in"}, 0},
+        // Without its word a raycast or shot trigger leaves the collider on its stack.
+        {"1 sphere-collider s\" nope\" raycast-trigger", 0, {"error|Trigger-Word unknown|nope"}, 1},
+        {"1 sphere-collider s\" nope\" shot-trigger", 0, {"error|Trigger-Word unknown|nope"}, 1},
+        {"1 sphere-collider s\" w\" raycast-trigger", 1, {}, 0},
+        // A plain collider for collider-trigger is consumed; the name stays.
+        {"1 sphere-collider s\" w\" collider-trigger", 0, {"error|No ghostCollider on Stack|TiggerColliderNew"}, 0},
+        {"1 sphere-ghost-collider s\" w\" collider-trigger", 1, {}, 0},
+        {"stop-trigger", 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LevelPlay play("<text>", std::string(": w ; ") + c.text);
+        EXPECT_EQ(play.interpreter->triggers.size(), c.triggers);
+        EXPECT_EQ(logLines(), c.log);
+        EXPECT_EQ(play.interpreter->colliderStack.size(), c.collidersLeft);
+    }
+    LevelPlay proximity("<text>", ": w ; s\" w\" 3 proximity-trigger");
+    EXPECT_EQ(static_cast<Ast::ProximityTrigger*>(proximity.interpreter->triggers.at(0))->radiusSquared, 9.0f);
+    LevelPlay inOut("<text>", ": w ; : v ; s\" w\" s\" v\" 2 5 in-out-trigger");
+    auto* trigger = static_cast<Ast::InOutTrigger*>(inOut.interpreter->triggers.at(0));
+    EXPECT_EQ(trigger->innerRadiusSquared, 4.0f);
+    EXPECT_EQ(trigger->outerRadiusSquared, 25.0f);
+    EXPECT_EQ(trigger->word, inOut.interpreter->words.at("w"));
+    EXPECT_EQ(trigger->outWord, inOut.interpreter->words.at("v"));
+    LevelPlay plain("<text>", ": w ; 1 sphere-collider s\" w\" collider-trigger");
+    EXPECT_EQ(plain.interpreter->stringStack.items().back(), "w");
+}

@@ -1,0 +1,81 @@
+// sound-new, add-track and add-looping-track, heard: the level runs in a child
+// process whose openal-soft writes the mix to a wave file in real time.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "../sound/AudioFolder.h"
+#include "../sound/WaveFile.h"
+#include "LevelPlay.h"
+#include "LevelRun.h"
+#include "log/Log.h"
+#include "script/Compiler.h"
+#include "sound/SoundPlayer.h"
+
+namespace {
+
+const double SILENT = 1e-4;
+const double HEARD = 0.03;
+
+class SoundWords : public ::testing::Test {
+protected:
+    // Runs `text` as a level's main program in a child process with the wave
+    // backend, then waits `seconds`; the child fails when `check` does.
+    void play(const std::string& text, double seconds,
+        const std::function<bool(ScriptTest::LevelPlay&)>& check = nullptr) {
+        pid_t child = fork();
+        ASSERT_NE(-1, child);
+        if (child == 0) {
+            folder.enter("wave");
+            bool ok = true;
+            {
+                SoundPlayer sounds;  // the game's, set on its main view
+                ScriptTest::LevelPlay level;
+                level.view.sounds = &sounds;
+                Compiler(*level.interpreter, level.words).loadText(text);
+                level.interpreter->runReporting(*level.interpreter->mainProgram);
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                if (check) ok = check(level);
+            }
+            std::exit(ok ? 0 : 2);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
+
+    AudioFolder folder;
+};
+
+TEST_F(SoundWords, ASingleTrackPlaysItsSoundOnce) {
+    play("s\" tone-mono.ogg\" s\" tone\" sound-new s\" tone\" add-track s\" nothing\" add-track", 1.4,
+        [](ScriptTest::LevelPlay& level) {
+            return ScriptTest::logLines() == std::vector<std::string>{"error|Unknown Sound Name|nothing"} &&
+                   level.view.sounds->tracks.size() == 1;
+        });
+    WaveFile wave(folder.wavePath());
+    const double on = wave.soundFrom(0.0, SILENT);
+    ASSERT_GE(on, 0.0);
+    EXPECT_GT(wave.rms(on + 0.1, 0.4), HEARD);
+    const double off = wave.silenceFrom(on, SILENT);
+    EXPECT_NEAR(0.6, off - on, 0.05);  // the fixture tone's length
+    EXPECT_LT(wave.soundFrom(off, SILENT), 0.0);
+}
+
+TEST_F(SoundWords, ALoopingTrackGoesOnPastItsSound) {
+    play("s\" tone-stereo.ogg\" s\" tone\" sound-new s\" tone\" add-looping-track", 1.8);
+    WaveFile wave(folder.wavePath());
+    const double on = wave.soundFrom(0.0, SILENT);
+    ASSERT_GE(on, 0.0);
+    ASSERT_GE(wave.seconds(), on + 1.4);
+    EXPECT_GT(wave.rms(on + 0.9, 0.4), HEARD);
+}
+
+}  // namespace
