@@ -19,6 +19,7 @@ WordTable WordTable::language() {
     registerCompileTimeWords(words);
     registerCoreWords(words);
     registerControlWords(words);
+    registerTimeWords(words);
     return words;
 }
 

@@ -46,6 +46,7 @@ private:
 void registerCompileTimeWords(WordTable& words);  // ( s" d" ." fconstant : ; if do included end ...
 void registerCoreWords(WordTable& words);         // stack, arithmetic, comparison, memory, conversion, logging
 void registerControlWords(WordTable& words);      // i j k execute break
+void registerTimeWords(WordTable& words);         // delta-time (mod-time is a compile-time word)
 
 // Compiler::append, for the template below.
 void appendStatement(Compiler& compiler, Ast::Statement* statement);
