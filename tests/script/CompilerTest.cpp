@@ -56,6 +56,8 @@ TEST(Compiler, MissingLiteralsAreReportedAndCompilingGoesOn) {
          {"error|Compile error|<text>: v3: Cannot create constant without propery Type-Literal"}},
         {"included 4", {4},
          {"error|Compile error|<text>: included: Cannot create constant without propery Type-Literal"}},
+        {"mod-time 5", {5},
+         {"error|Compile error|<text>: mod-time: Cannot create constant without propery Type-Literal"}},
     };
     for (const Case& c : cases) {
         const auto run = runText(c.text);
