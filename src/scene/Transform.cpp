@@ -7,6 +7,17 @@
 
 #include "log/Log.h"
 
+namespace {
+
+// Scene trees can be as deep as a level makes them (a loop of push words), so
+// the walks over a tree keep their own stacks instead of recursing. Both keep
+// their capacity: a walk allocates only when a tree is larger than any before.
+std::vector<Transform*> pendingInvalidations;  // nodes the running walk has still to invalidate
+bool invalidationWalkRunning = false;
+std::vector<Transform*> staleAncestors;         // dirty ancestors of the node being updated
+
+}  // namespace
+
 Transform::Transform()
     : rotation(1.0f),
       xAxis(rotation[0]),
@@ -285,6 +296,16 @@ void Transform::setLocalMatrix(glm::mat4 m) {
 void Transform::updateWorldMatrix() {
     if (!dirty)
         return;
+    if (parent && parent->dirty) {
+        // Update the dirty ancestors from the top down, so that each of them
+        // finds its parent clean and none goes more than one level up.
+        const std::size_t base = staleAncestors.size();
+        for (Transform* ancestor = parent; ancestor && ancestor->dirty; ancestor = ancestor->parent)
+            staleAncestors.push_back(ancestor);
+        for (std::size_t i = staleAncestors.size(); i-- > base;)
+            staleAncestors[i]->updateWorldMatrix();
+        staleAncestors.resize(base);
+    }
     glm::mat4 identity(1.0f);
     glm::mat4 above = parent ? parent->getWorldMatrix() : identity;
     worldMatrix = glm::scale(identity, worldScale) * above * glm::scale(identity, parentScale) *
@@ -299,6 +320,18 @@ glm::mat4 Transform::getWorldMatrix() {
 
 void Transform::invalidate() {
     dirty = true;
-    for (Transform* child : children)
-        child->invalidate();
+    if (children.empty())
+        return;
+    // Reversed, so that the walk visits the subtree depth first in child order.
+    pendingInvalidations.insert(pendingInvalidations.end(), children.rbegin(), children.rend());
+    // Inside a walk (a descendant's invalidate): the running walk takes them.
+    if (invalidationWalkRunning)
+        return;
+    invalidationWalkRunning = true;
+    while (!pendingInvalidations.empty()) {
+        Transform* node = pendingInvalidations.back();
+        pendingInvalidations.pop_back();
+        node->invalidate(); // virtual: a camera marks its view matrix as well
+    }
+    invalidationWalkRunning = false;
 }

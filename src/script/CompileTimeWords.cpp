@@ -7,55 +7,53 @@
 #include "script/ControlWords.h"
 #include "script/CoreWords.h"
 #include "script/Interpreter.h"
+#include "script/TimeWords.h"
 #include "script/WordTable.h"
 
 namespace {
 
-// The statement at the position an open structure left on the control stack,
-// if it is of the wanted kind; the position stays on the stack.
+// The innermost open structure of the current list if it is a Kind.
 template <class Kind>
-Kind* openStructure(Compiler& compiler, int& position) {
-    Ast::Stack<int>& control = compiler.interpreter().controlStack;
-    if (control.empty()) return nullptr;
-    position = control.top();
-    if (position < 0 || position >= compiler.currentList().size()) return nullptr;
-    return dynamic_cast<Kind*>(compiler.currentList().at(position));
+Kind* innermost(Compiler& compiler, int& position) {
+    return dynamic_cast<Kind*>(compiler.innermostStructure(position));
 }
 
 void compileIf(Compiler& compiler) {
-    compiler.interpreter().controlStack.push(compiler.currentList().size());
+    compiler.openStructure();
     compiler.append(new Ast::BranchZero(0));
 }
 
 void compileElse(Compiler& compiler) {
     int position = 0;
-    Ast::BranchZero* branch = openStructure<Ast::BranchZero>(compiler, position);
+    Ast::BranchZero* branch = innermost<Ast::BranchZero>(compiler, position);
     if (!branch) throw Compiler::Error("else without if");
-    compiler.interpreter().controlStack.pop();
-    const int size = compiler.currentList().size();
-    branch->offset = size - position;
-    compiler.interpreter().controlStack.push(size);
+    compiler.closeStructure();
+    branch->offset = compiler.currentList().size() - position;
+    compiler.openStructure();
     compiler.append(new Ast::Branch(0));
+    compiler.fixJumps();
 }
 
 void compileThen(Compiler& compiler) {
     int position = 0;
-    Ast::Branch* branch = openStructure<Ast::Branch>(compiler, position);
+    Ast::Branch* branch = innermost<Ast::Branch>(compiler, position);
     if (!branch) throw Compiler::Error("then without if");
-    compiler.interpreter().controlStack.pop();
+    compiler.closeStructure();
     branch->offset = compiler.currentList().size() - position - 1;
+    compiler.fixJumps();
 }
 
 void compileDo(Compiler& compiler) {
-    compiler.interpreter().controlStack.push(compiler.currentList().size());
+    compiler.openStructure();
     compiler.append(new Ast::Do);
 }
 
 void compileLoop(Compiler& compiler) {
     int position = 0;
-    if (!openStructure<Ast::Do>(compiler, position)) throw Compiler::Error("loop without do");
-    compiler.interpreter().controlStack.pop();
+    if (!innermost<Ast::Do>(compiler, position)) throw Compiler::Error("loop without do");
+    compiler.closeStructure();
     compiler.append(new Ast::Loop(position - compiler.currentList().size()));
+    compiler.fixJumps();
 }
 
 // Takes z, then y, then x.
@@ -104,6 +102,10 @@ void registerCompileTimeWords(WordTable& words) {
     words.add("f0=", [](Compiler& compiler) { compiler.append(new Ast::FloatEqualConstant(0)); });
     words.add("f1=", [](Compiler& compiler) { compiler.append(new Ast::FloatEqualConstant(1)); });
     words.add("f-1=", [](Compiler& compiler) { compiler.append(new Ast::FloatEqualConstant(-1)); });
+    // The period is the literal truncated toward zero, saturated to the int range (not-a-number: 0).
+    words.add("mod-time", [](Compiler& compiler) {
+        compiler.append(new Ast::FloatModTime(Ast::truncateToInt(compiler.takeLastFloatLiteral())));
+    });
     words.add("true", [](Compiler& compiler) { compiler.append(new Ast::IntLiteral(-1)); });
     words.add("false", [](Compiler& compiler) { compiler.append(new Ast::IntLiteral(0)); });
 
@@ -113,15 +115,14 @@ void registerCompileTimeWords(WordTable& words) {
     words.add("do", compileDo);
     words.add("loop", compileLoop);
 
-    // Structures never span lists: what a definition leaves open is reported here.
+    // Definitions do not nest: ":" inside a definition ends it first. What a
+    // definition leaves open is reported when it ends; mainProgram's open
+    // structures wait for it to become current again.
     words.add(":", [](Compiler& compiler) {
-        compiler.closeOpenStructures();
+        compiler.endWord();
         compiler.beginWord(compiler.nextToken());
     });
-    words.add(";", [](Compiler& compiler) {
-        compiler.closeOpenStructures();
-        compiler.setCurrentList(compiler.interpreter().mainProgram);
-    });
+    words.add(";", [](Compiler& compiler) { compiler.endWord(); });
     words.add("included", [](Compiler& compiler) { compiler.loadFile(compiler.takeLastStringLiteral()); });
     words.add("end", [](Compiler& compiler) { compiler.input().seekg(0, std::ios::end); });
 }

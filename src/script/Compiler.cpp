@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <vector>
@@ -78,7 +79,7 @@ void Compiler::compileStream(std::istream& input) {
     --depth;
     stream = outerStream;
     // An if or do that no file closed; the control stack is empty again for the next load.
-    if (depth == 0) closeOpenStructures();
+    if (depth == 0) closeOpenStructures(nullptr);
 }
 
 void Compiler::compileToken(const std::string& token) {
@@ -176,38 +177,54 @@ bool Compiler::compileCall(const std::string& token) {
 
 namespace {
 
-// Removes and returns the last statement of type Literal in the list, keeping the
-// positions of open control structures right; null when there is none.
-template <class Literal>
-Literal* takeLast(StatementList& list, Ast::Stack<int>& control) {
-    for (int index = list.size() - 1; index >= 0; --index) {
-        if (dynamic_cast<Literal*>(list.at(index)) == nullptr) continue;
-        std::vector<int> positions(control.items().begin(), control.items().end());
-        control.clear();
-        for (int position : positions) control.push(position > index ? position - 1 : position);
-        return static_cast<Literal*>(list.release(index));
-    }
-    return nullptr;
+const char* const MISSING_LITERAL = "Cannot create constant without propery Type-Literal";
+
+bool isFloatLiteral(const Ast::Statement* statement) {
+    return dynamic_cast<const Ast::FloatLiteral*>(statement) != nullptr;
 }
 
-const char* const MISSING_LITERAL = "Cannot create constant without propery Type-Literal";
+bool isStringLiteral(const Ast::Statement* statement) {
+    return dynamic_cast<const Ast::StringLiteral*>(statement) != nullptr;
+}
 
 }  // namespace
 
+int Compiler::findLast(bool (*isWanted)(const Ast::Statement*)) const {
+    for (int index = current->size() - 1; index >= 0; --index) {
+        if (isWanted(current->at(index))) return index;
+    }
+    return -1;
+}
+
+Ast::Statement* Compiler::takeStatement(int index) {
+    const auto floor = literalFloors.find(current);
+    // Offsets already fixed count the statements between a jump and its
+    // target; a literal from there is never what the level meant either.
+    if (floor != literalFloors.end() && index < floor->second) {
+        throw Error("Cannot take a literal from before an else, then or loop");
+    }
+    // Open positions after the literal move down with the rest of the list.
+    std::vector<int> positions(target.controlStack.items().begin(), target.controlStack.items().end());
+    target.controlStack.clear();
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const bool moves = k < structureLists.size() && structureLists[k] == current && positions[k] > index;
+        target.controlStack.push(moves ? positions[k] - 1 : positions[k]);
+    }
+    return current->release(index);
+}
+
 float Compiler::takeLastFloatLiteral() {
-    Ast::FloatLiteral* literal = takeLast<Ast::FloatLiteral>(*current, target.controlStack);
-    if (!literal) throw Error(MISSING_LITERAL);
-    const float value = literal->value;
-    delete literal;
-    return value;
+    const int index = findLast(isFloatLiteral);
+    if (index < 0) throw Error(MISSING_LITERAL);
+    std::unique_ptr<Ast::FloatLiteral> literal(static_cast<Ast::FloatLiteral*>(takeStatement(index)));
+    return literal->value;
 }
 
 std::string Compiler::takeLastStringLiteral() {
-    Ast::StringLiteral* literal = takeLast<Ast::StringLiteral>(*current, target.controlStack);
-    if (!literal) throw Error(MISSING_LITERAL);
-    std::string value = std::move(literal->value);
-    delete literal;
-    return value;
+    const int index = findLast(isStringLiteral);
+    if (index < 0) throw Error(MISSING_LITERAL);
+    std::unique_ptr<Ast::StringLiteral> literal(static_cast<Ast::StringLiteral*>(takeStatement(index)));
+    return std::move(literal->value);
 }
 
 void Compiler::beginWord(const std::string& name) {
@@ -219,10 +236,40 @@ void Compiler::beginWord(const std::string& name) {
     current = body;
 }
 
-void Compiler::closeOpenStructures() {
-    while (!target.controlStack.empty()) {
-        const int position = target.controlStack.pop();
-        const bool isDo = position < current->size() && dynamic_cast<Ast::Do*>(current->at(position));
+void Compiler::endWord() {
+    if (current != target.mainProgram) closeOpenStructures(current);
+    current = target.mainProgram;
+}
+
+void Compiler::openStructure() {
+    target.controlStack.push(current->size());
+    structureLists.push_back(current);
+}
+
+Ast::Statement* Compiler::innermostStructure(int& position) {
+    if (structureLists.empty() || structureLists.back() != current) return nullptr;
+    position = target.controlStack.top();
+    if (position < 0 || position >= current->size()) return nullptr;
+    return current->at(position);
+}
+
+void Compiler::closeStructure() {
+    target.controlStack.pop();
+    structureLists.pop_back();
+}
+
+void Compiler::fixJumps() {
+    literalFloors[current] = current->size();
+}
+
+void Compiler::closeOpenStructures(const StatementList* list) {
+    // A word's structures are all above mainProgram's: its body was begun last.
+    while (!structureLists.empty() && (!list || structureLists.back() == list)) {
+        const StatementList& owner = *structureLists.back();
+        const int position = target.controlStack.top();
+        closeStructure();
+        const bool isDo = position >= 0 && position < owner.size() && dynamic_cast<Ast::Do*>(owner.at(position));
         Log::error("Compile error", path + ": " + (isDo ? "do without loop" : "if without then"));
     }
+    if (!list) target.controlStack.clear();
 }

@@ -15,6 +15,8 @@
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "script/WordTable.h"
 
@@ -67,14 +69,34 @@ public:
     std::string takeLastStringLiteral();
     // Defines (or redefines) a user word with an empty body and makes it the current list.
     void beginWord(const std::string& name);
-    // Reports control structures left open in the current list and forgets them.
-    void closeOpenStructures();
+    // Ends the definition being compiled (if any) and makes mainProgram current again.
+    void endWord();
+
+    // Control structures. An if, else or do opens at the current list's size;
+    // a structure opens and closes within one list, so each open position
+    // remembers its list and only the current list's innermost one can close.
+    void openStructure();
+    // The statement of the innermost open structure if that belongs to the
+    // current list (its position in `position`); null otherwise.
+    Ast::Statement* innermostStructure(int& position);
+    void closeStructure();
+    // A jump offset was just fixed (else, then, loop): the literals before this
+    // point may no longer be taken, since removing one would shift a jump target.
+    void fixJumps();
+    // Reports the structures of `list` that are still open and forgets them;
+    // with null, every open structure.
+    void closeOpenStructures(const StatementList* list);
     // The file being read now ("levels/..." path), for messages.
     const std::string& currentPath() const { return path; }
 
 private:
     void compileStream(std::istream& input);
     void compileToken(const std::string& token);
+    // Index of the last statement of the current list that `isWanted`, or -1.
+    int findLast(bool (*isWanted)(const Ast::Statement*)) const;
+    // Takes the statement at index out of the current list (refused below the
+    // list's literal floor) and moves the open positions after it.
+    Ast::Statement* takeStatement(int index);
 
     WordTable ownWords;        // used when no table is given
     const WordTable& words;
@@ -83,4 +105,8 @@ private:
     std::istream* stream = nullptr;
     std::string path;
     int depth = 0;             // files being read, the outermost included
+    // Parallel to the interpreter's control stack: the list of each open position.
+    std::vector<const StatementList*> structureLists;
+    // Per list, the size it had at its last else, then or loop.
+    std::unordered_map<const StatementList*, int> literalFloors;
 };

@@ -22,6 +22,7 @@ WordTable WordTable::language() {
     registerSceneWords(words);
     registerPhysicsWords(words);
     registerSoundAndLevelWords(words);
+    registerTimeWords(words);
     return words;
 }
 

@@ -4,12 +4,10 @@
 // append one new statement to the current list (addStatement), a few act at
 // compile time (comments, literals, definitions, control structures).
 //
-// Each subsystem contributes its words through one registration function, so
-// the table grows without edits here:
+// Each family of words registers itself through one function below;
+// WordTable::language() calls them all and gives the whole vocabulary:
 //
-//     WordTable words = WordTable::language();   // core and control-flow words
-//     registerSceneWords(words);                 // e.g. in src/scene or src/render
-//     registerPhysicsWords(words);               // e.g. in src/physics
+//     WordTable words = WordTable::language();
 //     Compiler compiler(interpreter, words);
 #pragma once
 
@@ -49,6 +47,7 @@ void registerControlWords(WordTable& words);      // i j k execute break
 void registerSceneWords(WordTable& words);        // transforms, groups, models, lights, styles, shaders, textures
 void registerPhysicsWords(WordTable& words);      // colliders, ghost colliders, rigid bodies, triggers
 void registerSoundAndLevelWords(WordTable& words);  // sound-new add-track add-looping-track load-level reset-level
+void registerTimeWords(WordTable& words);         // delta-time (mod-time is a compile-time word)
 
 // Compiler::append, for the template below.
 void appendStatement(Compiler& compiler, Ast::Statement* statement);

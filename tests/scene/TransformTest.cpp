@@ -1,10 +1,12 @@
 // Transform: placement operations, spaces, the world formula, lazy matrices,
 // tree links and copies.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "log/Log.h"
+#include "scene/Camera.h"
 #include "scene/Transform.h"
 #include "SceneMath.h"
 
@@ -252,6 +254,49 @@ TEST(Transform, ChangesMarkTheSubtreeDirtyAndRecomputeOnDemand) {
     child.invalidate();
     EXPECT_FALSE(root.isDirty());
     EXPECT_TRUE(grandchild.isDirty());
+}
+
+TEST(Transform, InvalidateReachesEveryBranchAndTheOverridesOnIt) {
+    Transform root, left, right, rightChild;
+    Camera camera;
+    root.addChild(&left, false);
+    root.addChild(&right, false);
+    left.addChild(&camera, false);
+    right.addChild(&rightChild, false);
+    EXPECT_TRUE(near(camera.getViewMatrix(), glm::mat4(1.0f)));
+    rightChild.getWorldMatrix();
+
+    root.setPosition(0, 0, 4);
+    for (const Transform* node : std::vector<const Transform*>{&left, &right, &rightChild, &camera})
+        EXPECT_TRUE(node->isDirty());
+    // Camera::invalidate ran for a node below the one invalidated.
+    EXPECT_TRUE(near(apply(camera.getViewMatrix(), glm::vec3(0)), glm::vec3(0, 0, -4)));
+}
+
+// A level builds such a chain in one line (a loop of push words); a walk that
+// recursed once per level would overflow the stack.
+TEST(Transform, DeepChainsAreWalkedWithoutRecursion) {
+    const int depth = 300000;
+    std::vector<std::unique_ptr<Transform>> chain;
+    for (int i = 0; i < depth; ++i) {
+        chain.push_back(i + 1 < depth ? std::make_unique<Transform>() : std::make_unique<Camera>());
+        chain.back()->setPosition(1, 0, 0);
+    }
+    // Linked from the leaf up, so that each link is cheap.
+    for (int i = depth - 1; i > 0; --i)
+        chain[i - 1]->addChild(chain[i].get(), false);
+    Transform& root = *chain.front();
+    Camera& leaf = static_cast<Camera&>(*chain.back());
+
+    EXPECT_FLOAT_EQ(leaf.getWorldMatrix()[3].x, depth);
+    root.setPosition(0, 2, 0); // invalidates the whole chain
+    EXPECT_TRUE(leaf.isDirty());
+    EXPECT_TRUE(near(apply(leaf.getViewMatrix(), glm::vec3(depth - 1, 2, 0)), glm::vec3(0)));
+    EXPECT_FALSE(chain[depth / 2]->isDirty()); // updated on the way down
+
+    // From the leaf up: each destruction invalidates only its parent and itself.
+    while (!chain.empty())
+        chain.pop_back();
 }
 
 TEST(Transform, AddChildKeepingWorldLeavesTheWorldMatrixUnchanged) {

@@ -56,6 +56,8 @@ TEST(Compiler, MissingLiteralsAreReportedAndCompilingGoesOn) {
          {"error|Compile error|<text>: v3: Cannot create constant without propery Type-Literal"}},
         {"included 4", {4},
          {"error|Compile error|<text>: included: Cannot create constant without propery Type-Literal"}},
+        {"mod-time 5", {5},
+         {"error|Compile error|<text>: mod-time: Cannot create constant without propery Type-Literal"}},
     };
     for (const Case& c : cases) {
         const auto run = runText(c.text);
@@ -80,6 +82,42 @@ TEST(Compiler, TakingALiteralBeforeAnOpenIfKeepsTheIfPosition) {
     EXPECT_TRUE(run.log.empty());
 }
 
+// Removing a literal from between a fixed jump and its target would move the
+// target: such a literal is refused, and the structure runs as written.
+TEST(Compiler, LiteralsBeforeAnElseThenOrLoopCannotBeTaken) {
+    const std::string refused = ": Cannot take a literal from before an else, then or loop";
+    struct Case { const char* text; Floats floats; std::vector<glm::vec3> vectors; Lines log; };
+    const Case cases[] = {
+        // v3 takes 4 and 3, then would take the 2 of the else branch.
+        {"true if 1 else 2 then 3 4 v3", {1}, {}, {"error|Compile error|<text>: v3" + refused}},
+        {"false if 1 else 2 then 3 4 v3", {2}, {}, {"error|Compile error|<text>: v3" + refused}},
+        {"3 0 do 1 loop 2 3 v3", {1, 1, 1}, {}, {"error|Compile error|<text>: v3" + refused}},
+        {"true if 1 else 6 7 v3 then", {1}, {}, {"error|Compile error|<text>: v3" + refused}},
+        {"true if 5 then fconstant c c", {5, 0}, {}, {"error|Compile error|<text>: fconstant" + refused}},
+        {"true if 5 then 6 v3constant u", {5}, {},
+         {"error|Compile error|<text>: v3constant" + refused, "warning|Unkown word|u"}},
+        {"true if 1 true if 2 then 3 4 v3 then", {1, 2}, {},
+         {"error|Compile error|<text>: v3" + refused}},
+        // Literals after the last else, then or loop are free to take.
+        {"true if 1 else 2 3 4 v3 then", {1}, {}, {}},
+        {"false if 1 else 2 3 4 v3 then", {}, {{2, 3, 4}}, {}},
+        {"2 0 do loop 1 2 3 v3 true if 4 5 6 v3 then", {}, {{1, 2, 3}, {4, 5, 6}}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto run = runText(c.text);
+        EXPECT_EQ(run.floats, c.floats) << c.text;
+        EXPECT_EQ(run.vectors, c.vectors) << c.text;
+        EXPECT_EQ(run.log, c.log) << c.text;
+        EXPECT_TRUE(run.ints.empty()) << c.text;
+    }
+    // The file name comes from a literal: included refuses the same way.
+    EXPECT_EQ(runText("true if s\" x.lvl\" then included").log,
+              (Lines{"error|Compile error|<text>: included" + refused}));
+    // Each list has its own limit: a word's body does not inherit mainProgram's.
+    EXPECT_EQ(runText("true if 1 then : w 2 3 4 v3 ; w").vectors, (std::vector<glm::vec3>{{2, 3, 4}}));
+    EXPECT_EQ(runText(": w true if 1 then ; 2 3 4 v3 w").vectors, (std::vector<glm::vec3>{{2, 3, 4}}));
+}
+
 TEST(Compiler, UnmatchedControlWordsAreReported) {
     struct Case { const char* text; Floats floats; Ints ints; Lines log; };
     const Case cases[] = {
@@ -94,15 +132,44 @@ TEST(Compiler, UnmatchedControlWordsAreReported) {
         // A do cannot be closed by then, nor an if by loop.
         {"1 0 do then loop 6", {6}, {}, {"error|Compile error|<text>: then: then without if"}},
         {"true if loop then 7", {7}, {}, {"error|Compile error|<text>: loop: loop without do"}},
-        // Structures never span definitions.
+        // A structure opens and closes in one list: a definition's open structures
+        // are reported when it ends, and it cannot close mainProgram's.
         {": w true if ; then w 8", {8}, {},
          {"error|Compile error|<text>: if without then", "error|Compile error|<text>: then: then without if"}},
+        {": w 1 0 do : v ; w 9", {9}, {1, 0}, {"error|Compile error|<text>: do without loop"}},
+        {"true if : w then ; 10", {10}, {},
+         {"error|Compile error|<text>: then: then without if", "error|Compile error|<text>: if without then"}},
+        {"1 0 do : w loop ; 11", {11}, {1, 0},
+         {"error|Compile error|<text>: loop: loop without do", "error|Compile error|<text>: do without loop"}},
+        // A definition left open at the end of the file.
+        {": w true if", {}, {}, {"error|Compile error|<text>: if without then"}},
     };
     for (const Case& c : cases) {
         const auto run = runText(c.text);
         EXPECT_EQ(run.floats, c.floats) << c.text;
         EXPECT_EQ(run.ints, c.ints) << c.text;
         EXPECT_EQ(run.log, c.log) << c.text;
+        EXPECT_TRUE(run.interpreter->controlStack.empty()) << c.text;
+    }
+}
+
+TEST(Compiler, MainProgramStructuresStayOpenAcrossDefinitions) {
+    struct Case { const char* text; Floats floats; };
+    const Case cases[] = {
+        {"false if : w 7 ; 1 then w", {7}},
+        {"true if : w 7 ; 1 then w", {1, 7}},
+        {"false if 1 : w 7 ; else 2 : v 8 ; then w v", {2, 7, 8}},
+        {"2 0 do : w 7 ; i loop w", {0, 1, 7}},
+        {"true if : w true if 7 else 8 then ; 1 then w", {1, 7}},
+        {"false if ; 1 then 2", {2}},  // a ";" outside a definition changes nothing
+        // A literal taken in a word's body moves none of mainProgram's open positions.
+        {"false if : w 5 fconstant c ; 1 then c", {5}},
+    };
+    for (const Case& c : cases) {
+        const auto run = runText(c.text);
+        EXPECT_EQ(run.floats, c.floats) << c.text;
+        EXPECT_TRUE(run.ints.empty()) << c.text;
+        EXPECT_TRUE(run.log.empty()) << c.text;
         EXPECT_TRUE(run.interpreter->controlStack.empty()) << c.text;
     }
 }
@@ -123,12 +190,10 @@ TEST(Compiler, TheLanguageTableHasTheCoreControlAndSceneWords) {
     for (const char* name : {"(", "s\"", "d\"", ".\"", "fconstant", "v3constant", "fvariable", "v3variable", "v3",
                              ":", ";", "included", "end", "if", "else", "then", "do", "loop", "i", "j", "k",
                              "execute", "break", "~~f", "~~v3", "log-debug", "cover", "f-1=", "push", "spot-light-g+!",
-                             "clamp-texture"}) {
+                             "clamp-texture", "box-collider", "stop-trigger", "load-level", "mod-time", "delta-time"}) {
         EXPECT_TRUE(words.contains(name)) << name;
     }
-    // The time words join with the compiler's literal rules.
-    for (const char* name : {"mod-time", "crot"}) {
-        EXPECT_FALSE(words.contains(name)) << name;
-    }
-    EXPECT_EQ(words.size(), 149);  // of the 151 words
+    // The statement class of the collider rotation exists, but no word compiles to it.
+    EXPECT_FALSE(words.contains("crot"));
+    EXPECT_EQ(words.size(), 151);  // the whole vocabulary, "(" included
 }

@@ -110,6 +110,25 @@ TEST(Reader, IncludedFilesShareListAndDictionariesAndEndStopsOnlyTheirOwnFile) {
     EXPECT_TRUE(run.log.empty());
 }
 
+TEST(Reader, AnIncludedFileMayLeaveADefinitionOpenOrEndOne) {
+    const auto run = runFile("definitions.lvl");
+    EXPECT_EQ(run.floats, (Floats{5, 1, 3, 4, 2}));
+    EXPECT_TRUE(run.log.empty());
+}
+
+TEST(Reader, CompileErrorsNameTheFileBeingRead) {
+    const std::string missing = ": v3: Cannot create constant without propery Type-Literal";
+    const auto run = runFile("bad-include.lvl");
+    EXPECT_EQ(run.log, (Lines{"error|Compile error|levels/defs/bad.lvl" + missing,
+                              "error|Compile error|levels/bad-include.lvl" + missing}));
+    EXPECT_EQ(run.floats, (Floats{6}));
+}
+
+TEST(Reader, EndStopsTheTopLevelFile) {
+    EXPECT_EQ(runFile("ends.lvl").floats, (Floats{1}));
+    EXPECT_EQ(runText("1 end 2").floats, (Floats{1}));
+}
+
 TEST(Reader, NamesOutsideLevelsAreRefused) {
     const auto run = runFile("escape.lvl");
     EXPECT_EQ(run.log, (Lines{"error|Level-File not found|levels/../secret.lvl",

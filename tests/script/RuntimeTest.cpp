@@ -96,6 +96,18 @@ TEST(Runtime, RunawayRecursionIsReportedOnceAndAbandonsTheRun) {
     EXPECT_TRUE(run.log.empty());
 }
 
+TEST(Runtime, UnderflowInAWordRunByExecuteIsReportedOnceAndUnwindsTheRun) {
+    for (const char* text : {": w fdrop 1 ; s\" w\" execute 2",
+                             ": inner fdrop 1 ; : w inner ; s\" w\" execute 2",
+                             ": inner fdrop 1 ; : w s\" inner\" execute ; w 2"}) {
+        const auto run = runText(text);
+        EXPECT_EQ(run.log, (Lines{"error|float - Stack Underflow|<unknown> - <unknown>"})) << text;
+        EXPECT_TRUE(run.floats.empty()) << text;
+        EXPECT_EQ(run.interpreter->runDepth, 0) << text;
+        EXPECT_EQ(run.interpreter->callFrameCount, 0) << text;
+    }
+}
+
 TEST(Runtime, FinishLoadLeavesExactlyOneFreshTransform) {
     Interpreter interpreter;
     ASSERT_EQ(interpreter.transformStack.size(), 1u);

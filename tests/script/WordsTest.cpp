@@ -45,6 +45,7 @@ TEST(CoreWords, FloatShufflesAndArithmetic) {
         {"7 4 f%", {3}},
         {"-7 4 f%", {-3}},
         {"0 fsin 0 fcos", {0, 1}},
+        {"1.5707964 fsin 3.1415927 fcos", {1, -1}},  // radians
     };
     for (const Case& c : cases) check(c);
     const auto run = runText("1 0 f/ 0 0 f/ 1 0 f%");
@@ -127,6 +128,16 @@ TEST(CoreWords, GroupAndColliderShufflesMovePointersOnly) {
     compiler.loadText("gover grot gswap gdup gdrop");
     interpreter.run(list);
     EXPECT_EQ(interpreter.groupStack.items(), (std::deque<Group*>{a, b, a}));
+
+    Physics::Collider* c = reinterpret_cast<Physics::Collider*>(0x30);
+    Physics::Collider* d = reinterpret_cast<Physics::Collider*>(0x40);
+    interpreter.colliderStack.push(c);
+    interpreter.colliderStack.push(d);
+    StatementList colliderWords;
+    compiler.setCurrentList(&colliderWords);
+    compiler.loadText("cover cswap cdup");  // c d -> c d c -> c c d -> c c d d
+    interpreter.run(colliderWords);
+    EXPECT_EQ(interpreter.colliderStack.items(), (std::deque<Physics::Collider*>{c, c, d, d}));
 }
 
 TEST(CoreWords, LoggingWords) {
