@@ -703,8 +703,7 @@ void NewtonPlayer::updateSupport()
         }
     }
     for (RigidBody* body : supportBodies) {
-        // Stepped off: it moves again, turning at 0.8 of the normal rate. It may
-        // have fallen asleep while frozen, so it is woken.
+        // Stepped off: it moves again, turning at 0.8 of the normal rate.
         btRigidBody* bullet = body->body;
         bullet->clearForces();
         bullet->applyDamping(10.0f);
@@ -712,7 +711,6 @@ void NewtonPlayer::updateSupport()
         bullet->setAngularVelocity(btVector3(0, 0, 0));
         bullet->setLinearFactor(btVector3(1, 1, 1));
         bullet->setAngularFactor(btVector3(0.8f, 0.8f, 0.8f));
-        bullet->activate(true);
     }
     supportBodies.swap(supportScratch);
 }

@@ -222,12 +222,14 @@ TEST(NewtonPlayer, ViewRaySeesThroughItsOwnCapsuleAndGhosts)
     EXPECT_EQ(scene.player->lookAtCollider(), front);  // through the ghost
 
     // Rising in a jump, the tucked capsule's top is just below the eye.
+    // The level game asks between the player's update and the step.
     scene.player->keyDown(Player::KEY_SPACE);
     scene.frames(3);
-    scene.look(30.0f);
+    scene.player->update(FRAME, Keys().data(), 0, 0, 0, 300, 0);  // 30 degrees down
     ASSERT_GT(scene.player->controller->getVerticalVelocity(), 0.0f);
     ASSERT_FLOAT_EQ(scene.capsuleHalfHeight(), 0.465f);
     EXPECT_EQ(scene.player->lookAtCollider(), scene.colliders.front().get());  // the floor
+    scene.run(FRAME);
     scene.frames(60);
     scene.look(-30.0f);
 

@@ -46,8 +46,10 @@ struct PlayerScene : PhysicsScene {
     }
     ~PlayerScene() { player.reset(); }
 
+    // As the level game: the fall-out check reads the node's world matrix, then the update and the step.
     void frame(const Keys& keys = Keys(), int dx = 0, int dy = 0)
     {
+        viewer().updateWorldMatrix();
         player->update(FRAME, keys.data(), 0, 0, dx, dy, 0);
         run(FRAME);
     }
