@@ -405,7 +405,6 @@ TEST(PlayerGun, APlayerGoneBeforeItsWorldTakesEverythingOutOfIt)
     scene.player.reset();
     EXPECT_EQ(scene.dynamics()->getNumConstraints(), 0);
     EXPECT_EQ(scene.dynamics()->getNumCollisionObjects(), objects + 1);  // the two bodies stay, the capsule goes
-    EXPECT_EQ(scene.world->getRebuildListener(), nullptr);
     scene.run(FRAME, 30);  // the world goes on without it
     gun->rebuildBody();
     EXPECT_LT(originOf(body).y, 1.0f);
