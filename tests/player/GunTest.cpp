@@ -77,6 +77,8 @@ struct GunScene : PlayerScene {
     void resetBody(RigidBody* body, glm::vec3 place, glm::vec3 phase = glm::vec3(1.0f))
     {
         world->notifyBodyWillRebuild(*body);
+        // Bullet's rule for deleting a body (checked in its debug builds only).
+        EXPECT_EQ(body->body->getNumConstraintRefs(), 0);
         dynamics()->removeRigidBody(body->body);
         body->setLocalMatrix(glm::translate(glm::mat4(1.0f), place));
         body->setPhase(phase.x, phase.y, phase.z);
@@ -383,14 +385,16 @@ TEST(PlayerGun, ResetRebuildsTheGunConstraintAndDropsTheCarriedBody)
     expectNear(originOf(gun), scene.gunPlace(), 0.02f);
     expectNear(originOf(body), glm::vec3(-2, 0.2f, -2), 0.01f);  // fell onto the floor where the reset put it
 
-    // inertia-rigid-body! rebuilds a body in place, carried or not.
+    // inertia-rigid-body! rebuilds a body in place, carried or not, noclip or not.
     scene.frame(Keys(), -900);
     scene.frames(20);
     RigidBody* again = scene.carry();
+    scene.player->toggleNoclip();
     again->rebuildBody();
     gun->rebuildBody();
     EXPECT_FALSE(scene.player->carrying());
     EXPECT_EQ(scene.dynamics()->getNumConstraints(), 1);
+    scene.player->toggleNoclip();
     scene.frames(120);
     expectNear(originOf(gun), scene.gunPlace(), 0.02f);
 }
