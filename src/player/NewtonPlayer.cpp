@@ -584,14 +584,21 @@ void NewtonPlayer::updateHeld()
     glm::vec3 target = eye + view * HOLD_DISTANCE;
     glm::mat4 frame = glm::translate(glm::mat4(1.0f), target) * glm::mat4(Player::rotation * heldOrientation);
     holdConstraint->getFrameOffsetA() = toBullet(frame);
+    // The stuck test below judges the body against the hold point it was pulled to
+    // during the last step: the one set now has not had a step to act, so a quick
+    // turn would otherwise drop a body resting at its hold point.
+    const glm::vec3 pulledTo = heldAnchor;
+    const glm::vec3 pulledFrom = heldEye;
+    heldAnchor = target;
+    heldEye = eye;
 
     if (glm::length(lastHeldPosition - pos) >= MOVED) {
         lastHeldPosition = pos;
         return;
     }
     // It did not move: it may be stuck against something.
-    glm::vec3 toAnchor = target - eye;
-    glm::vec3 toBody = pos - eye;
+    glm::vec3 toAnchor = pulledTo - pulledFrom;
+    glm::vec3 toBody = pos - pulledFrom;
     if (glm::dot(toAnchor, toBody) < 0.0f) {
         dropHeld();
         return;

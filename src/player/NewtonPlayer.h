@@ -133,6 +133,8 @@ private:
     void removeGunConstraint();
     static void applyParameters(btGeneric6DofConstraint& constraint, const ConstraintParameters& parameters);
 
+    glm::vec3 heldAnchor{0.0f};  // the hold point and the eye of the last updateHeld
+    glm::vec3 heldEye{0.0f};
     std::unique_ptr<btSphereShape> headroomProbe;  // the stand-up sweep's sphere
     std::vector<RigidBody*> supportScratch;  // this frame's support list, reused
     std::unique_ptr<btAlignedObjectArray<btPersistentManifold*>> manifolds;  // reused by updateSupport

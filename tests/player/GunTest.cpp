@@ -248,8 +248,8 @@ TEST(PlayerCarry, CarriedBodyFollowsTheViewAndALostOneIsReportedAndDropped)
     RigidBody* body = scene.carry();
     scene.frames(60);
     expectNear(originOf(body), scene.eye() + glm::vec3(0, 0, -1.5f), 0.1f);
-    for (int i = 0; i < 30; ++i)
-        scene.frame(Keys(), 30);  // 90 degrees to the right, 3 a frame
+    scene.frame(Keys(), 900);  // 90 degrees to the right in one frame: it was not stuck, only left behind
+    ASSERT_TRUE(scene.player->carrying());
     scene.frames(60);
     expectNear(originOf(body), scene.eye() + glm::vec3(1.5f, 0, 0), 0.1f);
     ASSERT_TRUE(scene.player->carrying());
