@@ -1,11 +1,12 @@
 // Physics benchmark: 500 dynamic boxes resting on a floor, 50 ghost volumes
-// with collider triggers and a character controller walking through them,
-// stepped with 1/60 s frames as the level game steps its world.
+// with collider triggers and a character controller walking through them, and
+// the player standing on one of the boxes with its gun attached and a box in
+// its hands, stepped with 1/60 s frames as the level game steps its world.
 //
 // It compares Bullet's own time per frame with the time of our per-frame work
-// (the bodies' syncFromPhysics, the trigger checks and the controller's action,
-// timed inside the step that calls it), and counts the heap allocations made
-// in our code per simulation sub-step.
+// (the bodies' syncFromPhysics, the trigger checks, the player's update and the
+// controllers' actions, timed inside the step that calls them), and counts the
+// heap allocations made in our code per simulation sub-step.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "physics/KinematicCharacterController.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
+#include "player/NewtonPlayer.h"
 #include "script/Compiler.h"
 #include "script/Interpreter.h"
 
@@ -148,6 +150,30 @@ int main()
     TimedAction action(controller);
     dynamics->addAction(&action);
 
+    // The player on the box at the lane's far side, its gun and a box in its hands
+    // (both taken from the boxes of the row behind it), looking at the held box.
+    Physics::RigidBody* standOn = bodies[25];
+    glm::vec3 top = glm::vec3(standOn->getWorldMatrix()[3]) + glm::vec3(0, 0.25f, 0);
+    Transform start;
+    start.setPosition(top.x, top.y + 0.01f, top.z);
+    start.rotate(180.0f, glm::vec3(0, 1, 0), Transform::SPACE_LOCAL);  // looks along -Z, over the rows
+    auto* player = new Physics::NewtonPlayer(&world, start);
+    dynamics->removeAction(player->controller.get());
+    TimedAction playerAction(*player->controller);
+    dynamics->addAction(&playerAction);
+    Physics::RigidBody* gun = bodies[75];
+    player->attachGun(gun);
+    Physics::RigidBody* carried = bodies[125];
+    glm::vec3 eye = glm::vec3(top.x, top.y + 1.6f, top.z);
+    carried->body->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(eye.x, eye.y, eye.z - 0.6f)));
+    carried->body->getMotionState()->setWorldTransform(carried->body->getWorldTransform());
+    carried->pickable = true;
+    dynamics->updateSingleAabb(carried->body);
+    player->pickUp();
+    const unsigned char keys[Player::KEY_COUNT] = {};
+    long playerFrames = 0;
+    double playerSeconds = 0;
+
     float direction = 1.0f;
     auto frame = [&](double& bulletSeconds, double& ourSeconds) {
         // Walk 4.7 units per second, turning at the ends of the lane.
@@ -157,14 +183,20 @@ int main()
         controller.setWalkDirection(btVector3(0.019583333f * direction, 0, 0));
 
         {
+            OurSection section(playerSeconds);
+            // The mouse moves a little every frame, so the gun stays on its constraint.
+            int dx = (playerFrames++ % 2) ? 1 : -1;
+            player->update(FRAME, keys, 0, 0, dx, 0, 0);
+        }
+        {
             OurSection section(ourSeconds);
             for (Ast::Trigger* trigger : interpreter->triggers)
                 trigger->check(env);
         }
-        double actionBefore = action.seconds;
+        double actionBefore = action.seconds + playerAction.seconds;
         Clock::time_point start = Clock::now();
         dynamics->stepSimulation(FRAME, 10, SUB_STEP);
-        bulletSeconds += secondsSince(start) - (action.seconds - actionBefore);
+        bulletSeconds += secondsSince(start) - (action.seconds + playerAction.seconds - actionBefore);
         {
             OurSection section(ourSeconds);
             for (Physics::RigidBody* body : bodies)
@@ -179,13 +211,15 @@ int main()
     bullet = ours = 0;
     action.seconds = 0;
     action.calls = 0;
+    playerAction.seconds = 0;
+    playerSeconds = 0;
     allocations = 0;
 
     const int frames = 1200;
     double syncAndTriggers = 0;
     for (int i = 0; i < frames; ++i)
         frame(bullet, syncAndTriggers);
-    ours = syncAndTriggers + action.seconds;
+    ours = syncAndTriggers + playerSeconds + action.seconds + playerAction.seconds;
 
     int sleeping = 0;
     for (Physics::RigidBody* body : bodies)
@@ -203,15 +237,22 @@ int main()
     std::printf("bodies / sleeping at the end   %d / %d\n", BOXES, sleeping);
     std::printf("ghosts with collider triggers  %d (bodies inside now: %ld)\n", GHOSTS, bodiesInGhosts);
     std::printf("walker x at the end            %.2f\n", character.getWorldTransform().getOrigin().x());
+    std::printf("player: gun %s, carrying %s, standing on %zu box(es)\n", player->gunConstraint ? "attached" : "none",
+        player->carrying() ? "a box" : "nothing", player->supportBodies.size());
     std::printf("bullet step per frame          %.4f ms\n", bullet / frames * 1e3);
     std::printf("our work per frame             %.4f ms\n", ours / frames * 1e3);
     std::printf("  sync and trigger checks      %.4f ms\n", syncAndTriggers / frames * 1e3);
-    std::printf("  controller action            %.4f ms\n", action.seconds / frames * 1e3);
+    std::printf("  player's update              %.4f ms\n", playerSeconds / frames * 1e3);
+    std::printf("  walker's controller action   %.4f ms\n", action.seconds / frames * 1e3);
+    std::printf("  player's controller action   %.4f ms\n", playerAction.seconds / frames * 1e3);
     std::printf("allocations in our code        %ld\n", allocations);
     std::printf("target physics/our-share-of-step = %.3f (goal <= 0.10) %s\n", share, share <= 0.10 ? "met" : "missed");
     std::printf("target physics/allocations-per-substep = %.3f (goal <= 0) %s\n", perSubStep,
         perSubStep <= 0 ? "met" : "missed");
 
+    dynamics->removeAction(&playerAction);
+    dynamics->addAction(player->controller.get());  // the player takes its own action out
+    delete player;
     dynamics->removeAction(&action);
     dynamics->removeCollisionObject(&character);
     delete interpreter;

@@ -24,13 +24,15 @@ struct CharacterScene : PhysicsScene {
     // A floor whose top is at y = 0, spanning x and z from -20 to 20.
     CharacterScene() { staticBox(glm::vec3(20, 0.5f, 20), glm::vec3(0, -0.5f, 0)); }
 
-    // Puts the capsule with its lowest point at `feet` and registers it and the controller.
-    void enter(glm::vec3 feet)
+    // Puts the capsule with its lowest point at `feet` and registers it (with the
+    // filter of `phase`) and the controller.
+    void enter(glm::vec3 feet, glm::vec3 phase = glm::vec3(1.0f))
     {
         ghost.setCollisionShape(&capsule);
         ghost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
         ghost.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(feet.x, feet.y + HALF_HEIGHT, feet.z)));
-        dynamics()->addCollisionObject(&ghost, Physics::ALL_PHASES, Physics::ALL_PHASES);
+        uint16_t filter = Physics::Collider::filterOf(phase);
+        dynamics()->addCollisionObject(&ghost, filter, filter);
         dynamics()->addAction(&controller);
     }
 
@@ -352,4 +354,66 @@ TEST(PhysicsCharacterController, ResetClearsTheMotionAndWarpMovesTheCapsule)
     scene.steps(120);
     EXPECT_NEAR(scene.feet().x, 3.0f, 1e-4);
     EXPECT_NEAR(scene.feet().y, 0.0f, 0.05f);
+}
+
+TEST(PhysicsCharacterController, WallsBlockOnlyWhenTheyShareItsPhaseAndRespondToContacts)
+{
+    struct Case { const char* name; glm::vec3 wallPhase; bool ghost; bool blocks; };
+    const Case cases[] = {
+        {"own phase", {1, 0, 0}, false, true},
+        {"shared component", {1, 1, 0}, false, true},
+        {"other phase", {0, 1, 0}, false, false},
+        {"ghost of its own phase", {1, 0, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CharacterScene scene;
+        glm::vec3 half(0.1f, 2, 5), centre(1.1f, 2, 0);  // face at x = 1
+        if (c.ghost)
+            scene.ghostBox(half, centre, c.wallPhase);
+        else
+            scene.staticBox(half, centre, c.wallPhase);
+        scene.enter(glm::vec3(0, 0.05f, 0), glm::vec3(1, 0, 0));
+        scene.steps(30);
+        scene.controller.setWalkDirection(btVector3(0.02f, 0, 0));
+        scene.steps(120);  // 2.4 units
+        EXPECT_EQ(scene.feet().x < 0.8f, c.blocks);
+        EXPECT_NEAR(scene.feet().y, 0.0f, 0.05f);
+    }
+}
+
+TEST(PhysicsCharacterController, WalkingDownStairsBelowTheStepHeightKeepsItOnTheGround)
+{
+    // Ten steps of 0.1, each 0.3 deep, going down along +x from x = 1.
+    CharacterScene scene;
+    for (int i = 1; i <= 10; ++i)
+        scene.staticBox(glm::vec3(0.15f, 0.5f, 5), glm::vec3(1.15f + 0.3f * (i - 1), 0.5f - 0.1f * i, 0));
+    scene.staticBox(glm::vec3(1, 0.5f, 5), glm::vec3(0, 0.5f, 0));  // the landing at the top, y = 1
+    scene.enter(glm::vec3(0, 1.05f, 0));
+    scene.steps(30);
+    scene.controller.setWalkDirection(btVector3(0.01f, 0, 0));
+    int airborne = 0;
+    for (int i = 0; i < 500 && scene.feet().x < 3.8f; ++i) {  // down the steps
+        scene.steps(1);
+        airborne += !scene.controller.onGround();
+        float x = scene.feet().x;
+        float top = x < 1.0f ? 1.0f : 1.0f - 0.1f * std::ceil((x - 1.0f) / 0.3f);
+        ASSERT_NEAR(scene.feet().y, top, 0.1f + 0.02f) << "at x " << x;
+    }
+    EXPECT_GT(scene.feet().x, 3.8f);
+    EXPECT_LE(airborne, 10) << airborne;
+}
+
+TEST(PhysicsCharacterController, JumpInMidAirChangesNothing)
+{
+    CharacterScene scene;
+    scene.enter(glm::vec3(0, 5, 0));
+    scene.steps(10);
+    const float falling = scene.controller.getVerticalVelocity();
+    ASSERT_LT(falling, 0.0f);
+    scene.controller.jump();
+    EXPECT_EQ(scene.controller.getVerticalVelocity(), falling);
+    EXPECT_FALSE(scene.controller.getWasJumping());
+    scene.steps(1);
+    EXPECT_LT(scene.controller.getVerticalVelocity(), falling);
 }

@@ -32,6 +32,7 @@ TEST(PhysicsRigidBody, FallsOntoAStaticBoxAndItsNodeFollowsThroughSyncFromPhysic
     Transform child;
     child.setPosition(0, 1, 0);
     body->addChild(&child, false);
+    child.getWorldMatrix();  // cached before the fall, as after a rendered frame
 
     scene.run(1.0f / 60.0f, 120);
     body->syncFromPhysics();
@@ -145,4 +146,20 @@ TEST(PhysicsRigidBody, SetFrictionStoresAndAppliesIt)
     EXPECT_FLOAT_EQ(body->body->getFriction(), 0.25f);
     body->rebuildBody();
     EXPECT_FLOAT_EQ(body->body->getFriction(), 0.25f);
+}
+
+TEST(PhysicsRigidBody, ShotIntoAnotherPhaseItFallsThroughAFloorOfItsOldPhase)
+{
+    struct Case { glm::vec3 shiftedTo; bool fallsThrough; };
+    for (const Case& c : {Case{{0, 1, 0}, true}, Case{{1, 1, 0}, false}}) {
+        PhysicsScene scene;
+        scene.staticBox(glm::vec3(5, 0.5f, 5), glm::vec3(0, -0.5f, 0), glm::vec3(1, 0, 0));
+        Physics::RigidBody* body = scene.rigidBody(scene.box(glm::vec3(0.5f)), glm::vec3(0, 0.5f, 0), glm::vec3(1, 0, 0));
+        body->shiftable = true;
+        scene.run(1.0f / 60.0f, 60);  // resting on the floor, asleep or nearly
+        ASSERT_NEAR(origin(body->body).y, 0.5f, 0.02f);
+        EXPECT_TRUE(body->shiftPhase(c.shiftedTo.x, c.shiftedTo.y, c.shiftedTo.z));
+        scene.run(1.0f / 60.0f, 60);
+        EXPECT_EQ(origin(body->body).y < -1.0f, c.fallsThrough) << c.shiftedTo.y;
+    }
 }
