@@ -77,7 +77,10 @@ Glyph* Font::loadGlyph(int code) {
     }
     FT_Glyph outline;
     if (FT_Get_Glyph(face->glyph, &outline)) Log::fatal("Font Get Glyph failed", "Check Font");
-    FT_Glyph_To_Bitmap(&outline, FT_RENDER_MODE_NORMAL, nullptr, 1);
+    // A failed conversion leaves the outline in place: reading it as a bitmap
+    // would copy from whatever memory its fields point at.
+    if (FT_Glyph_To_Bitmap(&outline, FT_RENDER_MODE_NORMAL, nullptr, 1))
+        Log::fatal("Font Glyph To Bitmap failed", "Check Font");
     const FT_BitmapGlyph rendered = reinterpret_cast<FT_BitmapGlyph>(outline);
     const FT_Bitmap& bitmap = rendered->bitmap;
 

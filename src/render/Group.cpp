@@ -99,21 +99,25 @@ void Group::uploadLights(const Shader& shader) const {
 
 void Group::render(View& view, Style* inheritedStyle, Shader* inheritedShader) {
     // A zero matrix tells the shaders "no shadow, no projector": another
-    // tree's map or slide must not reach this one, nor the transparent pass.
+    // tree's map or slide must not reach this one. Transparent models carry
+    // their own group's matrices and map into the transparent pass.
     view.shadowMatrix = glm::mat4(0.0f);
     view.projectorMatrix = glm::mat4(0.0f);
-    renderTree(view, inheritedStyle, inheritedShader, nullptr);
+    renderTree(view, inheritedStyle, inheritedShader, nullptr, nullptr);
     view.shadowMatrix = glm::mat4(0.0f);
     view.projectorMatrix = glm::mat4(0.0f);
 }
 
-bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights) {
+bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights,
+                       Texture* inheritedShadowMap) {
     Style* effectiveStyle = style ? style : inheritedStyle;
     bool styleHasShader = effectiveStyle && effectiveStyle->shader;
     Shader* shader = styleHasShader ? effectiveStyle->shader : inheritedShader;
     bool switches = styleHasShader && shader != inheritedShader;
     // The lights in force here: our own, else the nearest lit ancestor's.
     const Group* lightSource = lights.empty() ? inheritedLights : this;
+    // Likewise the shadow map in force, which goes with view.shadowMatrix.
+    Texture* shadowMap = shadow ? shadow->result : inheritedShadowMap;
 
     if (shadow) {
         shadow->renderMap();
@@ -131,7 +135,8 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
     }
     if (shader) {
         glUseProgram(shader->program());
-        if (shadow) shader->setUniform("shadowMapSampler", 0);
+        // A program of our own has not been told where the inherited map is.
+        if (shadowMap && (shadow || switches)) shader->setUniform("shadowMapSampler", 0);
         // Unit 1, also when the style has no slide (then it samples black).
         if (projector) shader->setUniform("projectedTextureSampler", 1);
         if (effectiveStyle) effectiveStyle->use(shader);
@@ -142,7 +147,8 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
     const glm::mat4 shadowMatrix = view.shadowMatrix;
     const glm::mat4 projectorMatrix = view.projectorMatrix;
     bool childChanged = false;
-    for (Group* child : children) childChanged |= child->renderTree(view, effectiveStyle, shader, lightSource);
+    for (Group* child : children)
+        childChanged |= child->renderTree(view, effectiveStyle, shader, lightSource, shadowMap);
     if (!shader) return childChanged;
 
     // Children's programs, lights, shadows and projectors must not reach our models.
@@ -152,17 +158,17 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
     if (restore) glUseProgram(shader->program());
     if (effectiveStyle) effectiveStyle->use(shader);
     if (restore && lightSource) lightSource->uploadLights(*shader);
-    if (shadow) {
-        // A child's shadow map may sit on unit 0 now.
+    if (shadowMap) {
+        // A descendant's shadow map may sit on unit 0 now.
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(shadow->result->target, shadow->result->id);
+        glBindTexture(shadowMap->target, shadowMap->id);
     }
 
     bool transparent = effectiveStyle && effectiveStyle->material && effectiveStyle->material->dissolved < 1.0f;
     for (Model* model : models) {
         if (transparent) {
             glm::vec3 offset = model->position - view.cameraPosition;
-            view.queueTransparent(glm::dot(offset, offset), model, shader, effectiveStyle);
+            view.queueTransparent(glm::dot(offset, offset), model, shader, effectiveStyle, shadowMap);
         } else {
             model->draw(view, shader);
         }
@@ -177,13 +183,18 @@ void Group::renderDepth(View& view, Shader* shader) {
 }
 
 void Group::renderFlat(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName) {
-    Texture* flatTexture = nullptr;
+    renderFlatTree(view, shader, samplerLocation, samplerName, nullptr);
+}
+
+bool Group::renderFlatTree(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName,
+                           Texture* inheritedTexture) {
+    Texture* flatTexture = inheritedTexture;
     if (style) {
+        // A style of our own without that texture draws black (texture 0), so
+        // its models never show the parent's texture (nor glow with it).
         auto found = style->textures.find(samplerName);
-        if (found != style->textures.end()) flatTexture = found->second;
+        flatTexture = found != style->textures.end() ? found->second : nullptr;
     }
-    // A style of our own without that texture draws black (texture 0), so its
-    // models never show the parent's texture (nor glow with it).
     auto bindFlatTexture = [&]() {
         glActiveTexture(GL_TEXTURE0);
         if (flatTexture) glBindTexture(flatTexture->target, flatTexture->id);
@@ -191,7 +202,12 @@ void Group::renderFlat(View& view, Shader* shader, GLint samplerLocation, const 
         glUniform1i(samplerLocation, 0);
     };
     if (style) bindFlatTexture();
-    for (Group* child : children) child->renderFlat(view, shader, samplerLocation, samplerName);
-    if (style) bindFlatTexture();
+    bool childBound = false;
+    for (Group* child : children)
+        childBound |= child->renderFlatTree(view, shader, samplerLocation, samplerName, flatTexture);
+    // A styled descendant leaves its own texture bound; ours (or the inherited
+    // one, styled or not) goes back before our models are drawn.
+    if (childBound) bindFlatTexture();
     for (Model* model : models) model->drawDepth(view, shader);
+    return style || childBound;
 }

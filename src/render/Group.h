@@ -20,6 +20,7 @@ class Projector;
 class Shader;
 class Shadow;
 class Style;
+class Texture;
 class Transform;
 class View;
 class SimulatedTransform;
@@ -83,7 +84,13 @@ public:
 private:
     // Renders the subtree; true when it leaves another program current or other
     // lights uploaded than the caller had, so the caller must restore its own.
-    bool renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights);
+    // inheritedShadowMap: the map of the nearest shadowed ancestor, or null.
+    bool renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights,
+                    Texture* inheritedShadowMap);
+    // inheritedTexture: the texture an ancestor's style bound (null: none). True
+    // when the subtree bound another texture than the caller had.
+    bool renderFlatTree(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName,
+                        Texture* inheritedTexture);
 
     std::vector<Transform*> replacedTransforms;  // earlier own transforms, still parents of models
 };

@@ -5,6 +5,7 @@
 #include "render/Model.h"
 #include "render/Shader.h"
 #include "render/Style.h"
+#include "render/Texture.h"
 #include "scene/Camera.h"
 #include "render/Light.h"
 
@@ -30,6 +31,7 @@ void View::update(float frameTime) {
     camera->updateWorldMatrix();
     cameraPosition = glm::vec3(camera->getWorldMatrix()[3]);
     transparentQueue.clear();
+    transparentStates.clear();
     ambientSum = glm::vec3(0.0f);
     lightBlock.fill(lights, viewMatrix);
     for (const Light* light : lights) ambientSum += light->ambient;
@@ -50,8 +52,14 @@ void View::computeFrustumPlanes() {
     for (glm::vec4& plane : frustumPlanes) plane /= glm::length(glm::vec3(plane));
 }
 
-void View::queueTransparent(float key, Model* model, Shader* shader, Style* style) {
-    transparentQueue.push_back({key, static_cast<unsigned>(transparentQueue.size()), model, shader, style});
+void View::queueTransparent(float key, Model* model, Shader* shader, Style* style, Texture* shadowMap) {
+    const bool sameState = !transparentStates.empty() && transparentStates.back().shadowMap == shadowMap &&
+                           transparentStates.back().shadowMatrix == shadowMatrix &&
+                           transparentStates.back().projectorMatrix == projectorMatrix;
+    if (!sameState)
+        transparentStates.push_back({shadowMatrix, projectorMatrix, shadowMap, projectorMatrix != glm::mat4(0.0f)});
+    transparentQueue.push_back({key, static_cast<unsigned>(transparentQueue.size()), model, shader, style,
+                                static_cast<unsigned>(transparentStates.size() - 1)});
 }
 
 void View::drawTransparent() {
@@ -59,18 +67,38 @@ void View::drawTransparent() {
               [](const TransparentEntry& a, const TransparentEntry& b) {
                   return a.key != b.key ? a.key > b.key : a.order > b.order;
               });
+    const glm::mat4 ownShadowMatrix = shadowMatrix;
+    const glm::mat4 ownProjectorMatrix = projectorMatrix;
     const TransparentEntry* previous = nullptr;
     for (const TransparentEntry& entry : transparentQueue) {
-        if (!previous || previous->shader != entry.shader || previous->style != entry.style) {
-            if (entry.shader) {
-                glUseProgram(entry.shader->program());
-                if (entry.style) entry.style->use(entry.shader);
-                if (!dissolve) entry.shader->setUniform("dissolved", 1.0f);
+        const bool changed = !previous || previous->shader != entry.shader || previous->style != entry.style ||
+                             previous->state != entry.state;
+        previous = &entry;
+        if (!entry.shader) continue;
+        const TransparentState& state = transparentStates[entry.state];
+        if (changed) {
+            glUseProgram(entry.shader->program());
+            if (state.projected) {
+                // Black unless the style binds a slide, as in the group's own pass.
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                glActiveTexture(GL_TEXTURE0);
+                entry.shader->setUniform("projectedTextureSampler", 1);
+            }
+            if (entry.style) entry.style->use(entry.shader);
+            if (!dissolve) entry.shader->setUniform("dissolved", 1.0f);
+            if (state.shadowMap) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(state.shadowMap->target, state.shadowMap->id);
+                entry.shader->setUniform("shadowMapSampler", 0);
             }
         }
-        previous = &entry;
-        if (entry.shader) entry.model->draw(*this, entry.shader);
+        shadowMatrix = state.shadowMatrix;
+        projectorMatrix = state.projectorMatrix;
+        entry.model->draw(*this, entry.shader);
     }
+    shadowMatrix = ownShadowMatrix;
+    projectorMatrix = ownProjectorMatrix;
 }
 
 void View::uploadLightArrays(const Shader& shader) const { ::uploadLightArrays(shader, lightBlock); }

@@ -19,6 +19,7 @@ class Model;
 class Shader;
 class Style;
 class SoundPlayer;
+class Texture;
 
 class View {
 public:
@@ -35,11 +36,23 @@ public:
     // left, right, bottom, top, near, far from viewProjection; nothing when culling is off.
     void computeFrustumPlanes();
     // Queues a model for the transparent pass; key = squared distance to the camera.
-    void queueTransparent(float key, Model* model, Shader* shader, Style* style);
-    // Back to front (largest key first; equal keys: later queued first).
+    // The entry keeps the shadow and projector matrices in force now and the
+    // shadow map of its group (null for none), so it is drawn as its group would.
+    void queueTransparent(float key, Model* model, Shader* shader, Style* style, Texture* shadowMap);
+    // Back to front (largest key first; equal keys: later queued first). Leaves
+    // shadowMatrix and projectorMatrix as it found them.
     void drawTransparent();
     // Sends the view's light arrays (count = lightCount) to the current program.
     void uploadLightArrays(const Shader& shader) const;
+
+    // What a group's shadow and projector leave for its models. Models of one
+    // group share one record, which keeps the entries small to sort.
+    struct TransparentState {
+        glm::mat4 shadowMatrix;
+        glm::mat4 projectorMatrix;
+        Texture* shadowMap;  // not owned; null without a shadow
+        bool projected;      // a projector is in force (projectorMatrix is not zero)
+    };
 
     struct TransparentEntry {
         float key;
@@ -47,6 +60,7 @@ public:
         Model* model;
         Shader* shader;
         Style* style;
+        unsigned state;  // index into transparentStates
     };
 
     glm::mat4 viewProjection{1.0f};
@@ -63,6 +77,7 @@ public:
     // Kept as a vector that keeps its capacity between frames; drawTransparent
     // orders it as an ascending multimap walked backwards.
     std::vector<TransparentEntry> transparentQueue;
+    std::vector<TransparentState> transparentStates;  // emptied with the queue, capacity kept
     glm::vec4 frustumPlanes[6] = {};
     glm::vec3 cameraPosition{0.0f};
     glm::vec3 ambientGlobal{0.0f};

@@ -43,8 +43,11 @@ protected:
         holder->addModel(new Model(boxMesh.get()));
         groups.push_back(group);
         group->update(main.view);
-
         Glow glow(&groups, &main.view, 800, 600);
+        renderAndComposite(glow);
+    }
+
+    void renderAndComposite(Glow& glow) {
         // Unit 0 holds something bright, as it may after the previous frame.
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white->id);
@@ -115,6 +118,49 @@ TEST_F(GlowTest, TheBlurredAreaCoversTheGlowingModelsOnly) {
     // A model without a mesh (a particle system) has no extent: the whole screen.
     groups.front()->addModel(new Model(nullptr));
     EXPECT_EQ(glm::ivec4(0, 0, 800, 600), glow.glowingArea());
+}
+
+// Parent styled without glow > middle group without a style > glowing child:
+// after the child the middle group's box must draw with the parent's (no)
+// glow again. Were it to glow with the child's texture, the blur, limited to
+// where the glowing models are, would cut its glow off: the picture must be
+// the one a whole-screen blur gives.
+TEST_F(GlowTest, AnUnstyledGroupAfterAGlowingChildGlowsLikeItsParent) {
+    Style dull, glowing;
+    dull.addTexture("diffuseSampler", white.get());
+    glowing.addTexture("glowSampler", white.get());
+    Group* parent = new Group(nullptr);
+    groups.push_back(parent);
+    parent->setStyle(&dull);
+    Group* middle = new Group(parent);
+    Group* child = new Group(middle);
+    child->setStyle(&glowing);
+    Model* glowingBox = new Model(boxMesh.get());
+    glowingBox->setPosition(1.5f, 0.0f, 0.0f);
+    child->addModel(glowingBox);
+    Model* middleBox = new Model(boxMesh.get());
+    middleBox->setPosition(-1.5f, 0.0f, 0.0f);
+    middle->addModel(middleBox);
+    parent->update(main.view);
+
+    Glow glow(&groups, &main.view, 800, 600);
+    ASSERT_LT(glow.glowingArea().z, 800);
+    renderAndComposite(glow);
+    const std::vector<TestSupport::Pixel> limited = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    const glm::ivec2 glowingAt = EffectsScene::toWindow(main.view, glm::vec3(1.5f, 0.0f, 0.0f));
+    ASSERT_GT(brightness(glowingAt.x - 2, glowingAt.y - 2, 4, 4), 3 * 4 * 4 * 150);
+
+    child->addModel(new Model(nullptr));  // no extent: the blur covers the whole screen
+    ASSERT_EQ(glm::ivec4(0, 0, 800, 600), glow.glowingArea());
+    renderAndComposite(glow);
+    const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
+    EXPECT_EQ(0, differing);
+    const glm::ivec2 middleAt = EffectsScene::toWindow(main.view, glm::vec3(-1.5f, 0.0f, 0.0f));
+    EXPECT_EQ(0, brightness(middleAt.x - 2, middleAt.y - 2, 4, 4));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shadows and projected textures as the lit style shader shows them, through
 // the group render: real pixels of a floor, a box and a wall.
 #include "EffectsScene.h"
+#include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
 #include "render/Projector.h"
@@ -36,16 +37,28 @@ protected:
         style.setShader(lit.get());
         style.setMaterial("white-plastic");
         style.addTexture("diffuseSampler", white.get());
+        glass.setShader(lit.get());
+        glass.setMaterial("white-plastic");
+        glass.material->dissolved = 0.75f;
+        glass.addTexture("diffuseSampler", white.get());
     }
-    void draw(Group& root) {
-        root.update(main.view);
+    // The group pass, then the transparent pass as the level game brackets it.
+    void draw(Group& root) { draw({&root}); }
+    void draw(std::initializer_list<Group*> roots) {
+        main.view.update(0.0f);
+        for (Group* root : roots) root->update(main.view);
         EffectsScene::clearScreen();
-        root.render(main.view, nullptr, nullptr);
+        for (Group* root : roots) root->render(main.view, nullptr, nullptr);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        main.view.drawTransparent();
+        glDisable(GL_BLEND);
     }
     EffectsScene::MainView main{glm::vec3(0, 5, 8), glm::vec3(0, 0, 0)};
     std::unique_ptr<Shader> lit;
     std::unique_ptr<Texture> white;
     Style style;
+    Style glass;  // the same, drawn in the transparent pass
 };
 
 // A floor with a box on it in a subgroup, lit and shadowed by a light up and to
@@ -65,6 +78,11 @@ struct ShadowScene {
         shadow.reset(new Shadow(&root, 60.0f, 512.0f, 512.0f));
         shadow->lookAt(glm::vec3(3, 6, 0), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
         root.setShadow(shadow.get());
+    }
+    // Hands the floor to a group below root, which then draws it.
+    void moveFloorTo(Group& holder) {
+        holder.addModel(root.models.front());
+        root.models.clear();
     }
     Light sun;
     std::unique_ptr<Mesh> floorMesh, boxMesh;
@@ -113,6 +131,57 @@ TEST_F(LitEffectsTest, AGroupWithoutAShadowIsNotShadowedByAnotherGroupsMap) {
     EXPECT_GT(underBox * 10, lit * 9) << underBox << " vs " << lit;
 }
 
+TEST_F(LitEffectsTest, ATransparentFloorInAShadowedGroupShowsTheShadow) {
+    ShadowScene scene(style, true);
+    scene.root.setStyle(&glass);
+    scene.boxGroup->setStyle(&style);
+    // Another shadowed group drawn later leaves its own map (which sees
+    // nothing) on the unit the transparent floor samples.
+    Group later(nullptr);
+    Shadow laterShadow(&later, 60.0f, 256.0f, 256.0f);
+    laterShadow.lookAt(glm::vec3(0, 6, 30), glm::vec3(0, 0, 30), glm::vec3(0, 0, -1));
+    later.setShadow(&laterShadow);
+    draw({&scene.root, &later});
+    ASSERT_EQ(1u, main.view.transparentQueue.size());
+    const long shadowed = around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f));
+    const long lit = around(main.view, glm::vec3(-2.5f, 0.0f, 0.0f));
+    EXPECT_LT(shadowed * 2, lit) << shadowed << " vs " << lit;
+}
+
+// Where no caster covers the map it keeps its cleared texels, which must read
+// as far away: a floor that casts nothing, under a small box, is lit there.
+TEST_F(LitEffectsTest, AReceiverWhereNoCasterCoversTheMapIsLit) {
+    ShadowScene scene(style, true);
+    Group* floorGroup = new Group(&scene.root);
+    floorGroup->setCastNoShadow();
+    scene.moveFloorTo(*floorGroup);
+    draw(scene.root);
+    const glm::vec3 beyondTheBox(-2.5f, 0.0f, 1.5f);  // inside the light's frustum, away from the box
+    const long withShadow = around(main.view, beyondTheBox);
+    scene.root.setShadow(nullptr);
+    draw(scene.root);
+    const long withoutShadow = around(main.view, beyondTheBox);
+    EXPECT_GT(withShadow * 10, withoutShadow * 9) << withShadow << " vs " << withoutShadow;
+    EXPECT_GT(withoutShadow, 6 * 6 * 3 * 40);
+}
+
+// Shadowed parent > middle group without a shadow > shadowed child: after the
+// child the middle group's models must sample the parent's map again, not the
+// child's (which sees nothing and would light everything).
+TEST_F(LitEffectsTest, AGroupBetweenTwoShadowedGroupsIsShadowedByTheOuterMap) {
+    ShadowScene scene(style, true);
+    Group* middle = new Group(&scene.root);
+    scene.moveFloorTo(*middle);
+    Group* inner = new Group(middle);
+    Shadow innerShadow(inner, 60.0f, 256.0f, 256.0f);
+    innerShadow.lookAt(glm::vec3(0, 6, 30), glm::vec3(0, 0, 30), glm::vec3(0, 0, -1));
+    inner->setShadow(&innerShadow);
+    draw(scene.root);
+    const long shadowed = around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f));
+    const long lit = around(main.view, glm::vec3(-2.5f, 0.0f, 0.0f));
+    EXPECT_LT(shadowed * 2, lit) << shadowed << " vs " << lit;
+}
+
 // A wall facing the camera, with a projector 30 degrees wide 4 units in front
 // of it: the slide covers about +-1.07 on the wall.
 struct ProjectorScene {
@@ -136,20 +205,26 @@ TEST_F(LitEffectsTest, AProjectorThrowsAClampedTextureOnlyInsideItsFrustum) {
     std::unique_ptr<Texture> slide(new Texture(1, 1, red, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, 1.0f));
     slide->clampToBorder();
     style.addTexture("projectedTextureSampler", slide.get());
+    glass.addTexture("projectedTextureSampler", slide.get());
     ProjectorScene scene(style, main);
-    draw(scene.root);
+    // The transparent pass throws the slide the same way.
+    for (Style* wallStyle : {&style, &glass}) {
+        SCOPED_TRACE(wallStyle == &glass ? "transparent wall" : "opaque wall");
+        scene.root.setStyle(wallStyle);
+        draw(scene.root);
 
-    auto redAt = [&](glm::vec3 world) {
-        const glm::ivec2 at = toWindow(main.view, world);
-        return TestSupport::GLContext::readPixel(at.x, at.y);
-    };
-    for (glm::vec3 inside : {glm::vec3(0, 0, 0), glm::vec3(0.9f, 0.9f, 0), glm::vec3(-0.9f, -0.5f, 0)}) {
-        const TestSupport::Pixel pixel = redAt(inside);
-        EXPECT_GT(pixel.r, 150) << inside.x << "," << inside.y;
-        EXPECT_LT(pixel.g, 60);
+        auto redAt = [&](glm::vec3 world) {
+            const glm::ivec2 at = toWindow(main.view, world);
+            return TestSupport::GLContext::readPixel(at.x, at.y);
+        };
+        for (glm::vec3 inside : {glm::vec3(0, 0, 0), glm::vec3(0.9f, 0.9f, 0), glm::vec3(-0.9f, -0.5f, 0)}) {
+            const TestSupport::Pixel pixel = redAt(inside);
+            EXPECT_GT(pixel.r, 150) << inside.x << "," << inside.y;
+            EXPECT_LT(pixel.g, 60);
+        }
+        for (glm::vec3 outside : {glm::vec3(1.3f, 0, 0), glm::vec3(0, -1.3f, 0), glm::vec3(2.5f, 2.5f, 0)})
+            EXPECT_LT(redAt(outside).r, 40) << outside.x << "," << outside.y;
     }
-    for (glm::vec3 outside : {glm::vec3(1.3f, 0, 0), glm::vec3(0, -1.3f, 0), glm::vec3(2.5f, 2.5f, 0)})
-        EXPECT_LT(redAt(outside).r, 40) << outside.x << "," << outside.y;
 }
 
 TEST_F(LitEffectsTest, AProjectorWithoutASlideThrowsNothing) {
