@@ -222,6 +222,8 @@ TEST_F(LodestoneProgram, SurvivesBadSendersAndServesOneAfterAnother) {
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 37);
     const std::string overlong(200 * 1024, 'x');  // no line feed for 200 KiB
     ASSERT_TRUE(send(port, "GARBAGE\n" + binary + "\nerror|Big|" + overlong + "\nwarning|W|after the big one\n"));
+    // Senders are served side by side: the next one starts once this one is through.
+    ASSERT_TRUE(waitForAppended("W: after the big one")) << appended();
     ASSERT_TRUE(send(port, "info|I|hidden from the terminal\nerror|E|shown\nexit|exit|exit\n"));
     ASSERT_TRUE(waitForAppended("the game closed its log")) << appended();
     ASSERT_TRUE(program.running());
@@ -243,7 +245,7 @@ TEST_F(LodestoneProgram, SurvivesBadSendersAndServesOneAfterAnother) {
         if (line.find("  error    Big: ") != std::string::npos) ++bigPieces;
     }
     EXPECT_EQ(bigPieces, 4u);
-    EXPECT_NE(file.find("sender gone"), std::string::npos);
+    EXPECT_TRUE(waitForAppended("sender gone"));
 }
 
 // The default idle timeout (10 s) is far beyond the waits below: the game's
