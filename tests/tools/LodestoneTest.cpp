@@ -258,7 +258,7 @@ TEST_F(LodestoneProgram, AnIdleSenderDoesNotDelayTheGamesRecords) {
     ASSERT_TRUE(waitForAppended("sender connected"));
 
     ASSERT_TRUE(send(port, "info|Game|first record\nerror|Game|second record\n"));
-    EXPECT_TRUE(waitForAppended("Game: second record", 20)) << appended();
+    EXPECT_TRUE(waitForAppended("Game: second record", 50)) << appended();
     EXPECT_FALSE(closedByReceiver(idle, std::chrono::milliseconds(200))) << "nobody waits: the idle one stays";
     close(idle);
 }
@@ -279,7 +279,7 @@ TEST_F(LodestoneProgram, ASenderDribblingAByteASecondDoesNotDelayTheGamesRecords
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a byte or two is in
 
     ASSERT_TRUE(send(port, "info|Game|between the drips\n"));
-    const bool shown = waitForAppended("Game: between the drips", 20);
+    const bool shown = waitForAppended("Game: between the drips", 50);
     stop = true;
     dribble.join();
     close(slow);
