@@ -15,6 +15,8 @@ packages=(
   libgtest-dev xvfb xdotool x11-utils imagemagick sox vorbis-tools
   # benchmarks
   gforth valgrind
+  # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -7,6 +7,8 @@
 
 #include <boost/asio.hpp>
 #include <cstdlib>
+#include <deque>
+#include <iterator>
 
 #include "platform/MessageBox.h"
 
@@ -14,11 +16,50 @@ namespace {
 
 int mode = Log::OUTPUT_GL;
 
-// The kept records; whatever is left is freed when the process ends.
-struct KeptRecords : std::list<LogEntry*> {
+bool isMinor(const LogEntry* entry) { return entry->level != LOG_ERROR && entry->level != LOG_WARNING; }
+
+// The kept records, at most Log::KEPT_RECORDS_LIMIT of them: a game that logs
+// every frame must not grow without end. Past the limit the oldest info, debug
+// or unknown-level record goes first, the oldest error or warning only when no
+// other is left. Whatever is left is freed when the process ends.
+class KeptRecords {
+public:
     ~KeptRecords() {
-        for (LogEntry* entry : *this) delete entry;
+        for (LogEntry* entry : records) delete entry;
     }
+
+    const std::list<LogEntry*>& all() const { return records; }
+
+    void keep(LogEntry* entry) {
+        records.push_back(entry);
+        if (isMinor(entry)) minor.push_back(std::prev(records.end()));
+        if (records.size() <= Log::KEPT_RECORDS_LIMIT) return;
+        auto oldest = records.begin();
+        if (!minor.empty()) {
+            oldest = minor.front();
+            minor.pop_front();
+        }
+        delete *oldest;
+        records.erase(oldest);
+    }
+
+    void prune(int level) {
+        for (auto it = records.begin(); it != records.end();) {
+            if ((*it)->level > level) {
+                delete *it;
+                it = records.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        minor.clear();
+        for (auto it = records.begin(); it != records.end(); ++it)
+            if (isMinor(*it)) minor.push_back(it);
+    }
+
+private:
+    std::list<LogEntry*> records;
+    std::deque<std::list<LogEntry*>::iterator> minor;  // the minor records, oldest first
 };
 KeptRecords glOutput;
 bool connected = false;
@@ -55,21 +96,12 @@ const char* levelName(int level) {
 
 void add(LogEntry* entry) {
     const bool keep = mode & OUTPUT_GL;
-    if (keep) glOutput.push_back(entry);
+    if (keep) glOutput.keep(entry);
     if (mode & OUTPUT_LODESTONE) sendLodestone(levelName(entry->level), entry->caption, entry->message);
     if (!keep) delete entry;
 }
 
-void prune(int level) {
-    for (auto it = glOutput.begin(); it != glOutput.end();) {
-        if ((*it)->level > level) {
-            delete *it;
-            it = glOutput.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void prune(int level) { glOutput.prune(level); }
 
 void fatal(std::string caption, std::string message) {
     Platform::showMessageBox(caption, message);
@@ -116,7 +148,7 @@ void disconnect() {
         // Still connected as far as the log knows; report to the kept list instead of
         // throwing out of the shutdown path.
         LogEntry* entry = new LogEntry{LOG_ERROR, "Log::disconnect", "close: " + closeError.message(), SDL_GetTicks(), 0};
-        glOutput.push_back(entry);
+        glOutput.keep(entry);
         return;
     }
     connected = false;
@@ -146,7 +178,7 @@ void checkGLError() {
 int outputMode() { return mode; }
 void setOutputMode(int newMode) { mode = newMode; }
 bool isConnected() { return connected; }
-const std::list<LogEntry*>& entries() { return glOutput; }
+const std::list<LogEntry*>& entries() { return glOutput.all(); }
 
 void clearEntries() { prune(0); }
 

@@ -5,6 +5,7 @@
 // output mode. Fatal reports show a blocking message box and end the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -23,6 +24,10 @@ namespace Log {
 
 // Output mode bits.
 enum { OUTPUT_GL = 1, OUTPUT_LODESTONE = 2 };
+
+// The most records the GLOutput list keeps; past it the oldest info, debug and
+// unknown-level records go first, errors and warnings only when none is left.
+constexpr size_t KEPT_RECORDS_LIMIT = 10000;
 
 // Host and port the lodestone listens on.
 extern const char* const LODESTONE_HOST;

@@ -91,6 +91,7 @@ Track* SoundPlayer::play(const std::string& name, bool loop)
         Log::error("Unknown Sound Name", name);
         return nullptr;
     }
+    reapFinishedTracks();
     Track* track = new Track(found->second, loop);
     tracks.push_back(track);
     return track;
@@ -108,6 +109,21 @@ void SoundPlayer::releaseTracksOf(const Sound* sound)
 {
     auto kept = std::remove_if(tracks.begin(), tracks.end(), [sound](Track* track) {
         if (track->sound != sound) return false;
+        delete track;
+        return true;
+    });
+    tracks.erase(kept, tracks.end());
+}
+
+void SoundPlayer::reapFinishedTracks()
+{
+    auto kept = std::remove_if(tracks.begin(), tracks.end(), [](Track* track) {
+        if (track->loop) return false;
+        if (track->source != 0) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(track->source, AL_SOURCE_STATE, &state);
+            if (state != AL_STOPPED) return false;
+        }
         delete track;
         return true;
     });

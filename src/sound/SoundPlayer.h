@@ -26,15 +26,19 @@ public:
     void load(const std::string& name, const std::string& fileName);
 
     // Starts a new track of the sound stored under name; null (and an error
-    // entry) when no sound has that name.
+    // entry) when no sound has that name. Single tracks that have finished
+    // (or never got a source) are freed first, so a level that plays a sound
+    // again and again never runs out of OpenAL sources: the returned track is
+    // valid until a later play once it has finished, or until clear.
     Track* play(const std::string& name, bool loop);
 
     // Stops and frees every track, then frees every sound.
     void clear();
 
     std::map<std::string, Sound*> soundsByName;  // owned
-    std::vector<Track*> tracks;                  // owned, in start order
+    std::vector<Track*> tracks;                  // owned, in start order; finished single ones until the next play
 
 private:
     void releaseTracksOf(const Sound* sound);
+    void reapFinishedTracks();
 };

@@ -88,6 +88,36 @@ TEST_F(LogTest, PruneKeepsLowerLevelsInOrder) {
     EXPECT_TRUE(Log::entries().empty());
 }
 
+// Past the limit the oldest minor records go first, and after a prune (which
+// changes which records are minor and where they are) the order still holds.
+TEST_F(LogTest, KeptListIsBoundedAndDropsTheOldestInfoAndDebugFirst) {
+    const size_t limit = Log::KEPT_RECORDS_LIMIT;
+    for (int i = 0; i < 3; ++i) Log::error("e", std::to_string(i));
+    for (size_t i = 0; i < limit; ++i) Log::info("i", std::to_string(i));
+    Log::warning("w", "last");
+    std::vector<std::pair<int, std::string>> list = kept();
+    ASSERT_EQ(list.size(), limit);
+    EXPECT_EQ(list[0], std::make_pair(int(LOG_ERROR), std::string("e|0")));
+    EXPECT_EQ(list[2], std::make_pair(int(LOG_ERROR), std::string("e|2")));
+    EXPECT_EQ(list[3], std::make_pair(int(LOG_INFO), std::string("i|4"))) << "infos 0 to 3 went first";
+    EXPECT_EQ(list.back(), std::make_pair(int(LOG_WARNING), std::string("w|last")));
+
+    Log::prune(2);
+    for (size_t i = 0; i < limit; ++i) Log::debug("d", std::to_string(i));
+    list = kept();
+    ASSERT_EQ(list.size(), limit);
+    EXPECT_EQ(list[3], std::make_pair(int(LOG_WARNING), std::string("w|last")));
+    EXPECT_EQ(list[4], std::make_pair(int(LOG_DEBUG), std::string("d|4")));
+
+    // Nothing minor left to drop: the oldest errors and warnings go.
+    for (size_t i = 0; i < limit; ++i) Log::error("x", std::to_string(i));
+    list = kept();
+    ASSERT_EQ(list.size(), limit);
+    EXPECT_EQ(list.front(), std::make_pair(int(LOG_ERROR), std::string("x|0")));
+    Log::error("x", "one more");
+    EXPECT_EQ(kept().front(), std::make_pair(int(LOG_ERROR), std::string("x|1")));
+}
+
 TEST_F(LogTest, NoReceiverFallsBackToGLOutput) {
     Log::setOutputMode(Log::OUTPUT_LODESTONE);
     Log::connect();  // nothing listens on the port in this case

@@ -123,7 +123,8 @@ TEST_F(SoundOutputTest, TwoJumpsInARowOverlap)
         player.play("jump", false);
         player.play("jump", false);
         s.sleep(0.9);
-        s.check(player.tracks.size() == 3, "three tracks");
+        // The first jump had finished: the next play freed it.
+        s.check(player.tracks.size() == 2, "two tracks");
     });
     WaveFile wave(folder.wavePath());
     double on = wave.soundFrom(0.0, SILENT);
@@ -137,6 +138,39 @@ TEST_F(SoundOutputTest, TwoJumpsInARowOverlap)
     EXPECT_GT(wave.rms(bothOn, 0.12), 1.3 * wave.rms(on, 0.12));
     EXPECT_GT(wave.rms(on, 0.12), HEARD);
     EXPECT_LT(wave.soundFrom(bothOff, SILENT), 0.0);
+}
+
+// OpenAL has 256 sources: without freeing finished tracks the third volley would
+// already fail ("alGenSource") and every later shot, the last one too, be silent.
+TEST_F(SoundOutputTest, AThousandShotsInOneLevelAndTheLastIsStillHeard)
+{
+    const int VOLLEYS = 9, PER_VOLLEY = 111;  // 999 shots, then the 1,000th alone
+    run("wave", [&](Scenario& s) {
+        SoundPlayer player;
+        player.load("shot", "shot.ogg");
+        for (int volley = 0; volley < VOLLEYS; ++volley) {
+            for (int i = 0; i < PER_VOLLEY; ++i) player.play("shot", false);
+            s.sleep(0.6);  // the shot lasts 0.35 s
+        }
+        s.sleep(0.3);
+        player.play("shot", false);
+        s.sleep(0.7);
+        s.check(!s.logged("alGenSource", "Unable to create Source"), "every shot had a source");
+        s.check(player.tracks.size() <= size_t(PER_VOLLEY), "finished shots freed");
+    });
+    WaveFile wave(folder.wavePath());
+    int bursts = 0;
+    double lastOn = -1.0, lastOff = -1.0;
+    for (double on = wave.soundFrom(0.0, SILENT); on >= 0.0; on = wave.soundFrom(lastOff, SILENT)) {
+        ++bursts;
+        lastOn = on;
+        lastOff = wave.silenceFrom(on, SILENT);
+        if (lastOff < 0.0) break;
+    }
+    EXPECT_EQ(VOLLEYS + 1, bursts);
+    ASSERT_GE(lastOn, 0.0);
+    EXPECT_GT(wave.rms(lastOn + 0.05, 0.2), HEARD);
+    EXPECT_NEAR(0.35, lastOff - lastOn, 0.05);
 }
 
 TEST_F(SoundOutputTest, ClearStopsEveryTrack)
@@ -198,7 +232,8 @@ TEST_F(SoundOutputTest, WithoutAnyDevicePlayKeepsWorkingAndReports)
         s.check(s.logged("alGenSource", "Unable to create Source"), "source failure logged");
         s.check(player.play("shot", false) == nullptr, "unknown names still refused");
         player.play("jump", true);
-        s.check(player.tracks.size() == 2, "tracks kept");
+        // The silent single track never played: the next play freed it.
+        s.check(player.tracks.size() == 1 && player.tracks[0]->loop, "the looping track kept");
 
         // The device is tried once per process, not by every player.
         Log::clearEntries();

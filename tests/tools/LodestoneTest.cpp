@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -88,6 +89,25 @@ TEST(LodestoneLogLine, FormatsColumnsEscapesControlBytesAndColours) {
     EXPECT_EQ(formatNotice("sender connected", "t", false), "t  --       sender connected");
 }
 
+TEST(LodestoneLogLine, EscapesC1ControlsAsBytesAndAsCharacters) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"a\x85z", "a\\x85z"},                        // a raw C1 byte (NEL)
+        {"\x9b[2J", "\\x9b[2J"},                        // raw CSI
+        {"\xc2\x9b[2J", "\\xc2\\x9b[2J"},               // CSI as U+009B
+        {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},   // both ends of the range
+        {"\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},        // U+00A0 and e-acute stay
+        {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},  // continuation bytes in 0x80-0x9f
+        {"\xe2\x82", "\xe2\\x82"},                      // a cut character: its C1-valued byte is escaped
+        {"\xc0\x85", "\xc0\\x85"},                      // overlong form of U+0005
+        {"\xed\x9b\x80", "\xed\x9b\x80"},              // U+D6C0, a Hangul syllable
+        {"\xff\xa0", "\xff\xa0"},                        // other stray bytes are shown as they came
+    };
+    for (const auto& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.shown;
+}
+
 struct Piece {
     std::string text;
     bool continued;
@@ -143,20 +163,36 @@ protected:
         return 0;
     }
 
-    static bool send(int port, const std::string& bytes) {
+    // A connected socket, or -1.
+    static int connectTo(int port) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        close(fd);
+        return -1;
+    }
+
+    static bool send(int port, const std::string& bytes) {
+        const int fd = connectTo(port);
+        bool ok = fd >= 0;
         for (size_t sent = 0; ok && sent < bytes.size();) {
             const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
             ok = n > 0;
             sent += ok ? static_cast<size_t>(n) : 0;
         }
-        close(fd);
+        if (fd >= 0) close(fd);
         return ok;
+    }
+
+    // True when the receiver closed `fd` (read sees the end) within `timeout`.
+    static bool closedByReceiver(int fd, std::chrono::milliseconds timeout) {
+        timeval wait{static_cast<time_t>(timeout.count() / 1000), static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char byte;
+        return read(fd, &byte, 1) == 0;
     }
 
     std::string appended() const {
@@ -166,8 +202,8 @@ protected:
         return text.str();
     }
 
-    bool waitForAppended(const std::string& needle) const {
-        for (int i = 0; i < 200; ++i) {
+    bool waitForAppended(const std::string& needle, int tenthsOfSeconds = 100) const {
+        for (int i = 0; i < 2 * tenthsOfSeconds; ++i) {
             if (appended().find(needle) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -186,6 +222,8 @@ TEST_F(LodestoneProgram, SurvivesBadSendersAndServesOneAfterAnother) {
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 37);
     const std::string overlong(200 * 1024, 'x');  // no line feed for 200 KiB
     ASSERT_TRUE(send(port, "GARBAGE\n" + binary + "\nerror|Big|" + overlong + "\nwarning|W|after the big one\n"));
+    // Senders are served side by side: the next one starts once this one is through.
+    ASSERT_TRUE(waitForAppended("W: after the big one")) << appended();
     ASSERT_TRUE(send(port, "info|I|hidden from the terminal\nerror|E|shown\nexit|exit|exit\n"));
     ASSERT_TRUE(waitForAppended("the game closed its log")) << appended();
     ASSERT_TRUE(program.running());
@@ -207,12 +245,74 @@ TEST_F(LodestoneProgram, SurvivesBadSendersAndServesOneAfterAnother) {
         if (line.find("  error    Big: ") != std::string::npos) ++bigPieces;
     }
     EXPECT_EQ(bigPieces, 4u);
-    EXPECT_NE(file.find("sender gone"), std::string::npos);
+    EXPECT_TRUE(waitForAppended("sender gone"));
+}
+
+// The default idle timeout (10 s) is far beyond the waits below: the game's
+// records show because every sender is served at once, not because one is dropped.
+TEST_F(LodestoneProgram, AnIdleSenderDoesNotDelayTheGamesRecords) {
+    const int port = startAndFindPort({"--port", "0", "--append", appendPath});
+    ASSERT_GT(port, 0) << program.output();
+    const int idle = connectTo(port);
+    ASSERT_GE(idle, 0);
+    ASSERT_TRUE(waitForAppended("sender connected"));
+
+    ASSERT_TRUE(send(port, "info|Game|first record\nerror|Game|second record\n"));
+    EXPECT_TRUE(waitForAppended("Game: second record", 50)) << appended();
+    EXPECT_FALSE(closedByReceiver(idle, std::chrono::milliseconds(200))) << "nobody waits: the idle one stays";
+    close(idle);
+}
+
+TEST_F(LodestoneProgram, ASenderDribblingAByteASecondDoesNotDelayTheGamesRecords) {
+    const int port = startAndFindPort({"--port", "0", "--append", appendPath});
+    ASSERT_GT(port, 0) << program.output();
+    const int slow = connectTo(port);
+    ASSERT_GE(slow, 0);
+    std::atomic<bool> stop{false};
+    std::thread dribble([&] {
+        const std::string line = "warning|Drip|slow\n";
+        for (size_t i = 0; i < line.size() && !stop; ++i) {
+            ASSERT_EQ(write(slow, &line[i], 1), 1);
+            for (int tick = 0; tick < 10 && !stop; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a byte or two is in
+
+    ASSERT_TRUE(send(port, "info|Game|between the drips\n"));
+    const bool shown = waitForAppended("Game: between the drips", 50);
+    stop = true;
+    dribble.join();
+    close(slow);
+    EXPECT_TRUE(shown) << appended();
+    // The dribbler's partial line is shown when it closes, not lost.
+    EXPECT_TRUE(waitForAppended("unknown  wa")) << appended();
+}
+
+TEST_F(LodestoneProgram, AQuietSenderIsDroppedOnlyWhileAnotherWaits) {
+    const int port = startAndFindPort(
+        {"--port", "0", "--append", appendPath, "--max-senders", "1", "--idle-timeout", "1"});
+    ASSERT_GT(port, 0) << program.output();
+    const int quiet = connectTo(port);
+    ASSERT_GE(quiet, 0);
+
+    // Quiet past the timeout with nobody waiting: still served.
+    EXPECT_FALSE(closedByReceiver(quiet, std::chrono::milliseconds(2000)));
+    const std::string late = "info|Quiet|still here\n";
+    ASSERT_EQ(write(quiet, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+    EXPECT_TRUE(waitForAppended("Quiet: still here", 20)) << appended();
+
+    // Now another waits: the quiet one goes once it has been idle a second.
+    ASSERT_TRUE(send(port, "info|Game|served after the drop\n"));
+    EXPECT_TRUE(waitForAppended("Game: served after the drop", 40)) << appended();
+    EXPECT_TRUE(closedByReceiver(quiet, std::chrono::milliseconds(1000)));
+    EXPECT_NE(appended().find("sender dropped: idle while another waited"), std::string::npos);
+    close(quiet);
 }
 
 TEST(LodestoneOptions, RejectsBadArgumentsWithUsage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--min-level", "loud"}, {"--port", "70000"}, {"--port", "12x"}, {"--port"}, {"--colour", "yes"}};
+        {"--min-level", "loud"}, {"--port", "70000"}, {"--port", "12x"}, {"--port"}, {"--colour", "yes"},
+        {"--max-senders", "0"}, {"--idle-timeout", "-1"}};
     for (const auto& args : bad) {
         std::vector<std::string> argv{LODESTONE_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());

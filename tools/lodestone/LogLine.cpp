@@ -98,16 +98,65 @@ LogLine parseLine(const std::string& text) {
 
 bool passesFilter(Level level, Level minimum) { return rank(level) >= rank(minimum); }
 
+namespace {
+
+void appendEscaped(std::string& out, unsigned char c) {
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+    out += escaped;
+}
+
+bool isContinuation(unsigned char c) { return c >= 0x80 && c <= 0xbf; }
+
+// Length of the well-formed UTF-8 sequence at text[at] (lead byte >= 0x80), or 0.
+size_t utf8Length(const std::string& text, size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;  // range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef) length = 3;
+    else if (lead >= 0xf0 && lead <= 0xf4) length = 4;
+    else return 0;
+    if (lead == 0xe0) low = 0xa0;       // no overlong forms
+    else if (lead == 0xed) high = 0x9f;  // no surrogates
+    else if (lead == 0xf0) low = 0x90;
+    else if (lead == 0xf4) high = 0x8f;  // nothing past U+10FFFF
+    if (text.size() - at < length) return 0;
+    const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    if (second < low || second > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (!isContinuation(static_cast<unsigned char>(text[at + i]))) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string printable(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
-        if ((c < 0x20 && c != '\t') || c == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t') || c == 0x7f) appendEscaped(out, c);
+            else out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const size_t length = utf8Length(text, i);
+        if (length == 0) {
+            // A byte outside any character: C1 controls (which an 8-bit terminal
+            // obeys) are escaped, the rest shown as they came.
+            if (c <= 0x9f) appendEscaped(out, c);
+            else out += static_cast<char>(c);
+            ++i;
+        } else if (c == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // U+0080-U+009F, the C1 controls written as characters.
+            appendEscaped(out, c);
+            appendEscaped(out, static_cast<unsigned char>(text[i + 1]));
+            i += 2;
         } else {
-            out += static_cast<char>(c);
+            out.append(text, i, length);
+            i += length;
         }
     }
     return out;

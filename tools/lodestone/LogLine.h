@@ -28,7 +28,9 @@ const char* levelName(Level level);
 // True when a record of `level` is kept by the filter "at or above `minimum`".
 bool passesFilter(Level level, Level minimum);
 
-// Control bytes (except tab) become \xNN so a sender cannot drive the terminal.
+// Control bytes (except tab), C1 controls both as bytes and as UTF-8 characters
+// (U+0080-U+009F) become \xNN so a sender cannot drive the terminal; other
+// well-formed UTF-8 stays as it is.
 std::string printable(const std::string& text);
 
 // "HH:MM:SS.mmm" in local time.

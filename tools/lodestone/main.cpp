@@ -1,13 +1,12 @@
 // lodestone: the game's log receiver. Run it in a second terminal before the game;
-// it listens on 127.0.0.1 only, takes one sender after another and shows every
+// it listens on 127.0.0.1 only, serves several senders at once and shows every
 // record with its arrival time, coloured by level on a terminal.
 //
 //   lodestone [--min-level error|warning|info|debug] [--append FILE] [--port N]
+//             [--max-senders N] [--idle-timeout SECONDS]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -16,8 +15,9 @@
 #include <cstring>
 #include <string>
 
-#include "LineSplitter.h"
 #include "LogLine.h"
+#include "Output.h"
+#include "Receiver.h"
 
 namespace {
 
@@ -27,15 +27,27 @@ struct Options {
     Level minimum = Level::Debug;
     std::string appendPath;
     int port = 49935;
+    long maxSenders = 16;
+    long idleSeconds = 10;
 };
 
 void usage(FILE* out) {
     std::fprintf(out,
                  "usage: lodestone [--min-level error|warning|info|debug] [--append FILE] [--port N]\n"
+                 "                 [--max-senders N] [--idle-timeout SECONDS]\n"
                  "  Receives the game's log on 127.0.0.1 (port 49935) and prints each record.\n"
-                 "  --min-level  show only records at or above this level (unclassifiable lines always show)\n"
-                 "  --append     also append every received line, unfiltered and uncoloured, to FILE\n"
-                 "  --port       listen on another port (0 picks a free one)\n");
+                 "  --min-level     show only records at or above this level (unclassifiable lines always show)\n"
+                 "  --append        also append every received line, unfiltered and uncoloured, to FILE\n"
+                 "  --port          listen on another port (0 picks a free one)\n"
+                 "  --max-senders   senders served at once (default 16, at most 256)\n"
+                 "  --idle-timeout  when all are served and another waits, drop a sender that sent no\n"
+                 "                  whole line for this long (default 10)\n");
+}
+
+bool parseNumber(const std::string& value, long low, long high, long& number) {
+    char* end = nullptr;
+    number = std::strtol(value.c_str(), &end, 10);
+    return !value.empty() && !*end && number >= low && number <= high;
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -47,82 +59,23 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
+        long port = 0;
         if (arg == "--min-level") {
             if (!parseLevelName(value, options.minimum)) return false;
         } else if (arg == "--append") {
             options.appendPath = value;
         } else if (arg == "--port") {
-            char* end = nullptr;
-            const long port = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end || port < 0 || port > 65535) return false;
+            if (!parseNumber(value, 0, 65535, port)) return false;
             options.port = static_cast<int>(port);
+        } else if (arg == "--max-senders") {
+            if (!parseNumber(value, 1, 256, options.maxSenders)) return false;
+        } else if (arg == "--idle-timeout") {
+            if (!parseNumber(value, 1, 24 * 3600, options.idleSeconds)) return false;
         } else {
             return false;
         }
     }
     return true;
-}
-
-std::string now() {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    return clockTime(tv.tv_sec, static_cast<int>(tv.tv_usec / 1000));
-}
-
-class Output {
-public:
-    Output(const Options& options, FILE* file) : options(options), file(file), colour(isatty(STDOUT_FILENO)) {}
-
-    void record(const LogLine& line) {
-        const std::string time = now();
-        if (file) write(file, formatLine(line, time, false));
-        if (passesFilter(line.level, options.minimum)) write(stdout, formatLine(line, time, colour));
-    }
-
-    void notice(const std::string& text) {
-        const std::string time = now();
-        if (file) write(file, formatNotice(text, time, false));
-        write(stdout, formatNotice(text, time, colour));
-    }
-
-private:
-    static void write(FILE* out, const std::string& text) {
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fputc('\n', out);
-        std::fflush(out);
-    }
-
-    const Options& options;
-    FILE* file;
-    bool colour;
-};
-
-// Reads one sender until it closes. Pieces of an overlong line keep the level and
-// caption of the line's first piece, so the filter treats them alike.
-void receive(int fd, Output& output) {
-    LineSplitter splitter;
-    LogLine first;
-    const LineSplitter::Sink show = [&](const std::string& piece, bool continued) {
-        if (!continued) {
-            first = parseLine(piece);
-            output.record(first);
-            return;
-        }
-        LogLine rest;
-        rest.level = first.level == Level::Exit ? Level::Unknown : first.level;
-        rest.caption = first.caption;
-        rest.message = piece;
-        rest.continued = true;
-        output.record(rest);
-    };
-    static char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        splitter.feed(buffer, static_cast<size_t>(count), show);
-    }
-    splitter.finish(show);
 }
 
 }  // namespace
@@ -153,22 +106,15 @@ int main(int argc, char** argv) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never other interfaces
     socklen_t length = sizeof address;
     if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(listener, SOMAXCONN) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::fprintf(stderr, "lodestone: cannot listen on 127.0.0.1:%d: %s\n", options.port, std::strerror(errno));
         return 1;
     }
     std::fprintf(stderr, "lodestone: listening on 127.0.0.1:%d (Ctrl+C to stop)\n", ntohs(address.sin_port));
 
-    Output output(options, file);
-    for (;;) {
-        const int sender = ::accept(listener, nullptr, nullptr);
-        if (sender < 0) {
-            if (errno != EINTR) ::usleep(100 * 1000);  // e.g. out of descriptors: do not spin
-            continue;
-        }
-        output.notice("sender connected");
-        receive(sender, output);
-        ::close(sender);
-        output.notice("sender gone");
-    }
+    Output output(options.minimum, file);
+    Receiver receiver(listener, output, static_cast<size_t>(options.maxSenders),
+                      std::chrono::seconds(options.idleSeconds));
+    receiver.run();
 }
