@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Blank.h"
+#include "app/Loading.h"
 #include "app/Window.h"
 #include "log/Log.h"
 
@@ -16,6 +17,18 @@ const char* const HOST_LABEL = "any-computer";
 const int WINDOW_X = 0;
 const int WINDOW_WIDTH = 800;
 const int WINDOW_HEIGHT = 600;
+
+// The splash, drawn once; it stays on screen while the start level loads.
+void showLoadingScreen(Window& window) {
+    std::unique_ptr<Tutorials::Loading> loading(new Tutorials::Loading());
+    loading->init(&window);
+    loading->activate();
+    loading->clear();
+    loading->render3D();
+    loading->render2D();
+    SDL_GL_SwapBuffers();
+    loading->release();
+}
 
 }  // namespace
 
@@ -34,10 +47,14 @@ int main(int, char**) {
     Log::setOutputMode(Log::OUTPUT_LODESTONE);
     Log::connect();
 
+    showLoadingScreen(window);
+
     window.run(game.get());
 
-    Log::disconnect();
+    // Everything the game holds is freed while the log still reaches its receiver.
     game->release();
+    game.reset();
+    Log::disconnect();
     Log::clearEntries();  // the kept records have no reader left
     return 0;
 }
