@@ -163,14 +163,16 @@ TEST_F(GameBase, UpdateFeedsTheMeterOnlyWhileStatisticsAreShown) {
     EXPECT_EQ(game.frameRate(), 128);
 }
 
-// The rows of the overlay: white text from (50, height - 50) down, 30 pixels apart.
-int whitePixelsInBand(int top) {
+// White pixels on the pixel row y of the overlay's column.
+int whitePixelsOnRow(int y) {
     int count = 0;
-    for (const TestSupport::Pixel& p : GLContext::readPixels(40, top - 30, 300, 30))
+    for (const TestSupport::Pixel& p : GLContext::readPixels(40, y, 300, 1))
         if (p.r > 200 && p.g > 200 && p.b > 200) ++count;
     return count;
 }
 
+// The lines stand on baselines one line height (30) below their y: the rate's at
+// 520, then 490 and 460 for the rows; capitals and digits rise about 15 above.
 TEST_F(GameBase, OverlayDrawsTheRateAndOneLinePerStatisticRow) {
     EXPECT_EQ(game.addStatistic("TOT"), 0);
     EXPECT_EQ(game.addStatistic("UPDT"), 1);
@@ -178,14 +180,21 @@ TEST_F(GameBase, OverlayDrawsTheRateAndOneLinePerStatisticRow) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     game.render2D();
-    EXPECT_EQ(whitePixelsInBand(550), 0) << "nothing while statistics are off";
+    EXPECT_EQ(whitePixelsOnRow(525), 0) << "nothing while statistics are off";
 
     game.keyDown(SDLK_F2);
     game.render2D();
-    EXPECT_GT(whitePixelsInBand(550), 20) << "the frame rate";
-    EXPECT_GT(whitePixelsInBand(520), 20) << "TOT";
-    EXPECT_GT(whitePixelsInBand(490), 20) << "UPDT";
-    EXPECT_EQ(whitePixelsInBand(460), 0) << "no third row";
+    struct Row {
+        int y;
+        bool drawn;
+    };
+    for (const Row& row : {Row{525, true}, Row{512, false}, Row{495, true}, Row{482, false}, Row{465, true},
+                           Row{452, false}, Row{435, false}}) {
+        if (row.drawn)
+            EXPECT_GT(whitePixelsOnRow(row.y), 3) << row.y;
+        else
+            EXPECT_EQ(whitePixelsOnRow(row.y), 0) << row.y;
+    }
 }
 
 }  // namespace
