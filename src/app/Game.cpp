@@ -60,6 +60,7 @@ void Game::init(Window* window) {
     soundPlayer.reset(new SoundPlayer());
     view.reset(new View(camera.get(), projection, static_cast<float>(window->width),
                         static_cast<float>(window->height)));
+    view->sounds = soundPlayer.get();
 }
 
 void Game::activate() {}
@@ -70,6 +71,8 @@ void Game::release() {
 }
 
 void Game::releaseView() {
+    // Sounds stop before the player they play through goes.
+    if (soundPlayer) soundPlayer->clear();
     view.reset();
     soundPlayer.reset();
     camera.reset();
