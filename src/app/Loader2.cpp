@@ -225,23 +225,10 @@ void Loader2::mouseUp(int button) { player->mouseUp(button); }
 
 void Loader2::respawn() {
     Log::error("You Died", "Try again!");
-    const glm::mat4 start = [this] {
-        auto found = interpreter->namedTransforms.find("player-start");
-        return found != interpreter->namedTransforms.end() ? found->second->getWorldMatrix() : glm::mat4(1.0f);
-    }();
-    Player& body = *player;
-    body.xAxis = glm::vec3(start[0]);
-    body.yAxis = glm::vec3(start[1]);
-    body.zAxis = glm::vec3(start[2]);
-    body.position = glm::vec3(start[3]);
-    body.invalidate();
-
-    // The capsule as at construction: upright, its centre the eye offset above the feet.
-    Physics::Collider& capsule = *player;
-    capsule.setLocalMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(start[3]) + player->eyeOffset));
-    capsule.invalidate();
-    capsule.syncToPhysics();
-    capsule.wakeWorld();
+    auto found = interpreter->namedTransforms.find("player-start");
+    // The player puts its capsule upright with its centre the eye offset above the
+    // feet, as at construction, not at the feet.
+    player->respawn(found != interpreter->namedTransforms.end() ? found->second->getWorldMatrix() : glm::mat4(1.0f));
 }
 
 void Loader2::update(float seconds) {
