@@ -159,7 +159,7 @@ void Loader2::loadLevel(const std::string& path) {
 
     placePlayer();
     if (glow) glow->groups = &interpreter->rootGroups;
-    view->camera = player->camera;
+    view->camera = player->camera.get();
     view->time = 0.0f;
     Log::prune(2);
 }

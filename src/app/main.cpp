@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "app/Blank.h"
+#include "app/Loader2.h"
 #include "app/Loading.h"
 #include "app/Window.h"
 #include "log/Log.h"
 
 namespace {
 
+const char* const START_LEVEL = "gamma/level01.lvl";
 const char* const HOST_LABEL = "any-computer";
 const int WINDOW_X = 0;
 const int WINDOW_WIDTH = 800;
@@ -37,7 +38,7 @@ int main(int, char**) {
     // also after a fatal report.
     std::atexit(SDL_Quit);
 
-    std::unique_ptr<Game> game(new Tutorials::Blank());
+    std::unique_ptr<Game> game(new Tutorials::Loader2(START_LEVEL));
     const std::string caption = game->title() + " @ " + HOST_LABEL;
     const std::string icon = game->iconName();
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "script/Interpreter.h"
 #include "sound/SoundPlayer.h"
 #include "support/GLContext.h"
+#include "support/LoopbackReceiver.h"
 
 using TestSupport::GLContext;
 using TestSupport::Pixel;
@@ -27,11 +29,47 @@ namespace {
 
 const float FRAME = 1.0f / 60.0f;
 
-std::vector<std::string> logLines() {
-    std::vector<std::string> lines;
-    for (const LogEntry* e : Log::entries())
-        lines.push_back(std::string(Log::levelName(e->level)) + "|" + e->caption + "|" + e->message);
-    return lines;
+// The game prunes the kept records at every level load: the test reads the
+// records as the lodestone does, from the stream.
+class LogStream {
+public:
+    LogStream() {
+        Log::setOutputMode(Log::OUTPUT_GL | Log::OUTPUT_LODESTONE);
+        Log::connect();
+    }
+    ~LogStream() {
+        Log::disconnect();
+        Log::setOutputMode(Log::OUTPUT_GL);
+        Log::clearEntries();
+    }
+    bool listening() const { return receiver.listening() && Log::isConnected(); }
+    // Everything since the last clear, once every earlier record has arrived.
+    std::vector<std::string> lines() {
+        const std::string marker = "info|sync|" + std::to_string(++syncs);
+        Log::info("sync", std::to_string(syncs));
+        EXPECT_TRUE(receiver.waitForLine(marker));
+        std::vector<std::string> all = receiver.lines();
+        std::vector<std::string> result;
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].rfind("info|sync|", 0) != 0) result.push_back(all[i]);
+        return result;
+    }
+    void clear() {
+        lines();
+        from = receiver.lines().size();
+    }
+
+private:
+    TestSupport::LoopbackReceiver receiver;
+    int syncs = 0;
+    size_t from = 0;
+};
+
+std::vector<std::string> debugLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> result;
+    for (const std::string& line : lines)
+        if (line.rfind("debug|", 0) == 0) result.push_back(line);
+    return result;
 }
 
 int count(const std::vector<std::string>& lines, const std::string& line) {
@@ -95,14 +133,17 @@ protected:
         TURBINE_REQUIRE_GL();
         Log::setOutputMode(Log::OUTPUT_GL);
         Log::clearEntries();
+        log.reset(new LogStream());
+        ASSERT_TRUE(log->listening()) << "port 49935 is taken";
         folder.reset(new FixtureFolder());
     }
     void TearDown() override {
         if (game) game->release();
         game.reset();
         folder.reset();
-        Log::clearEntries();
+        log.reset();
     }
+    std::vector<std::string> logLines() { return log->lines(); }
 
     void start(const std::string& level) {
         game.reset(new RecordingLoader(level));
@@ -124,6 +165,7 @@ protected:
     Physics::NewtonPlayer& player() { return *game->currentPlayer(); }
     Player& playerBody() { return *game->currentPlayer(); }
 
+    std::unique_ptr<LogStream> log;
     uint8_t keys[SDLK_LAST] = {};
     Window window{0, 800, 600, "test", ""};
     std::unique_ptr<FixtureFolder> folder;
@@ -133,28 +175,34 @@ protected:
 TEST_F(LevelGame, InitLoadsTheLevelAndSaysLoaded) {
     start("plain.lvl");
     const std::vector<std::string> lines = logLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("info|Loaded|in ", 0), 0u) << lines.back();
+    auto loaded = std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.rfind("info|Loaded|in ", 0) == 0; });
+    ASSERT_NE(loaded, lines.end());
+    EXPECT_LT(std::find(lines.begin(), lines.end(), "debug|plain.lvl|"), loaded) << "the level is loaded first";
     EXPECT_EQ(game->levelName(), "plain.lvl");
-    EXPECT_EQ(game->mainView()->camera, player().camera);
+    EXPECT_EQ(game->mainView()->camera, player().camera.get());
 }
 
+// A raycast trigger arms in the check that finds its collider looked at and runs
+// its word from the next check on: the word runs in the second frame only when
+// the first frame's check already saw this frame's look-at result.
 TEST_F(LevelGame, TriggersSeeTheColliderLookedAtInTheSameFrame) {
     start("seen.lvl");
-    Log::clearEntries();
+    log->clear();
+    update();
     update();
     EXPECT_EQ(count(logLines(), "debug|seen|"), 1);
 }
 
 TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheEndOfTheFrameAndSkipsTheNextUpdate) {
     start("switch.lvl");
-    Log::clearEntries();
+    log->clear();
     update();
     EXPECT_EQ(game->levelName(), "plain.lvl");
     // The word ran to its end; the new level was built and updated at once.
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"debug|go-before|", "debug|go-after|", "debug|plain.lvl|",
+    EXPECT_EQ(debugLines(logLines()), (std::vector<std::string>{"debug|go-before|", "debug|go-after|", "debug|plain.lvl|",
                                                     "debug|tick|"}));
-    Log::clearEntries();
+    log->clear();
     update();
     EXPECT_EQ(count(logLines(), "debug|tick|"), 0) << "the frame after a switch performs no update";
     update();
@@ -163,7 +211,7 @@ TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheEndOfTheFrameAndSkipsTheNextUp
 
 TEST_F(LevelGame, ALevelAskedForInTheImmediateUpdateWaitsForTheNextUpdate) {
     start("again.lvl");
-    Log::clearEntries();
+    log->clear();
     update();  // switches once; the new level asks again at once
     EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 1);
     update();  // skipped
@@ -193,7 +241,7 @@ TEST_F(LevelGame, FallingBelowMinusThirtyRestartsThePlayerStandingAtTheStart) {
     frame();
     for (float y : {-30.0f, -30.001f}) {
         SCOPED_TRACE(y);
-        Log::clearEntries();
+        log->clear();
         playerBody().position.y = y;
         playerBody().invalidate();
         update();
@@ -260,7 +308,8 @@ enum class Hue { Red, Green, Blue };
 bool hasHue(const Pixel& p, Hue hue) {
     switch (hue) {
     case Hue::Red: return p.r > p.g + 80 && p.r > p.b + 60;
-    case Hue::Green: return p.g > p.r + 50 && p.g > p.b + 30;
+    // Neither the green clear colour (no blue) nor pale HUD white over it (red high).
+    case Hue::Green: return p.r < 60 && p.g > p.r + 50 && p.g > p.b + 30 && p.b > 20;
     case Hue::Blue: return p.b > p.r + 30 && p.b > p.g + 30;
     }
     return false;
@@ -287,12 +336,12 @@ TEST_F(LevelGame, CrosshairOverAShiftableColliderTakesTheGunPhaseColour) {
 TEST_F(LevelGame, PhaseBracketsFollowThePlayersOwnPhase) {
     start("plain.lvl");
     frame();
-    EXPECT_EQ(hued(350, 20, Hue::Green), 0);
+    const int left = hued(350, 20, Hue::Green), right = hued(440, 20, Hue::Green);
     game->keyDown(SDLK_LSHIFT);
     game->keyDown('2');
     frame();
-    EXPECT_GT(hued(350, 20, Hue::Green), 5);
-    EXPECT_GT(hued(440, 20, Hue::Green), 5);
+    EXPECT_GT(hued(350, 20, Hue::Green), left + 20);
+    EXPECT_GT(hued(440, 20, Hue::Green), right + 20);
 }
 
 }  // namespace

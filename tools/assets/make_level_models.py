@@ -3,7 +3,7 @@
 
     floor.obj   20 x 0.5 x 20 slab          wall.obj    20 x 4 x 0.5
     crate.obj   1 x 1 x 1 crate              pillar.obj  1 x 4 x 1
-    gun.obj     0.12 x 0.12 x 0.5 barrel     step.obj    2 x 0.5 x 2
+    gun.obj     0.06 x 0.06 x 0.16 barrel     step.obj    2 x 0.5 x 2
 
 Each is an axis-aligned box centred on its origin, so a level gives its box
 collider the same half extents. Texture coordinates repeat once per unit of
@@ -19,7 +19,7 @@ MODELS = {
     "wall": (10, 2, 0.25),
     "crate": (0.5, 0.5, 0.5),
     "pillar": (0.5, 2, 0.5),
-    "gun": (0.06, 0.06, 0.25),
+    "gun": (0.03, 0.03, 0.08),
     "step": (1, 0.25, 1),
 }
 # Four corners counter-clockwise seen from outside, the normal, and which two
