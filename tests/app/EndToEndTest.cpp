@@ -4,6 +4,7 @@
 // without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -81,11 +82,16 @@ protected:
         return false;
     }
 
-    // The lines that arrived after `from` lines, once `last` is among them.
-    std::vector<std::string> linesAfter(size_t from, const std::string& last) {
+    // The records of the function keys that arrived after `from` lines, once
+    // `last` is among them (the level's own records may come in between).
+    std::vector<std::string> keyLinesAfter(size_t from, const std::string& last) {
         EXPECT_TRUE(waitForLineStarting(last, from)) << "no " << last;
         const std::vector<std::string> lines = receiver.lines();
-        return std::vector<std::string>(lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end());
+        const std::regex keyRecord("^info\\|F[0-9]+\\|.*");
+        std::vector<std::string> result;
+        for (size_t i = from; i < lines.size(); ++i)
+            if (std::regex_match(lines[i], keyRecord)) result.push_back(lines[i]);
+        return result;
     }
 
     void quit() {
@@ -103,7 +109,7 @@ protected:
 TEST_F(PlayedGame, F1SendsTheNineHelpLines) {
     const size_t before = receiver.lines().size();
     game.key(window, "F1");
-    const std::vector<std::string> help = linesAfter(before, "info|F9|");
+    const std::vector<std::string> help = keyLinesAfter(before, "info|F9|");
     const std::vector<std::string> expected = {
         "info|F1|Help",
         "info|F2|Toggle frame time",
@@ -122,10 +128,10 @@ TEST_F(PlayedGame, F1SendsTheNineHelpLines) {
 TEST_F(PlayedGame, F10TwiceEnablesThenDisablesNoclip) {
     size_t before = receiver.lines().size();
     game.key(window, "F10");
-    EXPECT_EQ(linesAfter(before, "info|F10|"), std::vector<std::string>{"info|F10|Noclip mode enabled"});
+    EXPECT_EQ(keyLinesAfter(before, "info|F10|"), std::vector<std::string>{"info|F10|Noclip mode enabled"});
     before = receiver.lines().size();
     game.key(window, "F10");
-    EXPECT_EQ(linesAfter(before, "info|F10|"), std::vector<std::string>{"info|F10|Noclip mode disabled"});
+    EXPECT_EQ(keyLinesAfter(before, "info|F10|"), std::vector<std::string>{"info|F10|Noclip mode disabled"});
     quit();
 }
 
@@ -149,7 +155,7 @@ TEST_F(PlayedGame, ScreenshotShowsTheLevelAndTheHud) {
     close(fd);
     const std::string ppm = std::string(path) + ".ppm";
     const TestSupport::CommandResult shot = TestSupport::runCommand(
-        {"env", "DISPLAY=" + GameDriver::currentDisplay(), "import", "-window", "root", "-crop", "800x600+0+0", ppm});
+        {"env", "DISPLAY=" + GameDriver::currentDisplay(), "import", "-window", "root", "-crop", "800x600+0+0", "-depth", "8", ppm});
     std::remove(path);
     ASSERT_EQ(shot.exitCode, 0);
     std::ifstream file(ppm, std::ios::binary);
@@ -163,23 +169,25 @@ TEST_F(PlayedGame, ScreenshotShowsTheLevelAndTheHud) {
     ASSERT_EQ(magic, "P6");
     ASSERT_EQ(width, 800);
     ASSERT_EQ(height, 600);
-    // The clear colour is (0, 128, 0): the level covers most of the picture.
+    ASSERT_EQ(depth, 255);
+    // The clear colour is (0, 128, 0), left above the walls: the level covers the rest.
     size_t cleared = 0;
     std::set<int> colours;
     for (size_t i = 0; i < pixels.size(); i += 3) {
         if (pixels[i] == 0 && pixels[i + 1] >= 126 && pixels[i + 1] <= 129 && pixels[i + 2] == 0) ++cleared;
         colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
     }
-    EXPECT_LT(cleared, pixels.size() / 3 / 4);
+    EXPECT_LT(cleared, pixels.size() / 3 / 2);
     EXPECT_GT(colours.size(), 50u);
-    // The crosshair sits just below the centre, drawn in white over the level.
-    bool crosshair = false;
-    for (int y = 300; y < 340 && !crosshair; ++y)
-        for (int x = 380; x < 420 && !crosshair; ++x) {
+    // The crosshair sits just below the centre: pale white (alpha 0.6) over the level.
+    int pale = 0;
+    for (int y = 300; y < 345; ++y)
+        for (int x = 375; x < 425; ++x) {
             const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
-            crosshair = p[0] > 200 && p[1] > 200 && p[2] > 200;
+            const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+            pale += low > 140 && high - low < 25;
         }
-    EXPECT_TRUE(crosshair);
+    EXPECT_GT(pale, 30);
     quit();
 }
 
