@@ -344,4 +344,39 @@ TEST_F(LevelGame, PhaseBracketsFollowThePlayersOwnPhase) {
     EXPECT_GT(hued(440, 20, Hue::Green), right + 20);
 }
 
+// The game's own start levels, from the game's folder: each loads and plays some
+// frames without an error record (level 03 starts in noclip without a gun).
+TEST(StartLevels, EachLoadsAndPlaysWithoutErrors) {
+    TURBINE_REQUIRE_GL();
+    LogStream log;
+    ASSERT_TRUE(log.listening()) << "port 49935 is taken";
+    Window window(0, 800, 600, "test", "");
+    uint8_t keys[SDLK_LAST] = {};
+    for (const char* level : {"gamma/level01.lvl", "gamma/level03PlainParticles.lvl", "gamma/level04.lvl"}) {
+        SCOPED_TRACE(level);
+        log.clear();
+        Tutorials::Loader2 game(level);
+        game.init(&window);
+        for (int i = 0; i < 20; ++i) {
+            game.setInput(keys, 400, 300, 0, 0, 0);
+            game.update(FRAME);
+            game.clear();
+            game.render3D();
+            game.render2D();
+        }
+        const std::vector<std::string> lines = log.lines();
+        std::vector<std::string> errors;
+        // The text shader fails validation at link time (its two sampler types
+        // share unit 0 then): a fault of the text rendering, not of the levels.
+        for (const std::string& line : lines)
+            if (line.rfind("error|", 0) == 0 && line != "error|Linkingshaders/Font3|Invalid Shader Program")
+                errors.push_back(line);
+        EXPECT_EQ(errors, std::vector<std::string>{});
+        EXPECT_EQ(count(lines, std::string("debug|") + level + "|"), 1);
+        EXPECT_EQ(game.currentPlayer()->gun != nullptr, std::string(level) != "gamma/level03PlainParticles.lvl");
+        EXPECT_EQ(game.currentPlayer()->noclip, std::string(level) == "gamma/level03PlainParticles.lvl");
+        game.release();
+    }
+}
+
 }  // namespace
