@@ -277,6 +277,19 @@ TEST_F(LevelGame, LeftClickShootsWithSoundExceptInNoclip) {
     EXPECT_EQ(sounds.tracks.size(), tracks + 1);
 }
 
+TEST_F(LevelGame, LeftClickWhileCarryingThrowsWithoutAShot) {
+    start("carry.lvl");
+    frame();
+    game->keyDown('e');
+    ASSERT_NE(player().held, nullptr) << "the crate is within reach";
+    SoundPlayer& sounds = *game->mainView()->sounds;
+    const size_t tracks = sounds.tracks.size();
+    game->mouseDown(1);
+    EXPECT_EQ(player().held, nullptr);
+    EXPECT_FALSE(game->levelEnvironment().shotFired);
+    EXPECT_EQ(sounds.tracks.size(), tracks);
+}
+
 TEST_F(LevelGame, ALevelWithoutStartOrGunIsPlayedFromTheOriginWithoutAGun) {
     start("bare.lvl");
     const std::vector<std::string> lines = logLines();
