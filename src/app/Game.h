@@ -1,28 +1,45 @@
 // Game: the interface through which the window's main loop drives a runnable game,
 // and the base every concrete game derives from. The virtual operations keep this
-// slot order; the debug keys and the statistics overlay build on it.
+// slot order.
+//
+// The base owns what every game has: two text fonts, a camera and the main view
+// with the sound player it plays through, the last frame's input, the frame-rate
+// meter, the statistic rows of the overlay and the F1-F9 rendering toggles.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+class Camera;
+class Font;
+class SoundPlayer;
+class View;
 class Window;
 
 class Game {
 public:
+    static constexpr int FRAME_RING = 32;
+    // Shown until the first frame time is recorded.
+    static constexpr int INITIAL_FRAME_RATE = 1337;
+
+    Game();
     virtual ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     virtual std::string title();
     virtual std::string iconName();
 
-    // Once, when the game becomes the window's current game.
+    // Once, when the game becomes the window's current game: fonts, camera, view.
     virtual void init(Window* window);
     // After init, and again on every switch to this game.
     virtual void activate();
-    // By the owner, before it deletes the game.
+    // By the owner, before it deletes the game: frees the fonts.
     virtual void release();
 
-    // SDL key symbols; Escape and Tab never reach keyDown.
+    // SDL key symbols; Escape and Tab never reach keyDown. The base handles F1-F9.
     virtual void keyDown(int key);
     virtual void keyUp(int key);
     // SDL button numbers (1 = left).
@@ -32,12 +49,51 @@ public:
     virtual void update(float seconds);
     virtual void clear();
     virtual void render3D();
+    // The statistics overlay (when F2 turned it on).
     virtual void render2D();
 
     // Once per frame before update: SDL's key state array (indexed by key symbol),
     // mouse position, motion since the last frame and button mask.
     virtual void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t buttons);
 
+    // A new statistic row shown below the frame rate; its index.
+    int addStatistic(const std::string& name);
+    // Feeds the frame-rate meter: 32 divided by the sum of the last 32 frame times.
+    void recordFrameTime(float seconds);
+
+    int frameRate() const { return frameRate_; }
+    bool statisticsShown() const { return showStatistics; }
+    View* mainView() const { return view.get(); }
+
 protected:
     Window* window = nullptr;
+    std::unique_ptr<Font> fontLarge;
+    std::unique_ptr<Font> fontSmall;
+
+    float frameTimes[FRAME_RING] = {};
+    uint32_t frameIndex = 0;
+    int frameRate_ = INITIAL_FRAME_RATE;
+
+    int mouseX = 0, mouseY = 0, mouseDX = 0, mouseDY = 0;
+    uint8_t mouseButtons = 0;
+    const uint8_t* keys = nullptr;
+
+    std::vector<uint32_t> statStart;
+    std::vector<uint32_t> statValue;
+    std::vector<std::string> statName;
+
+    // The view's own camera; a game may point the view at another camera (the
+    // level game uses the player's), this one stays owned here.
+    std::unique_ptr<Camera> camera;
+    std::unique_ptr<SoundPlayer> soundPlayer;  // the main view plays through it
+    std::unique_ptr<View> view;
+
+    bool wireframe = false;
+    bool backFaceCulling = false;
+    bool showStatistics = false;
+    int textureSampling = 1;  // 0 nearest, 1 bilinear
+    int mipmapping = 1;       // 0 off, 1 nearest, 2 linear
+
+    // Frees the view, its sound player and the camera (the fonts go with release).
+    void releaseView();
 };

@@ -6,16 +6,30 @@
 #include <memory>
 #include <string>
 
-#include "app/Blank.h"
+#include "app/Loader2.h"
+#include "app/Loading.h"
 #include "app/Window.h"
 #include "log/Log.h"
 
 namespace {
 
+const char* const START_LEVEL = "gamma/level01.lvl";
 const char* const HOST_LABEL = "any-computer";
 const int WINDOW_X = 0;
 const int WINDOW_WIDTH = 800;
 const int WINDOW_HEIGHT = 600;
+
+// The splash, drawn once; it stays on screen while the start level loads.
+void showLoadingScreen(Window& window) {
+    std::unique_ptr<Tutorials::Loading> loading(new Tutorials::Loading());
+    loading->init(&window);
+    loading->activate();
+    loading->clear();
+    loading->render3D();
+    loading->render2D();
+    SDL_GL_SwapBuffers();
+    loading->release();
+}
 
 }  // namespace
 
@@ -24,7 +38,7 @@ int main(int, char**) {
     // also after a fatal report.
     std::atexit(SDL_Quit);
 
-    std::unique_ptr<Game> game(new Tutorials::Blank());
+    std::unique_ptr<Game> game(new Tutorials::Loader2(START_LEVEL));
     const std::string caption = game->title() + " @ " + HOST_LABEL;
     const std::string icon = game->iconName();
 
@@ -34,10 +48,14 @@ int main(int, char**) {
     Log::setOutputMode(Log::OUTPUT_LODESTONE);
     Log::connect();
 
+    showLoadingScreen(window);
+
     window.run(game.get());
 
-    Log::disconnect();
+    // Everything the game holds is freed while the log still reaches its receiver.
     game->release();
+    game.reset();
+    Log::disconnect();
     Log::clearEntries();  // the kept records have no reader left
     return 0;
 }

@@ -138,6 +138,8 @@ void sendLodestone(std::string level, std::string caption, std::string message) 
 
 void disconnect() {
     if (!connected) {
+        // Without a connection a lodestone record would be fatal: keep it instead.
+        mode = OUTPUT_GL;
         error("Log::disconnect", "Not connected to lodestone!");
         return;
     }
@@ -152,6 +154,9 @@ void disconnect() {
         return;
     }
     connected = false;
+    // Records made after this (releases, destructors) go to the kept list, not to
+    // a socket that is gone.
+    mode = OUTPUT_GL;
 }
 
 void checkGLError() {

@@ -4,9 +4,11 @@
 // without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -52,6 +54,141 @@ TEST_F(EndToEnd, WithTheTestAsLodestoneSendsExitLastAndExitsWithZero) {
 
 TEST_F(EndToEnd, WithNoReceiverStillRunsAndExitsWithZero) {
     EXPECT_EQ(playAndQuit(), 0) << game.output();
+}
+
+// The real level game with the test as the lodestone: started, loaded, driven with
+// keys and quit.
+class PlayedGame : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(receiver.listening()) << "port 49935 is taken";
+        ASSERT_TRUE(game.start());
+        window = game.waitForWindow("^Turbine - A Game Between Phases");
+        ASSERT_NE(window, 0ul) << game.output();
+        ASSERT_TRUE(waitForLineStarting("info|Loaded|in ")) << game.output();
+    }
+
+    bool waitForLineStarting(const std::string& prefix, size_t from = 0,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::vector<std::string> lines = receiver.lines();
+            for (size_t i = from; i < lines.size(); ++i)
+                if (lines[i].rfind(prefix, 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The records of the function keys that arrived after `from` lines, once
+    // `last` is among them (the level's own records may come in between).
+    std::vector<std::string> keyLinesAfter(size_t from, const std::string& last) {
+        EXPECT_TRUE(waitForLineStarting(last, from)) << "no " << last;
+        const std::vector<std::string> lines = receiver.lines();
+        const std::regex keyRecord("^info\\|F[0-9]+\\|.*");
+        std::vector<std::string> result;
+        for (size_t i = from; i < lines.size(); ++i)
+            if (std::regex_match(lines[i], keyRecord)) result.push_back(lines[i]);
+        return result;
+    }
+
+    void quit() {
+        EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
+        EXPECT_TRUE(receiver.waitForClose());
+        const std::vector<std::string> lines = receiver.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "exit|exit|exit");
+    }
+
+    LoopbackReceiver receiver;
+    unsigned long window = 0;
+};
+
+TEST_F(PlayedGame, F1SendsTheNineHelpLines) {
+    const size_t before = receiver.lines().size();
+    game.key(window, "F1");
+    const std::vector<std::string> help = keyLinesAfter(before, "info|F9|");
+    const std::vector<std::string> expected = {
+        "info|F1|Help",
+        "info|F2|Toggle frame time",
+        "info|F3|Toggle wire-frame",
+        "info|F4|Toggle texture sampling quality: nearest neighbor/bilinear",
+        "info|F5|Switch mipmapping quality: off/nearest neighbor/linear",
+        "info|F6|Toggle mouse capture",
+        "info|F7|Toggle back face culling",
+        "info|F8|Toggle view frustum culling",
+        "info|F9|Toggle transparency",
+    };
+    EXPECT_EQ(help, expected);
+    quit();
+}
+
+TEST_F(PlayedGame, F10TwiceEnablesThenDisablesNoclip) {
+    size_t before = receiver.lines().size();
+    game.key(window, "F10");
+    EXPECT_EQ(keyLinesAfter(before, "info|F10|"), std::vector<std::string>{"info|F10|Noclip mode enabled"});
+    before = receiver.lines().size();
+    game.key(window, "F10");
+    EXPECT_EQ(keyLinesAfter(before, "info|F10|"), std::vector<std::string>{"info|F10|Noclip mode disabled"});
+    quit();
+}
+
+TEST_F(PlayedGame, F12SwitchesToLevelFourAndTheGameGoesOn) {
+    const size_t before = receiver.lines().size();
+    game.key(window, "F12");
+    EXPECT_TRUE(waitForLineStarting("debug|gamma/level04.lvl|", before)) << game.output();
+    // Still answering after the switch.
+    const size_t after = receiver.lines().size();
+    game.key(window, "F10");
+    EXPECT_TRUE(waitForLineStarting("info|F10|Noclip mode enabled", after));
+    quit();
+}
+
+// A screenshot of the running level: the level and the HUD, not a cleared screen.
+TEST_F(PlayedGame, ScreenshotShowsTheLevelAndTheHud) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    char path[] = "/tmp/turbine-shot-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string ppm = std::string(path) + ".ppm";
+    const TestSupport::CommandResult shot = TestSupport::runCommand(
+        {"env", "DISPLAY=" + GameDriver::currentDisplay(), "import", "-window", "root", "-crop", "800x600+0+0", "-depth", "8", ppm});
+    std::remove(path);
+    ASSERT_EQ(shot.exitCode, 0);
+    std::ifstream file(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    file >> magic >> width >> height >> depth;
+    file.get();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    std::remove(ppm.c_str());
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    ASSERT_EQ(depth, 255);
+    // The clear colour is (0, 128, 0), left above the walls: the level covers the rest.
+    size_t cleared = 0;
+    std::set<int> colours;
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        if (pixels[i] == 0 && pixels[i + 1] >= 126 && pixels[i + 1] <= 129 && pixels[i + 2] == 0) ++cleared;
+        colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+    }
+    EXPECT_LT(cleared, pixels.size() / 3 / 2);
+    EXPECT_GT(colours.size(), 50u);
+    // The crosshair sits just below the centre: pale white (alpha 0.6) over the level.
+    int pale = 0;
+    for (int y = 300; y < 345; ++y)
+        for (int x = 375; x < 425; ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+            const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+            pale += low > 140 && high - low < 25;
+        }
+    EXPECT_GT(pale, 30);
+    quit();
 }
 
 #ifdef LODESTONE_PROGRAM

@@ -57,6 +57,23 @@ TEST_F(LogTest, WireFormatOverLoopback) {
     EXPECT_FALSE(Log::isConnected());
 }
 
+// A release or destructor that logs after the end of the connection must not
+// end the process with the "Not connected" report: its record is kept instead.
+TEST_F(LogTest, RecordsAfterDisconnectAreKept) {
+    TestSupport::LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.listening());
+    Log::setOutputMode(Log::OUTPUT_LODESTONE);
+    Log::connect();
+    Log::disconnect();
+    Log::info("late", "record");
+    EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_INFO, "late|record"}}));
+
+    // Never connected: the mode still asks for the lodestone, the report is kept.
+    Log::setOutputMode(Log::OUTPUT_LODESTONE);
+    Log::disconnect();
+    EXPECT_EQ(kept().back(), (std::pair<int, std::string>{LOG_ERROR, "Log::disconnect|Not connected to lodestone!"}));
+}
+
 TEST_F(LogTest, BothOutputsSendAndKeep) {
     TestSupport::LoopbackReceiver receiver;
     ASSERT_TRUE(receiver.listening());

@@ -1,0 +1,395 @@
+// The level game driven frame by frame with fixed frame times and scripted input,
+// on fixture levels (tests/data/app/levels) in a game folder of its own.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Loader2.h"
+#include "app/Window.h"
+#include "log/Log.h"
+#include "physics/Collider.h"
+#include "player/NewtonPlayer.h"
+#include "render/View.h"
+#include "script/Interpreter.h"
+#include "sound/SoundPlayer.h"
+#include "support/GLContext.h"
+#include "support/LoopbackReceiver.h"
+
+using TestSupport::GLContext;
+using TestSupport::Pixel;
+
+namespace {
+
+const float FRAME = 1.0f / 60.0f;
+
+// The game prunes the kept records at every level load: the test reads the
+// records as the lodestone does, from the stream.
+class LogStream {
+public:
+    LogStream() {
+        Log::setOutputMode(Log::OUTPUT_GL | Log::OUTPUT_LODESTONE);
+        Log::connect();
+    }
+    ~LogStream() {
+        Log::disconnect();
+        Log::setOutputMode(Log::OUTPUT_GL);
+        Log::clearEntries();
+    }
+    bool listening() const { return receiver.listening() && Log::isConnected(); }
+    // Everything since the last clear, once every earlier record has arrived.
+    std::vector<std::string> lines() {
+        const std::string marker = "info|sync|" + std::to_string(++syncs);
+        Log::info("sync", std::to_string(syncs));
+        EXPECT_TRUE(receiver.waitForLine(marker));
+        std::vector<std::string> all = receiver.lines();
+        std::vector<std::string> result;
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].rfind("info|sync|", 0) != 0) result.push_back(all[i]);
+        return result;
+    }
+    void clear() {
+        lines();
+        from = receiver.lines().size();
+    }
+
+private:
+    TestSupport::LoopbackReceiver receiver;
+    int syncs = 0;
+    size_t from = 0;
+};
+
+std::vector<std::string> debugLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> result;
+    for (const std::string& line : lines)
+        if (line.rfind("debug|", 0) == 0) result.push_back(line);
+    return result;
+}
+
+int count(const std::vector<std::string>& lines, const std::string& line) {
+    int n = 0;
+    for (const std::string& l : lines) n += l == line;
+    return n;
+}
+
+// A game folder whose levels are the fixtures and whose other data is the game's.
+class FixtureFolder {
+public:
+    FixtureFolder() {
+        char pattern[] = "/tmp/turbine-levelgame-XXXXXX";
+        folder = mkdtemp(pattern);
+        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons"})
+            link(std::string(TURBINE_GAME_DIR) + "/" + sub, sub);
+        link(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels", "levels");
+        char* cwd = getcwd(nullptr, 0);
+        previous = cwd;
+        std::free(cwd);
+        if (chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;
+    }
+    ~FixtureFolder() {
+        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous;
+        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons", "levels"})
+            unlink((folder + "/" + sub).c_str());
+        rmdir(folder.c_str());
+    }
+
+private:
+    void link(const std::string& target, const char* name) {
+        if (symlink(target.c_str(), (folder + "/" + name).c_str()) != 0) ADD_FAILURE() << "cannot link " << name;
+    }
+    std::string folder;
+    std::string previous;
+};
+
+// Keeps what each loading frame showed: whether the screen's upper and lower
+// middle were drawn over (not the clear colour).
+class RecordingLoader : public Tutorials::Loader2 {
+public:
+    using Loader2::Loader2;
+    struct LoadingFrame {
+        bool upperDrawn, lowerDrawn;
+    };
+    std::vector<LoadingFrame> loadingFrames;
+
+protected:
+    void presentLoadingFrame() override {
+        auto drawn = [](int y) {
+            const Pixel p = GLContext::readPixel(400, y);
+            return !(p.r == 0 && p.g >= 126 && p.g <= 129 && p.b == 0);
+        };
+        loadingFrames.push_back({drawn(500), drawn(100)});
+    }
+};
+
+class LevelGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TURBINE_REQUIRE_GL();
+        Log::setOutputMode(Log::OUTPUT_GL);
+        Log::clearEntries();
+        log.reset(new LogStream());
+        ASSERT_TRUE(log->listening()) << "port 49935 is taken";
+        folder.reset(new FixtureFolder());
+    }
+    void TearDown() override {
+        if (game) game->release();
+        game.reset();
+        folder.reset();
+        log.reset();
+    }
+    std::vector<std::string> logLines() { return log->lines(); }
+
+    void start(const std::string& level) {
+        game.reset(new RecordingLoader(level));
+        game->init(&window);
+        game->activate();
+    }
+    // One frame as the main loop runs it.
+    void frame(float seconds = FRAME) {
+        game->setInput(keys, 400, 300, 0, 0, 0);
+        game->update(seconds);
+        game->clear();
+        game->render3D();
+        game->render2D();
+    }
+    void update() {
+        game->setInput(keys, 400, 300, 0, 0, 0);
+        game->update(FRAME);
+    }
+    Physics::NewtonPlayer& player() { return *game->currentPlayer(); }
+    Player& playerBody() { return *game->currentPlayer(); }
+
+    std::unique_ptr<LogStream> log;
+    uint8_t keys[SDLK_LAST] = {};
+    Window window{0, 800, 600, "test", ""};
+    std::unique_ptr<FixtureFolder> folder;
+    std::unique_ptr<RecordingLoader> game;
+};
+
+TEST_F(LevelGame, InitLoadsTheLevelAndSaysLoaded) {
+    start("plain.lvl");
+    const std::vector<std::string> lines = logLines();
+    auto loaded = std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.rfind("info|Loaded|in ", 0) == 0; });
+    ASSERT_NE(loaded, lines.end());
+    EXPECT_LT(std::find(lines.begin(), lines.end(), "debug|plain.lvl|"), loaded) << "the level is loaded first";
+    EXPECT_EQ(game->levelName(), "plain.lvl");
+    EXPECT_EQ(game->mainView()->camera, player().camera.get());
+}
+
+// A raycast trigger arms in the check that finds its collider looked at and runs
+// its word from the next check on: the word runs in the second frame only when
+// the first frame's check already saw this frame's look-at result.
+TEST_F(LevelGame, TriggersSeeTheColliderLookedAtInTheSameFrame) {
+    start("seen.lvl");
+    log->clear();
+    update();
+    update();
+    EXPECT_EQ(count(logLines(), "debug|seen|"), 1);
+}
+
+TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheEndOfTheFrameAndSkipsTheNextUpdate) {
+    start("switch.lvl");
+    log->clear();
+    update();
+    EXPECT_EQ(game->levelName(), "plain.lvl");
+    // The word ran to its end; the new level was built and updated at once.
+    EXPECT_EQ(debugLines(logLines()), (std::vector<std::string>{"debug|go-before|", "debug|go-after|", "debug|plain.lvl|",
+                                                    "debug|tick|"}));
+    log->clear();
+    update();
+    EXPECT_EQ(count(logLines(), "debug|tick|"), 0) << "the frame after a switch performs no update";
+    update();
+    EXPECT_EQ(count(logLines(), "debug|tick|"), 1);
+}
+
+TEST_F(LevelGame, ALevelAskedForInTheImmediateUpdateWaitsForTheNextUpdate) {
+    start("again.lvl");
+    log->clear();
+    update();  // switches once; the new level asks again at once
+    EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 1);
+    update();  // skipped
+    EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 1);
+    update();  // the waiting request
+    EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 2);
+}
+
+TEST_F(LevelGame, TriggersMadeByATriggerWordWaitForTheNextFrame) {
+    start("spawn.lvl");
+    EXPECT_EQ(game->level()->triggers.size(), 1u);
+    update();
+    EXPECT_EQ(game->level()->triggers.size(), 2u);
+    update();
+    EXPECT_EQ(game->level()->triggers.size(), 4u);
+}
+
+TEST_F(LevelGame, F12LoadsLevelFourAtTheNextUpdate) {
+    start("plain.lvl");
+    game->keyUp(SDLK_F12);
+    EXPECT_EQ(game->levelName(), "plain.lvl");
+    EXPECT_EQ(game->levelEnvironment().nextLevel, "gamma/level04.lvl");
+}
+
+TEST_F(LevelGame, FallingBelowMinusThirtyRestartsThePlayerStandingAtTheStart) {
+    start("plain.lvl");
+    frame();
+    for (float y : {-30.0f, -30.001f}) {
+        SCOPED_TRACE(y);
+        log->clear();
+        playerBody().position.y = y;
+        playerBody().invalidate();
+        update();
+        const bool died = count(logLines(), "error|You Died|Try again!") == 1;
+        EXPECT_EQ(died, y < -30.0f);
+    }
+    // Back at the start, the feet on the floor: the capsule is put where
+    // construction puts it, not sunk by the eye offset.
+    playerBody().updateWorldMatrix();
+    EXPECT_NEAR(playerBody().getWorldMatrix()[3].y, 0.0f, 0.01f);
+}
+
+TEST_F(LevelGame, LeftClickShootsWithSoundExceptInNoclip) {
+    start("plain.lvl");
+    frame();
+    SoundPlayer& sounds = *game->mainView()->sounds;
+    const size_t tracks = sounds.tracks.size();
+    game->mouseDown(3);
+    EXPECT_FALSE(game->levelEnvironment().shotFired) << "only the left button shoots";
+    game->mouseDown(1);
+    EXPECT_TRUE(game->levelEnvironment().shotFired);
+    EXPECT_EQ(sounds.tracks.size(), tracks + 1);
+    // The shot gave the box straight ahead the gun's phase.
+    Physics::Collider* box = game->levelEnvironment().lookedAtCollider;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->phase, glm::vec3(1, 0, 0));
+    frame();
+    EXPECT_FALSE(game->levelEnvironment().shotFired) << "cleared at the end of the update";
+
+    game->keyDown(SDLK_F10);
+    game->mouseDown(1);
+    EXPECT_FALSE(game->levelEnvironment().shotFired);
+    EXPECT_EQ(sounds.tracks.size(), tracks + 1);
+}
+
+TEST_F(LevelGame, LeftClickWhileCarryingThrowsWithoutAShot) {
+    start("carry.lvl");
+    frame();
+    game->keyDown('e');
+    ASSERT_NE(player().held, nullptr) << "the crate is within reach";
+    SoundPlayer& sounds = *game->mainView()->sounds;
+    const size_t tracks = sounds.tracks.size();
+    game->mouseDown(1);
+    EXPECT_EQ(player().held, nullptr);
+    EXPECT_FALSE(game->levelEnvironment().shotFired);
+    EXPECT_EQ(sounds.tracks.size(), tracks);
+}
+
+TEST_F(LevelGame, ALevelWithoutStartOrGunIsPlayedFromTheOriginWithoutAGun) {
+    start("bare.lvl");
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(count(lines, "error|Player start not defined|bare.lvl: the player starts at the origin"), 1);
+    EXPECT_EQ(count(lines, "error|Gun not defined|bare.lvl: no group \"gun\", playing without a gun"), 1);
+    EXPECT_EQ(player().gun, nullptr);
+    frame();
+    game->mouseDown(1);
+    frame();
+}
+
+TEST_F(LevelGame, EachSwitchDrawsTheLoadingFrameWithTheOldLevel) {
+    start("below.lvl");
+    frame();
+    game->levelEnvironment().nextLevel = "above.lvl";
+    frame();
+    frame();
+    game->levelEnvironment().nextLevel = "below.lvl";
+    frame();
+    ASSERT_EQ(game->loadingFrames.size(), 2u);
+    EXPECT_FALSE(game->loadingFrames[0].upperDrawn);
+    EXPECT_TRUE(game->loadingFrames[0].lowerDrawn);
+    EXPECT_TRUE(game->loadingFrames[1].upperDrawn);
+    EXPECT_FALSE(game->loadingFrames[1].lowerDrawn);
+}
+
+// Pixels of the HUD in a colour: the phase bracket's outer columns, the crosshair's middle.
+enum class Hue { Red, Green, Blue };
+bool hasHue(const Pixel& p, Hue hue) {
+    switch (hue) {
+    case Hue::Red: return p.r > p.g + 80 && p.r > p.b + 60;
+    // Neither the green clear colour (no blue) nor pale HUD white over it (red high).
+    case Hue::Green: return p.r < 60 && p.g > p.r + 50 && p.g > p.b + 30 && p.b > 20;
+    case Hue::Blue: return p.b > p.r + 30 && p.b > p.g + 30;
+    }
+    return false;
+}
+int hued(int x, int width, Hue hue) {
+    int n = 0;
+    for (const Pixel& p : GLContext::readPixels(x, 230, width, 100)) n += hasHue(p, hue);
+    return n;
+}
+
+TEST_F(LevelGame, CrosshairOverAShiftableColliderTakesTheGunPhaseColour) {
+    start("plain.lvl");
+    struct Case {
+        int key;
+        Hue hue;
+    };
+    for (const Case& c : {Case{'2', Hue::Green}, Case{'3', Hue::Blue}, Case{'1', Hue::Red}}) {
+        game->keyDown(c.key);
+        frame();
+        EXPECT_GT(hued(385, 30, c.hue), 5) << c.key;
+    }
+}
+
+TEST_F(LevelGame, PhaseBracketsFollowThePlayersOwnPhase) {
+    start("plain.lvl");
+    frame();
+    const int left = hued(350, 20, Hue::Green), right = hued(440, 20, Hue::Green);
+    game->keyDown(SDLK_LSHIFT);
+    game->keyDown('2');
+    frame();
+    EXPECT_GT(hued(350, 20, Hue::Green), left + 20);
+    EXPECT_GT(hued(440, 20, Hue::Green), right + 20);
+}
+
+// The game's own start levels, from the game's folder: each loads and plays some
+// frames without an error record (level 03 starts in noclip without a gun).
+TEST(StartLevels, EachLoadsAndPlaysWithoutErrors) {
+    TURBINE_REQUIRE_GL();
+    LogStream log;
+    ASSERT_TRUE(log.listening()) << "port 49935 is taken";
+    Window window(0, 800, 600, "test", "");
+    uint8_t keys[SDLK_LAST] = {};
+    for (const char* level : {"gamma/level01.lvl", "gamma/level03PlainParticles.lvl", "gamma/level04.lvl"}) {
+        SCOPED_TRACE(level);
+        log.clear();
+        Tutorials::Loader2 game(level);
+        game.init(&window);
+        for (int i = 0; i < 20; ++i) {
+            game.setInput(keys, 400, 300, 0, 0, 0);
+            game.update(FRAME);
+            game.clear();
+            game.render3D();
+            game.render2D();
+        }
+        const std::vector<std::string> lines = log.lines();
+        std::vector<std::string> errors;
+        // The text shader fails validation at link time (its two sampler types
+        // share unit 0 then): a fault of the text rendering, not of the levels.
+        for (const std::string& line : lines)
+            if (line.rfind("error|", 0) == 0 && line != "error|Linkingshaders/Font3|Invalid Shader Program")
+                errors.push_back(line);
+        EXPECT_EQ(errors, std::vector<std::string>{});
+        EXPECT_EQ(count(lines, std::string("debug|") + level + "|"), 1);
+        EXPECT_EQ(game.currentPlayer()->gun != nullptr, std::string(level) != "gamma/level03PlainParticles.lvl");
+        EXPECT_EQ(game.currentPlayer()->noclip, std::string(level) == "gamma/level03PlainParticles.lvl");
+        game.release();
+    }
+}
+
+}  // namespace
