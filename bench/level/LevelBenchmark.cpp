@@ -4,10 +4,12 @@
 // kinds, compiled, run and torn down 10 times, as the level game loads and
 // leaves a level.
 //
-// Reports the load time (compile, main program, finishLoad), the teardown time
-// (destroying the Interpreter), and the heap allocations per frame made while
-// the triggers run over 1,000 frames with a moving camera, a changing looked-at
-// collider and a shot every tenth frame (operator new is counted in this binary).
+// Reports the load time (compile, main program, finishLoad) and the teardown
+// time (destroying the Interpreter), both as means of the 10 runs, and the heap
+// allocations per frame made while the triggers run over 1,000 frames of the
+// first run, after a 60-frame warm-up, with a moving camera, a changing
+// looked-at collider and a shot every tenth frame (operator new and Bullet's
+// allocator are counted in this binary).
 #include <SDL.h>
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -95,14 +98,14 @@ std::string generateLevel() {
     std::string level;
     level.reserve(1 << 20);
     level += "( generated: the level benchmark )\n";
-    level += "fvariable hits fvariable near fvariable seen fvariable shots fvariable clock\n";
+    level += "fvariable hits fvariable touches fvariable near fvariable seen fvariable shots fvariable clock\n";
     level += "s\" lit\" s\" lit\" shader\n";
     level += "s\" debugXYZ.png\" s\" checker\" texture\n";
     // Trigger words: the work a level does every frame, without building anything.
     level += ": counted hits f@ 1 f+ hits f! 2.5 mod-time delta-time f+ clock f! ;\n";
     level += ": nearby near f@ delta-time f+ near f! ;\n";
     level += ": leaving near f@ 1 f- near f! stop-trigger ;\n";
-    level += ": touched phase-collider@ v3drop hits f@ 1 f+ hits f! cdrop ;\n";
+    level += ": touched phase-collider@ v3drop touches f@ 1 f+ touches f! cdrop ;\n";
     level += ": looked seen f@ 1 f+ seen f! ;\n";
     level += ": shot shots f@ 1 f+ shots f! 0 0 0 v3 1 1 1 v3 v3+ v3drop ;\n";
 
@@ -255,6 +258,17 @@ int main(int argc, char** argv) {
             for (Physics::Collider* collider : interpreter->colliders) collider->syncFromPhysics();
         }
 
+        if (r == 0) {
+            // What the trigger words counted: proof that every kind fired and ran.
+            auto variable = [&](const char* name) {
+                float value;
+                std::memcpy(&value, interpreter->variableMemory.data() + interpreter->variables.at(name), sizeof value);
+                return value;
+            };
+            std::printf("trigger words ran, first run   hits %.0f, touches %.0f, near %.2f, seen %.0f, shots %.0f\n",
+                        variable("hits"), variable("touches"), variable("near"), variable("seen"), variable("shots"));
+        }
+
         start = Clock::now();
         delete interpreter;
         run.teardown = millisecondsSince(start);
@@ -286,6 +300,9 @@ int main(int argc, char** argv) {
     std::printf("compile (mean of %d)            %.2f ms\n", runCount, mean([](const Run& r) { return r.compile; }));
     std::printf("main program (mean)            %.2f ms\n", mean([](const Run& r) { return r.mainProgram; }));
     std::printf("finishLoad (mean)              %.3f ms\n", mean([](const Run& r) { return r.finishLoad; }));
+    // The first run also pays the GL driver's first mipmap generation (the
+    // `texture` word; llvmpipe compiles its blit code then), once per process.
+    std::printf("load, first run                %.2f ms\n", runs.front().load());
     std::printf("load (mean / worst)            %.2f / %.2f ms\n", load, worst([](const Run& r) { return r.load(); }));
     std::printf("teardown (mean / worst)        %.2f / %.2f ms\n", teardown,
                 worst([](const Run& r) { return r.teardown; }));
