@@ -91,6 +91,9 @@ int RigidBodySetMass::execute(Interpreter& interpreter) {
     const float mass = interpreter.floatStack.pop();
     Physics::RigidBody* body = rigidBodyOrReport(collider, "mass-rigid-body!");
     if (!body) return 0;
+    // The member is what a rebuild (the inertia words) builds with: the level's mass
+    // must survive it, or a body made static falls once rebuilt.
+    body->mass = mass;
     body->setMass(mass);
     if (ResetSnapshot* snapshot = snapshotOf(interpreter, body)) snapshot->mass = mass;
     return 0;
@@ -110,7 +113,11 @@ int RigidBodyInertiaClearable::execute(Interpreter& interpreter) {
     body->inertiaClearable = flag != 0;
     // Both directions reach the snapshot, so a reset restores the flag last set.
     if (ResetSnapshot* snapshot = snapshotOf(interpreter, body)) snapshot->inertiaClearable = body->inertiaClearable;
-    if (!flag) body->rebuildBody();
+    if (flag) return 0;
+    // A fresh Bullet body is not kinematic: a kinematic body would fall once rebuilt.
+    const bool kinematic = body->body->isKinematicObject();
+    body->rebuildBody();
+    if (kinematic) body->setKinematic();
     return 0;
 }
 

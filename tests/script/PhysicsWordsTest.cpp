@@ -238,7 +238,7 @@ TEST(PhysicsWords, RigidBodyPropertyWords) {
 
     EXPECT_TRUE(first->pickable);
     EXPECT_TRUE(first->body->isStaticObject());   // mass 0: static
-    EXPECT_FLOAT_EQ(first->mass, 5.0f);           // the built mass is kept for rebuilds
+    EXPECT_FLOAT_EQ(first->mass, 0.0f);           // the level's mass is the one rebuilds use
     EXPECT_EQ(interpreter.resetSnapshots.at(first).mass, 0.0f);
     EXPECT_FLOAT_EQ(first->body->getFriction(), 0.25f);
 
@@ -261,6 +261,42 @@ TEST(PhysicsWords, RigidBodyPropertyWords) {
     EXPECT_FALSE(interpreter.resetSnapshots.at(restored).inertiaClearable);
     EXPECT_NE(restored->body->getInvInertiaDiagLocal(), btVector3(0, 0, 0));
     EXPECT_TRUE(restored->body->isInWorld());
+}
+
+// The inertia words rebuild the body from its `mass` member: the mass the level
+// gave must come back, also when the reset re-applied it first or the body is private.
+TEST(PhysicsWords, ARebuiltBodyKeepsTheMassTheLevelGaveIt) {
+    struct Case {
+        const char* before;  // words between the mass word and the rebuild
+        float mass;
+    };
+    const Case cases[] = {{"", 0.0f}, {"reset-level", 0.0f}, {"cdup private-rigid-body!", 0.0f}, {"", 2.0f},
+        {"reset-level", 2.0f}};
+    for (const Case& c : cases) {
+        const std::string text = "push 0 5 0 v3 translate 0.5 sphere-rigid-body cdup " + std::to_string(c.mass) +
+            " mass-rigid-body! " + c.before + " inertia-clearable-rigid-body! inertia-rigid-body! pop";
+        LevelPlay play("<text>", text);
+        auto* body = play.collider<Physics::RigidBody>(0);
+        ASSERT_TRUE(logLines().empty()) << text;
+        EXPECT_FLOAT_EQ(body->body->getInvMass(), c.mass == 0.0f ? 0.0f : 1.0f / c.mass) << text;
+        play.frames(30);
+        const float y = origin(*body->body).y;
+        if (c.mass == 0.0f)
+            EXPECT_FLOAT_EQ(y, 5.0f) << text << ": a static body stays";
+        else
+            EXPECT_LT(y, 4.9f) << text << ": a dynamic body falls";
+    }
+}
+
+TEST(PhysicsWords, ARebuiltKinematicBodyStaysKinematic) {
+    LevelPlay play("<text>", "push 0 5 0 v3 translate 0.5 sphere-rigid-body cdup kinematic-rigid-body! "
+                             "inertia-clearable-rigid-body! inertia-rigid-body! pop");
+    auto* body = play.collider<Physics::RigidBody>(0);
+    ASSERT_TRUE(logLines().empty());
+    EXPECT_TRUE(body->body->isKinematicObject());
+    EXPECT_EQ(body->body->getActivationState(), DISABLE_DEACTIVATION);
+    play.frames(30);
+    EXPECT_FLOAT_EQ(origin(*body->body).y, 5.0f);
 }
 
 TEST(PhysicsWords, TransformColliderWordsMoveTheColliderAndReadItsPlacement) {

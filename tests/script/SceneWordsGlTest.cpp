@@ -1,7 +1,8 @@
 // The scene and resource words with GL: levels built by the words draw what
 // they say (placement, textures by key, a placed point light), the shadow,
 // projector, particle and model words own what they make exactly once, and a
-// level with every kind of object is torn down completely.
+// level with every kind of object (physics, triggers and sounds included) is
+// torn down completely.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -25,6 +26,8 @@
 #include "render/Texture.h"
 #include "render/View.h"
 #include "scene/Camera.h"
+#include "script/Trigger.h"
+#include "sound/SoundPlayer.h"
 #include "render/Group.h"
 #include "support/GLContext.h"
 
@@ -228,6 +231,39 @@ TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {
     level->finishLoad();
     level.reset();
     EXPECT_EQ(Texture::registry().size(), texturesBefore) << "textures leave the registry";
+}
+
+// Run under the sanitizer build as well: colliders, rigid bodies (rebuilt, made
+// kinematic, private, a group's collider, carrying models), the six triggers,
+// refused triggers and a playing sound, beside every scene object, after frames
+// that ran the triggers, stepped the world and drew, and a level reset.
+TEST_F(SceneWordsGl, ALevelWithPhysicsTriggersAndSoundsBesideTheSceneIsReleasedOnce) {
+    SoundPlayer sounds;  // the game's: it outlives the level
+    view->sounds = &sounds;
+    LevelEnvironment env;
+    env.view = view.get();
+    auto level = runText("s\" whole.lvl\" included", [&](Interpreter& interpreter) {
+        interpreter.environment = &env;
+        env.interpreter = &interpreter;
+    });
+    EXPECT_EQ(errors(), (Strings{"Trigger-Word unknown|undefined", "Trigger-Word unknown|undefined",
+                            "Cannot add Light to Group|outer: a group holds at most 2 lights"}));
+    ASSERT_EQ(level->colliders.size(), 6u);
+    EXPECT_EQ(level->resetSnapshots.size(), 1u) << "the second body is private";
+    EXPECT_EQ(level->triggers.size(), 6u);
+    EXPECT_NE(level->rootGroups.at(0)->collider, nullptr);
+    EXPECT_EQ(level->rootGroups.at(0)->models.size(), 2u) << "the models on the two bodies";
+    level->finishLoad();
+    for (int frame = 0; frame < 10; ++frame) {
+        env.lookedAtCollider = level->colliders[1];
+        env.shotFired = true;
+        for (size_t i = 0; i < level->triggers.size(); ++i) level->triggers[i]->check(env);
+        level->physicsWorld->dynamicsWorld()->stepSimulation(1.0f / 60.0f, 10, 1.0f / 240.0f);
+        draw(*level);
+    }
+    level->resetColliders();
+    level.reset();
+    view->sounds = nullptr;
 }
 
 }  // namespace
