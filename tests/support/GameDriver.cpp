@@ -48,8 +48,22 @@ bool reap(pid_t pid, Clock::time_point deadline, int& code) {
 // follow a fork in a process with threads (the test receivers run one).
 std::vector<std::string> childEnvironment(const std::string& display, const std::vector<std::string>& extra) {
     std::vector<std::string> entries;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) entries.emplace_back(*e);
+    // The sanitizer build's game leaves two small blocks of an uninstrumented
+    // driver at exit that its suppressions cannot name (their stacks stop in the
+    // driver's frame-pointer-less code). Leak checking of the game's own
+    // objects runs in-process in the game tests; the played executable is
+    // checked for memory errors only.
+    bool asanOptions = false;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) == 0) continue;
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
+            entries.emplace_back(std::string(*e) + ":detect_leaks=0");
+            asanOptions = true;
+            continue;
+        }
+        entries.emplace_back(*e);
+    }
+    if (!asanOptions) entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     if (!display.empty()) entries.push_back("DISPLAY=" + display);
     for (const std::string& entry : extra) entries.push_back(entry);
     return entries;
