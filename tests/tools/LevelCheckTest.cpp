@@ -195,3 +195,25 @@ TEST(LevelCheck, EveryShippedLevelPasses) {
         EXPECT_EQ(run.status, 0) << name << ":\n" << run.output;
     }
 }
+
+TEST(LevelCheck, TheReferencesFirstLevelPasses) {
+    // The indented code of the reference's first chapter, with the game's assets.
+    std::ifstream doc(TURBINE_SOURCE_DIR "/docs/level-language.md");
+    ASSERT_TRUE(doc.is_open());
+    std::string level;
+    bool inChapter = false;
+    for (std::string line; std::getline(doc, line);) {
+        if (line.rfind("## ", 0) == 0) inChapter = line.rfind("## 1.", 0) == 0;
+        if (inChapter && line.rfind("    ", 0) == 0 && line.find("levelcheck") == std::string::npos) {
+            level += line.substr(4) + "\n";
+        }
+    }
+    ASSERT_NE(level.find("proximity-trigger"), std::string::npos);
+    DataFolder data;
+    for (const char* folder : {"shaders", "models", "textures", "audio"}) {
+        fs::remove_all(data.root / folder);
+        fs::create_directory_symlink(fs::path(TURBINE_SOURCE_DIR) / "data" / folder, data.root / folder);
+    }
+    data.write("levels/gamma/level01.lvl", "");
+    EXPECT_EQ(check(data, level), Lines{});
+}
