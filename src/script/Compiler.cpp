@@ -56,7 +56,10 @@ void Compiler::loadFile(const std::string& name) {
     }
     if (depth > MAX_INCLUDE_DEPTH) {
         Log::error("Level-File included too deep", filePath);
-        if (listener) listener->compileError(word, "included too deep: " + name, location);
+        if (listener) {
+            listener->compileError(word, "level \"" + name + "\" included more than " +
+                                             std::to_string(MAX_INCLUDE_DEPTH) + " files deep", location);
+        }
         return;
     }
     std::ostringstream text;

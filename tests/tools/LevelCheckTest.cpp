@@ -129,6 +129,9 @@ TEST(LevelCheck, IncludedFilesAreReportedByTheirOwnNameAndAMissingLevelByItsName
     EXPECT_EQ(check(data, "1 s\" parts/room.lvl\" included fdrop fdrop"),
               (Lines{"parts/room.lvl:2:3: error: nonsense: unknown word",
                      "t.lvl:1:37: error: fdrop: float stack underflow (needs 1, has 0)"}));
+    // A file that includes itself stops at the nesting bound with one report.
+    EXPECT_EQ(check(data, "s\" t.lvl\" included"),
+              (Lines{"t.lvl:1:11: error: included: level \"t.lvl\" included more than 16 files deep"}));
     LevelChecker checker;
     checker.check("missing.lvl");
     ASSERT_EQ(checker.reports().size(), 1u);
