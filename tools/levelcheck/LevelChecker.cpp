@@ -87,7 +87,7 @@ void LevelChecker::check(const std::string& name) {
     // Every word once, also those only triggers run, for their if/else warnings.
     for (const auto& word : interpreter->words) effectOf(word.second);
 
-    // File by file, in reading order.
+    // By file, then by line and column.
     std::stable_sort(found.begin() + first, found.end(), [](const Report& a, const Report& b) {
         if (a.where.file != b.where.file) return a.where.file < b.where.file;
         if (a.where.line != b.where.line) return a.where.line < b.where.line;
