@@ -38,7 +38,11 @@ Compiler::Compiler(Interpreter& interpreter, const WordTable& words)
     : words(words), target(interpreter), current(interpreter.mainProgram) {}
 
 void Compiler::append(Ast::Statement* statement) {
+    // Set once here, so an error at run time names the word and its line.
+    statement->label = word;
+    statement->detail = detail;
     current->append(statement);
+    if (listener) listener->statementAppended(*current, *statement, location);
 }
 
 void Compiler::loadFile(const std::string& name) {
@@ -47,37 +51,70 @@ void Compiler::loadFile(const std::string& name) {
     if (isContainedAssetName(name) && !isDirectory(filePath)) file.open(filePath);
     if (!file.is_open()) {
         Log::error("Level-File not found", filePath);
+        if (listener) listener->fileNotFound(name, location);
         return;
     }
     if (depth > MAX_INCLUDE_DEPTH) {
         Log::error("Level-File included too deep", filePath);
+        if (listener) {
+            listener->compileError(word, "level \"" + name + "\" included more than " +
+                                             std::to_string(MAX_INCLUDE_DEPTH) + " files deep", location);
+        }
         return;
     }
+    std::ostringstream text;
+    text << file.rdbuf();
     const std::string outerPath = path;
     path = filePath;
-    compileStream(file);
+    compileSource(text.str(), name);
     path = outerPath;
 }
 
 void Compiler::loadText(const std::string& text, const std::string& name) {
-    std::istringstream input(text);
     const std::string outerPath = path;
     path = name;
-    compileStream(input);
+    compileSource(text, name);
     path = outerPath;
 }
 
-void Compiler::compileStream(std::istream& input) {
+void Compiler::compileSource(const std::string& text, const std::string& name) {
+    std::istringstream input(text);
     std::istream* outerStream = stream;
+    const std::string outerWord = word;
+    const SourceLocation outerLocation = location;
+    const std::string outerDetail = detail;
     stream = &input;
     ++depth;
+    location = SourceLocation{name, 1, 1};
+    // Lines are counted forward from the last token, so the whole file is scanned once.
+    std::size_t scanned = 0;
+    std::size_t lineStart = 0;
+    int line = 1;
     while (input) {
         const std::string token = nextToken(input);
         if (token.empty()) break;
+        const std::streamoff after = input.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+        std::size_t end = after < 0 ? text.size() : static_cast<std::size_t>(after);
+        // The whitespace that ended the token was consumed with it.
+        if (end > 0 && end <= text.size() && isWhitespace(text[end - 1])) --end;
+        const std::size_t start = end >= token.size() ? end - token.size() : 0;
+        for (; scanned < start; ++scanned) {
+            if (text[scanned] == '\n') {
+                ++line;
+                lineStart = scanned + 1;
+            }
+        }
+        word = token;
+        location.line = line;
+        location.column = static_cast<int>(start - lineStart) + 1;
+        detail = name + ":" + std::to_string(line);
         compileToken(token);
     }
     --depth;
     stream = outerStream;
+    word = outerWord;
+    location = outerLocation;
+    detail = outerDetail;
     // An if or do that no file closed; the control stack is empty again for the next load.
     if (depth == 0) closeOpenStructures(nullptr);
 }
@@ -86,11 +123,18 @@ void Compiler::compileToken(const std::string& token) {
     try {
         if (compileWord(token) || compileConstant(token) || compileCall(token)) return;
         float value;
-        if (parseNumber(token, value)) append(new Ast::FloatLiteral(value));
+        if (parseNumber(token, value)) {
+            append(new Ast::FloatLiteral(value));
+        } else if (listener) {
+            listener->unknownWord(token, location);
+        }
     } catch (const Error& error) {
         Log::error("Compile error", path + ": " + token + ": " + error.what());
+        if (listener) listener->compileError(token, error.what(), location);
     } catch (const Ast::StackUnderflowException& underflow) {
-        Log::error("Compile error", path + ": " + token + ": " + underflow.typeName + " - Stack Underflow");
+        const std::string message = std::string(underflow.typeName) + " - Stack Underflow";
+        Log::error("Compile error", path + ": " + token + ": " + message);
+        if (listener) listener->compileError(token, message, location);
     }
 }
 
@@ -244,6 +288,7 @@ void Compiler::endWord() {
 void Compiler::openStructure() {
     target.controlStack.push(current->size());
     structureLists.push_back(current);
+    structureLocations.push_back(location);
 }
 
 Ast::Statement* Compiler::innermostStructure(int& position) {
@@ -256,6 +301,7 @@ Ast::Statement* Compiler::innermostStructure(int& position) {
 void Compiler::closeStructure() {
     target.controlStack.pop();
     structureLists.pop_back();
+    structureLocations.pop_back();
 }
 
 void Compiler::fixJumps() {
@@ -267,9 +313,12 @@ void Compiler::closeOpenStructures(const StatementList* list) {
     while (!structureLists.empty() && (!list || structureLists.back() == list)) {
         const StatementList& owner = *structureLists.back();
         const int position = target.controlStack.top();
+        const SourceLocation opened = structureLocations.back();
         closeStructure();
         const bool isDo = position >= 0 && position < owner.size() && dynamic_cast<Ast::Do*>(owner.at(position));
-        Log::error("Compile error", path + ": " + (isDo ? "do without loop" : "if without then"));
+        const char* message = isDo ? "do without loop" : "if without then";
+        Log::error("Compile error", path + ": " + message);
+        if (listener) listener->structureLeftOpen(message, opened);
     }
     if (!list) target.controlStack.clear();
 }

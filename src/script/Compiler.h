@@ -10,6 +10,11 @@
 // one with a ".." component is refused like a missing file. A compile error
 // in one word (a missing literal, an unmatched control word) is reported and
 // compiling goes on with the next token.
+//
+// Every statement compiled from a token gets the token as its label and the
+// file name and line ("gamma/level01.lvl:42") as its detail, so run-time
+// errors point at the line. The texts are set once here and never touched by
+// the runner.
 #pragma once
 
 #include <istream>
@@ -23,6 +28,31 @@
 class Interpreter;
 class StatementList;
 namespace Ast { class Statement; }
+
+// Where a token starts: the file name as given to loadFile, 1-based line and column.
+struct SourceLocation {
+    std::string file;
+    int line = 0;
+    int column = 0;
+};
+
+// Tools that check levels (levelcheck) follow the compiler through this; the
+// game sets none. Each call comes with the location of the token being compiled.
+class CompileListener {
+public:
+    virtual ~CompileListener() = default;
+    // A token that is no word, constant, user word or number.
+    virtual void unknownWord(const std::string& token, const SourceLocation& where) = 0;
+    // A compile action failed (missing literal, unmatched control word, ...).
+    virtual void compileError(const std::string& token, const std::string& message, const SourceLocation& where) = 0;
+    // An if or do that its list never closed; `where` is the opening word.
+    virtual void structureLeftOpen(const std::string& message, const SourceLocation& where) = 0;
+    // A level file that cannot be read; `where` is the including word (no file for the first one).
+    virtual void fileNotFound(const std::string& name, const SourceLocation& where) = 0;
+    // A statement was appended to `list` for the token at `where`.
+    virtual void statementAppended(const StatementList& list, const Ast::Statement& statement,
+                                   const SourceLocation& where) = 0;
+};
 
 class Compiler {
 public:
@@ -88,9 +118,15 @@ public:
     void closeOpenStructures(const StatementList* list);
     // The file being read now ("levels/..." path), for messages.
     const std::string& currentPath() const { return path; }
+    // The token being compiled now and where it starts.
+    const std::string& currentWord() const { return word; }
+    const SourceLocation& currentLocation() const { return location; }
+    // Not owned; null for none.
+    void setListener(CompileListener* newListener) { listener = newListener; }
 
 private:
-    void compileStream(std::istream& input);
+    // Compiles `text`, the contents of the level file `name`.
+    void compileSource(const std::string& text, const std::string& name);
     void compileToken(const std::string& token);
     // Index of the last statement of the current list that `isWanted`, or -1.
     int findLast(bool (*isWanted)(const Ast::Statement*)) const;
@@ -104,6 +140,12 @@ private:
     StatementList* current;
     std::istream* stream = nullptr;
     std::string path;
+    std::string word;          // token being compiled
+    SourceLocation location;   // where it starts
+    std::string detail;        // location as "file:line", given to each statement of the token
+    CompileListener* listener = nullptr;
+    // Per open position: where its opening word stands (parallel to structureLists).
+    std::vector<SourceLocation> structureLocations;
     int depth = 0;             // files being read, the outermost included
     // Parallel to the interpreter's control stack: the list of each open position.
     std::vector<const StatementList*> structureLists;

@@ -1,6 +1,8 @@
 // WordTable: the table itself and the words of the script subsystem.
 #include "script/WordTable.h"
 
+#include <algorithm>
+
 #include "script/ControlWords.h"
 #include "script/CoreWords.h"
 #include "script/StackWords.h"
@@ -12,6 +14,13 @@ void WordTable::add(const std::string& name, Action action) {
 const WordTable::Action* WordTable::find(const std::string& name) const {
     const auto found = actions.find(name);
     return found == actions.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> WordTable::names() const {
+    std::vector<std::string> result;
+    for (const auto& action : actions) result.push_back(action.first);
+    std::sort(result.begin(), result.end());
+    return result;
 }
 
 WordTable WordTable::language() {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class Compiler;
 namespace Ast { class Statement; }
@@ -35,6 +36,8 @@ public:
     const Action* find(const std::string& name) const;
     bool contains(const std::string& name) const { return find(name) != nullptr; }
     int size() const { return static_cast<int>(actions.size()); }
+    // Every word's name, sorted.
+    std::vector<std::string> names() const;
 
 private:
     std::unordered_map<std::string, Action> actions;

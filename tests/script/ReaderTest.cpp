@@ -143,3 +143,23 @@ TEST(Reader, SelfInclusionStopsAtTheNestingBound) {
     EXPECT_EQ(run.floats, Floats(Compiler::MAX_INCLUDE_DEPTH + 1, 1.0f));
     EXPECT_EQ(run.log, (Lines{"error|Level-File included too deep|levels/self.lvl"}));
 }
+
+TEST(Reader, StatementsCarryTheirWordAndTheLineTheyStartOn) {
+    using Texts = std::vector<std::string>;
+    const auto texts = [](const StatementList& list) {
+        Texts result;
+        for (int k = 0; k < list.size(); ++k) result.push_back(list.at(k)->label + " - " + list.at(k)->detail);
+        return result;
+    };
+    // Comments, a string over two lines, CR LF line ends and a vec3 made of earlier literals.
+    Interpreter interpreter;
+    Compiler(interpreter).loadText("1 \\ comment\r\n( block\n comment ) s\" two\nlines\" fdrop\n\n 1 2\n 3 v3", "a.lvl");
+    EXPECT_EQ(texts(*interpreter.mainProgram),
+              (Texts{"1 - a.lvl:1", "s\" - a.lvl:3", "fdrop - a.lvl:4", "v3 - a.lvl:7"}));
+
+    // An included file's statements name that file; the including file's lines go on after it.
+    const auto run = runFile("outer.lvl");
+    EXPECT_EQ(texts(*run.interpreter->mainProgram),
+              (Texts{"1 - outer.lvl:1", "2 - nested/inner.lvl:2", "3 - nested/inner.lvl:2", "4 - outer.lvl:1",
+                     "tail - outer.lvl:3"}));
+}

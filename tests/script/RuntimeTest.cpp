@@ -15,21 +15,23 @@ using Floats = std::vector<float>;
 using Lines = std::vector<std::string>;
 
 TEST(Runtime, UnderflowIsReportedWithTheStackTypeAndStopsTheMainProgram) {
-    struct Case { const char* text; Floats floats; const char* caption; };
+    // The message names the failing word and its line in the compiled text.
+    struct Case { const char* text; Floats floats; const char* caption; const char* message; };
     const Case cases[] = {
-        {"1 fdrop fdrop 2", {}, "float - Stack Underflow"},
-        {"1 f+ 4", {}, "float - Stack Underflow"},             // the popped 1 is lost
-        {"5 sdrop 6", {5}, "string - Stack Underflow"},
-        {"5 gdrop", {5}, "class Group * - Stack Underflow"},
-        {"5 cdrop", {5}, "class Physics::Collider * - Stack Underflow"},
-        {"5 v3drop", {5}, "struct glm::detail::tvec3<float> - Stack Underflow"},
-        {"5 i", {5}, "int - Stack Underflow"},
-        {": inner fdrop fdrop 7 ; : outer inner 8 ; 5 outer 9", {}, "float - Stack Underflow"},
+        {"1 fdrop fdrop 2", {}, "float - Stack Underflow", "fdrop - <text>:1"},
+        {"1 f+ 4", {}, "float - Stack Underflow", "f+ - <text>:1"},  // the popped 1 is lost
+        {"5 sdrop 6", {5}, "string - Stack Underflow", "sdrop - <text>:1"},
+        {"5 gdrop", {5}, "class Group * - Stack Underflow", "gdrop - <text>:1"},
+        {"5 cdrop", {5}, "class Physics::Collider * - Stack Underflow", "cdrop - <text>:1"},
+        {"5 v3drop", {5}, "struct glm::detail::tvec3<float> - Stack Underflow", "v3drop - <text>:1"},
+        {"5\n\n i", {5}, "int - Stack Underflow", "i - <text>:3"},
+        {": inner\n fdrop fdrop 7 ;\n : outer inner 8 ; 5 outer 9", {}, "float - Stack Underflow",
+         "fdrop - <text>:2"},
     };
     for (const Case& c : cases) {
         const auto run = runText(c.text);
         EXPECT_EQ(run.floats, c.floats) << c.text;
-        EXPECT_EQ(run.log, (Lines{std::string("error|") + c.caption + "|<unknown> - <unknown>"})) << c.text;
+        EXPECT_EQ(run.log, (Lines{std::string("error|") + c.caption + "|" + c.message})) << c.text;
     }
 }
 
@@ -84,11 +86,11 @@ TEST(Runtime, JumpsOutsideTheListEndTheRun) {
 TEST(Runtime, RunawayRecursionIsReportedOnceAndAbandonsTheRun) {
     auto run = runText(": forever forever ; 1 forever 2");
     EXPECT_EQ(run.floats, (Floats{1}));
-    EXPECT_EQ(run.log, (Lines{"error|Recursion too deep|call - forever"}));
+    EXPECT_EQ(run.log, (Lines{"error|Recursion too deep|forever - <text>:1"}));
     EXPECT_EQ(run.interpreter->runDepth, 0);
 
     run = runText(": again s\" again\" execute ; again");
-    EXPECT_EQ(run.log, (Lines{"error|Recursion too deep|<unknown> - <unknown>"}));
+    EXPECT_EQ(run.log, (Lines{"error|Recursion too deep|execute - <text>:1"}));
 
     // Deep but bounded recursion still runs.
     run = runText(": down fdup 0 f> if 1 f- down then ; 900 down");
@@ -101,7 +103,7 @@ TEST(Runtime, UnderflowInAWordRunByExecuteIsReportedOnceAndUnwindsTheRun) {
                              ": inner fdrop 1 ; : w inner ; s\" w\" execute 2",
                              ": inner fdrop 1 ; : w s\" inner\" execute ; w 2"}) {
         const auto run = runText(text);
-        EXPECT_EQ(run.log, (Lines{"error|float - Stack Underflow|<unknown> - <unknown>"})) << text;
+        EXPECT_EQ(run.log, (Lines{"error|float - Stack Underflow|fdrop - <text>:1"})) << text;
         EXPECT_TRUE(run.floats.empty()) << text;
         EXPECT_EQ(run.interpreter->runDepth, 0) << text;
         EXPECT_EQ(run.interpreter->callFrameCount, 0) << text;
@@ -157,5 +159,5 @@ TEST(Runtime, TriggerStyleRunsReuseTheCompiledWord) {
     compiler.loadText(": bad fdrop ;");
     EXPECT_FALSE(interpreter.runReporting(*interpreter.words.at("bad")));
     EXPECT_TRUE(interpreter.runReporting(tick));
-    EXPECT_EQ(ScriptTest::logLines(), (Lines{"error|float - Stack Underflow|<unknown> - <unknown>"}));
+    EXPECT_EQ(ScriptTest::logLines(), (Lines{"error|float - Stack Underflow|fdrop - <text>:1"}));
 }

@@ -187,8 +187,8 @@ TEST(SceneWords, WordsWithoutWhatTheyNeedReportAndChangeNothing) {
         {"group pop 60 1 projector-g!", "projector-g!|No current transform"},
         {"group pop " + point + "point-light-g+!", "point-light-g+!|No current transform"},
         {"group pop " + spot + "spot-light-g+!", "spot-light-g+!|No current transform"},
-        {"pop pop", "class Transform * - Stack Underflow|<unknown> - <unknown>"},
-        {"pop 1 0 0 v3 translate", "class Transform * - Stack Underflow|<unknown> - <unknown>"},
+        {"pop pop", "class Transform * - Stack Underflow|pop - <text>:1"},
+        {"pop 1 0 0 v3 translate", "class Transform * - Stack Underflow|translate - <text>:1"},
     };
     for (const Case& c : cases) {
         auto level = runText(c.text);

@@ -300,7 +300,7 @@ TEST(PhysicsTrigger, ScriptErrorInAWordIsReportedAndTheFrameGoesOn)
     ASSERT_EQ(Log::entries().size(), 1u);
     EXPECT_EQ(Log::entries().back()->level, LOG_ERROR);
     EXPECT_EQ(Log::entries().back()->caption, "float - Stack Underflow");
-    EXPECT_EQ(Log::entries().back()->message, "<unknown> - <unknown>");
+    EXPECT_EQ(Log::entries().back()->message, "fdrop - <text>:1");  // the second fdrop
     EXPECT_EQ(scene.env.currentTrigger, next);
 
     EXPECT_EQ(scene.frame(), Runs{1});  // reported again in the next frame, never fatal

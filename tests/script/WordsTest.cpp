@@ -147,7 +147,7 @@ TEST(CoreWords, LoggingWords) {
         {"1 2.5 s\" p\" ~~f", {1, 2.5f}, {}, {}, {"debug|p-f <2>|1, 2.5"}},
         {"s\" L\" ~~f", {}, {}, {}, {"debug|L-f <0>|"}},
         {"s\" only\" log-debug", {}, {}, {},
-         {"error|string - Stack Underflow|<unknown> - <unknown>"}},
+         {"error|string - Stack Underflow|log-debug - <text>:1"}},
     };
     for (const Case& c : cases) check(c);
     const auto run = runText("0 1 0 v3 s\" p\" ~~v3");
@@ -166,7 +166,7 @@ TEST(ControlWords, Branches) {
     for (const Case& c : cases) check(c);
     // Any non-zero flag is true.
     auto run = runText("if 1 else 2 then");
-    EXPECT_EQ(run.log, (Lines{"error|int - Stack Underflow|<unknown> - <unknown>"}));
+    EXPECT_EQ(run.log, (Lines{"error|int - Stack Underflow|if - <text>:1"}));
     Interpreter interpreter;
     interpreter.intStack.push(5);
     Compiler compiler(interpreter);
@@ -187,7 +187,7 @@ TEST(ControlWords, Loops) {
         // A start at or past the limit runs the body once.
         {"0 5 do i loop", {5}},
         {"3 3 do i loop", {3}},
-        {"i", {}, {}, {}, {"error|int - Stack Underflow|<unknown> - <unknown>"}},
+        {"i", {}, {}, {}, {"error|int - Stack Underflow|i - <text>:1"}},
         {"loop", {}, {}, {}, {"error|Compile error|<text>: loop: loop without do"}},
     };
     for (const Case& c : cases) check(c);
