@@ -81,7 +81,12 @@ TEST(PhysicsLevelTeardown, InterpreterWithALiveLevelReleasesEverything)
 
 TEST(PhysicsLevelTeardown, InterpreterWithoutAWorldOrTriggersIsReleasedToo)
 {
+    // A fresh Interpreter has nothing of physics, only its root transform; the
+    // sanitizer build checks that releasing it frees that transform.
     Interpreter* interpreter = new Interpreter;
+    EXPECT_EQ(interpreter->physicsWorld, nullptr);
+    EXPECT_TRUE(interpreter->triggers.empty());
+    ASSERT_EQ(interpreter->transformStack.size(), 1u);
+    EXPECT_NE(interpreter->currentTransform(), nullptr);
     delete interpreter;
-    SUCCEED();
 }
