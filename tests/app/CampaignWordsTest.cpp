@@ -3,6 +3,7 @@
 // the player to the next level only once they come near it.
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -22,7 +23,11 @@
 #include "render/Light.h"
 #include "render/Model.h"
 #include "script/Interpreter.h"
+#include "render/View.h"
 #include "support/GLContext.h"
+
+using TestSupport::GLContext;
+using TestSupport::Pixel;
 
 namespace {
 
@@ -122,7 +127,9 @@ protected:
         Log::setOutputMode(Log::OUTPUT_GL);
         Log::clearEntries();
         folder.reset(new CampaignFolder());
-        game.reset(new Tutorials::Loader2("art/four-words.lvl"));
+    }
+    void start(const std::string& levelName) {
+        game.reset(new Tutorials::Loader2(levelName));
         game->init(&window);
         game->activate();
     }
@@ -132,9 +139,28 @@ protected:
         folder.reset();
         Log::clearEntries();
     }
-    void update() {
-        game->setInput(keys, 400, 300, 0, 0, 0);
+    void update(int turnPixels = 0) {
+        game->setInput(keys, 400, 300, turnPixels, 0, 0);
         game->update(FRAME);
+    }
+    // One frame as the main loop draws it.
+    void frame(int turnPixels = 0) {
+        update(turnPixels);
+        game->clear();
+        game->render3D();
+        game->render2D();
+        glFinish();
+    }
+    // The window pixel a world point shows at.
+    Pixel pixelAt(glm::vec3 world) {
+        const View& view = *game->mainView();
+        const glm::vec3 window = glm::project(world, view.viewMatrix, view.projection, glm::vec4(0, 0, 800, 600));
+        return GLContext::readPixel(static_cast<int>(window.x), static_cast<int>(window.y));
+    }
+    // With TURBINE_CAMPAIGN_FRAMES set to a folder, keeps the frame there to look at.
+    void keepFrame(const std::string& name) {
+        if (const char* folder = std::getenv("TURBINE_CAMPAIGN_FRAMES"))
+            GLContext::savePPM(std::string(folder) + "/" + name + ".ppm");
     }
     // Puts the player's feet at the point, as a respawn does.
     void standAt(glm::vec3 feet) { game->currentPlayer()->respawn(glm::translate(glm::mat4(1.0f), feet)); }
@@ -147,6 +173,7 @@ protected:
 };
 
 TEST_F(CampaignWords, BuildTheirModelsCollidersAndLightWithoutErrors) {
+    start("art/four-words.lvl");
     EXPECT_EQ(errorRecords(), std::vector<std::string>{});
 
     // block: the unit cube scaled to twice the half extents, a box collider of them.
@@ -195,6 +222,7 @@ TEST_F(CampaignWords, BuildTheirModelsCollidersAndLightWithoutErrors) {
 }
 
 TEST_F(CampaignWords, TheExitLoadsItsLevelOnlyWhenThePlayerComesNear) {
+    start("art/four-words.lvl");
     for (int i = 0; i < 10; ++i) update();
     EXPECT_EQ(game->levelName(), "art/four-words.lvl") << "the start is far from the exit";
 
@@ -206,6 +234,40 @@ TEST_F(CampaignWords, TheExitLoadsItsLevelOnlyWhenThePlayerComesNear) {
     for (int i = 0; i < 3 && game->levelName() == "art/four-words.lvl"; ++i) update();
     EXPECT_EQ(game->levelName(), "art/arrived.lvl");
     EXPECT_EQ(errorRecords(), std::vector<std::string>{});
+}
+
+// Every style in one room: the phase materials show their colour, the exit
+// stands out bright amber, a sign's board is dark behind its light text.
+TEST_F(CampaignWords, EveryStyleDrawsInItsColours) {
+    start("art/words.lvl");
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(errorRecords(), std::vector<std::string>{});
+    keepFrame("ahead");
+    struct Hue {
+        const char* what;
+        glm::vec3 where;
+        int channel;  // 0 red, 1 green, 2 blue
+    };
+    for (const Hue& hue : {Hue{"red", glm::vec3(-6, 1.2f, -5.49f), 0}, Hue{"green", glm::vec3(-4.5f, 1.2f, -5.49f), 1},
+                           Hue{"blue", glm::vec3(-3, 1.2f, -5.49f), 2}}) {
+        const Pixel p = pixelAt(hue.where);
+        const int c[3] = {p.r, p.g, p.b};
+        EXPECT_GT(c[hue.channel], 40) << hue.what;
+        for (int other = 0; other < 3; ++other)
+            if (other != hue.channel) EXPECT_LT(c[other] * 2, c[hue.channel]) << hue.what;
+    }
+    // The exit's posts glow amber, brighter than anything lit around them.
+    const Pixel post = pixelAt(glm::vec3(-1.05f, 1.3f, -9.54f));
+    EXPECT_GT(post.r, 220) << "the exit is bright";
+    EXPECT_GT(post.r, post.b + 60) << "amber, no phase colour";
+
+    // Turn left to the signs' wall.
+    frame(-900);
+    for (int i = 0; i < 3; ++i) frame();
+    keepFrame("signs");
+    // The board of sign-move, beside its keys, is dark.
+    const Pixel board = pixelAt(glm::vec3(-9.67f, 2.0f, 7.9f));
+    EXPECT_LT(board.r + board.g + board.b, 120);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ png() {
 # Floor: light grey, a fine grid every 16 px (12.5 cm), a darker seam at the tile edge.
 grid=()
 for p in 16 32 48 64 80 96 112; do grid+=(-draw "line $p,0 $p,127" -draw "line 0,$p 127,$p"); done
-png "$out/floor.png" -size 128x128 xc:'#c4c8cc' -stroke '#b3b8bd' -strokewidth 1 "${grid[@]}" \
+png "$out/floor.png" -size 128x128 xc:'#d0d4d8' -stroke '#bcc1c6' -strokewidth 1 "${grid[@]}" \
   -stroke '#a4aab0' -draw 'line 64,0 64,127' -draw 'line 0,64 127,64' \
   -stroke '#858b92' -strokewidth 2 -fill none -draw 'rectangle 0,0 127,127'
 
@@ -125,9 +125,10 @@ exit_art() {  # exit_art OUT BODY CHEVRON BANNER TEXT
     -font "$font" -fill "$5" -pointsize 46 -gravity northwest -annotate +24+6 'EXIT' \
     -draw 'polygon 170,22 206,22 206,12 236,32 206,52 206,42 170,42'
 }
-# Amber, not a phase colour: the exit never reads as something to shift.
-exit_art "$out/exit.png" '#ffa800' '#d87a00' '#ffffff' '#d85a00'
-exit_art "$out/exit_glow.png" '#402800' '#ffa800' '#ffffff' '#803000'
+# Amber, not a phase colour: the exit never reads as something to shift. The
+# banner is a lit sign: bright letters on black, glowing.
+exit_art "$out/exit.png" '#ffa800' '#d87a00' '#1c1c1c' '#ffd36a'
+exit_art "$out/exit_glow.png" '#3a2600' '#ffa800' '#000000' '#ffb000'
 
 # --- Signs -----------------------------------------------------------------
 
