@@ -162,8 +162,12 @@ protected:
         if (const char* folder = std::getenv("TURBINE_CAMPAIGN_FRAMES"))
             GLContext::savePPM(std::string(folder) + "/" + name + ".ppm");
     }
-    // Puts the player's feet at the point, as a respawn does.
-    void standAt(glm::vec3 feet) { game->currentPlayer()->respawn(glm::translate(glm::mat4(1.0f), feet)); }
+    // Puts the player's feet at the point, as a respawn does, turned by the angle
+    // about the vertical (degrees).
+    void standAt(glm::vec3 feet, float turn = 0.0f) {
+        game->currentPlayer()->respawn(
+            glm::rotate(glm::translate(glm::mat4(1.0f), feet), glm::radians(turn), glm::vec3(0, 1, 0)));
+    }
     Interpreter& level() { return *game->level(); }
 
     uint8_t keys[SDLK_LAST] = {};
@@ -268,6 +272,15 @@ TEST_F(CampaignWords, EveryStyleDrawsInItsColours) {
     // The board of sign-move, beside its keys, is dark.
     const Pixel board = pixelAt(glm::vec3(-9.67f, 2.0f, 7.9f));
     EXPECT_LT(board.r + board.g + board.b, 120);
+
+    // Three metres in front of sign-jump.
+    standAt(glm::vec3(-6.7f, 0, 4.8f), -90);
+    for (int i = 0; i < 3; ++i) frame();
+    keepFrame("sign-3m");
+    // The Space keycap, left of its label, is light on the dark board.
+    const Pixel keycap = pixelAt(glm::vec3(-9.67f, 1.84f, 5.33f));
+    const Pixel beside = pixelAt(glm::vec3(-9.67f, 1.84f, 5.72f));
+    EXPECT_GT(keycap.r + keycap.g + keycap.b, 3 * (beside.r + beside.g + beside.b));
 }
 
 }  // namespace
