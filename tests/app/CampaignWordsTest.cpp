@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -281,6 +282,27 @@ TEST_F(CampaignWords, EveryStyleDrawsInItsColours) {
     const Pixel keycap = pixelAt(glm::vec3(-9.67f, 1.84f, 5.33f));
     const Pixel beside = pixelAt(glm::vec3(-9.67f, 1.84f, 5.72f));
     EXPECT_GT(keycap.r + keycap.g + keycap.b, 3 * (beside.r + beside.g + beside.b));
+}
+
+// The wall texture has a dark seam every half metre: stretched once over the
+// 8 m face, the 6 m in view would show one.
+TEST_F(CampaignWords, TiledStylesRepeatTheirTextureEveryMetreOnAScaledBlock) {
+    start("art/tiles.lvl");
+    for (int i = 0; i < 3; ++i) frame();
+    keepFrame("tiles");
+    const std::vector<Pixel> row = GLContext::readPixels(0, 400, 800, 1);
+    auto brightness = [&](int x) { return row[x].r + row[x].g + row[x].b; };
+    int seams = 0;
+    for (int x = 8; x < 792; ++x) {
+        // A seam: darker than both sides a few pixels away, counted where it starts.
+        const bool dark = [&](int at) {
+            return brightness(at) * 10 < 8 * std::min(brightness(at - 8), brightness(at + 8));
+        }(x);
+        const bool darkBefore = brightness(x - 1) * 10 < 8 * std::min(brightness(x - 9), brightness(x + 7));
+        seams += dark && !darkBefore;
+    }
+    EXPECT_GE(seams, 9);
+    EXPECT_LE(seams, 13);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ private:
 
 TEST(CampaignLevelCheck, LevelsUsingEverySharedWordGiveNoReports) {
     CampaignData data;
-    for (const char* level : {"art/words.lvl", "art/four-words.lvl", "art/arrived.lvl"}) {
+    for (const char* level : {"art/words.lvl", "art/four-words.lvl", "art/arrived.lvl", "art/tiles.lvl"}) {
         LevelChecker checker;
         checker.check(level);
         std::vector<std::string> lines;

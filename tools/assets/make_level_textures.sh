@@ -58,9 +58,9 @@ png "$out/panel.png" -size 128x128 xc:'#8a9097' -fill '#f6f9ff' -draw 'rectangle
   -stroke '#dfe6f0' -strokewidth 2 "${louvres[@]}"
 
 # Trim: dark metal, brushed along its length, bolts at the ends.
-png "$out/trim.png" -size 64x64 xc:'#2e3238' -seed 7 -attenuate 0.25 +noise Gaussian -motion-blur 0x12+0 \
-  -fill '#4a5058' -draw 'rectangle 0,0 63,3' -draw 'rectangle 0,60 63,63' \
-  -fill '#70777f' -draw 'circle 8,32 8,28' -draw 'circle 56,32 56,28'
+png "$out/trim.png" -size 64x64 xc:'#434951' -seed 7 -attenuate 0.25 +noise Gaussian -motion-blur 0x12+0 \
+  -fill '#6a727c' -draw 'rectangle 0,0 63,3' -draw 'rectangle 0,60 63,63' \
+  -fill '#8a939c' -draw 'circle 8,32 8,28' -draw 'circle 56,32 56,28'
 
 # Pressure plate: yellow and black hazard ring round a steel pad with an arrow down.
 png "$out/plate.png" -size 128x128 xc:'#f2c200' \
