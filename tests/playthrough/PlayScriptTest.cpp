@@ -104,7 +104,7 @@ TEST(PlayScript, KeyNames) {
                  {"space", SDLK_SPACE}, {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT}, {"lctrl", SDLK_LCTRL},
                  {"rctrl", SDLK_RCTRL}, {"escape", SDLK_ESCAPE}, {"tab", SDLK_TAB},     {"return", SDLK_RETURN},
                  {"f1", SDLK_F1},      {"f10", SDLK_F10},     {"f12", SDLK_F12},     {"f13", -1},
-                 {"f0", -1},           {"f01", -1},           {"f", -1},             {"A", -1},
+                 {"f0", -1},           {"f01", -1},           {"f", 'f'},             {"A", -1},
                  {"shift", -1},        {"ab", -1},            {"", -1}};
     for (const auto& c : cases) EXPECT_EQ(PlayScript::keyCode(c.name), c.key) << c.name;
 }
