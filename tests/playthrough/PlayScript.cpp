@@ -174,7 +174,7 @@ int PlayScript::scriptFrames() const {
     int frames = 0;
     for (const Step& step : steps) {
         if (step.kind == Step::Wait) frames += step.frames;
-        if (step.kind == Step::Tap || step.kind == Step::Click) frames += 1;
+        if (step.kind == Step::Tap || step.kind == Step::Look || step.kind == Step::Click) frames += 1;
     }
     return frames;
 }

@@ -48,9 +48,9 @@ TEST(PlayScript, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(script.steps[6].button, SDL_BUTTON_RIGHT);
     EXPECT_EQ(script.steps[7].kind, Step::Screenshot);
     EXPECT_EQ(script.steps[7].line, 13);
-    // The waits, a frame for the tap and one for each click, and ten seconds more.
-    EXPECT_EQ(script.scriptFrames(), 93);
-    EXPECT_EQ(script.timeoutFrames(), 93 + 600);
+    // The waits, a frame for the tap, the look and each click, and ten seconds more.
+    EXPECT_EQ(script.scriptFrames(), 94);
+    EXPECT_EQ(script.timeoutFrames(), 94 + 600);
 }
 
 TEST(PlayScript, AWrittenTimeoutReplacesTheDefault) {
