@@ -86,6 +86,7 @@ TEST(PlayScript, FaultsNameTheFileAndLine) {
         {"level a.lvl b.lvl\n", "s.play:1: level wants one level path"},
         {"expect b.lvl\nwait 1\n", "s.play:2: no \"level\" line: which level does the script play?"},
         {"level a.lvl\nwait 1\n# end\n", "s.play:3: no \"expect\" line: which level must the exit ask for?"},
+        {"# again\nlevel a.lvl\nexpect a.lvl\n", "s.play:3: expect names the played level itself"},
         {"", "s.play:1: no \"level\" line: which level does the script play?"},
     };
     for (const Case& c : cases) {
