@@ -104,6 +104,11 @@ bool PlaythroughRunner::start() {
     game.reset(new ObservedGame(script.level, *this));
     game->init(&window);
     game->activate();
+    if (!options.screenshotPath.empty()) {
+        // A picture exists even when the exit comes before the first drawn frame.
+        render();
+        captureScreen();
+    }
     readLog();
     if (outcome == Outcome::Running) checkLevel();
     return outcome == Outcome::Running;
