@@ -301,7 +301,7 @@ void PlaythroughRunner::traceState() {
         << (player.noclip ? "  noclip" : "") << "\n";
 }
 
-std::string PlaythroughRunner::describeCollider(const void* collider) const {
+std::string PlaythroughRunner::describeCollider(const Physics::Collider* collider) const {
     const std::vector<Physics::Collider*>& all = game->level()->colliders;
     const auto found = std::find(all.begin(), all.end(), collider);
     if (found == all.end()) return "a collider";
