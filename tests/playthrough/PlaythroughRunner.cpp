@@ -92,7 +92,8 @@ bool PlaythroughRunner::start() {
         return false;
     }
     if (access(("levels/" + script.level).c_str(), R_OK) != 0) {
-        fail(script.fileName + ": the level " + script.level + " is not in " + options.dataDir + "/levels");
+        fail(script.fileName + ":" + std::to_string(script.levelLineNumber()) + ": the level " + script.level +
+             " is not in " + options.dataDir + "/levels");
         return false;
     }
     if (!TestSupport::GLContext::ensure(options.width, options.height)) {

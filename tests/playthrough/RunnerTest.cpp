@@ -93,9 +93,17 @@ TEST_F(Runner, DeathsFailUnlessAllowed) {
 }
 
 TEST_F(Runner, AScriptFaultNamesTheFileAndLine) {
-    const CommandResult result = play("level walk.lvl\nexpect goal.lvl\nhold w\nhold shft\n");
-    EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_TRUE(contains(result.output, "FAILED: " + folder + "/test.play:4: unknown key \"shft\"")) << result.output;
+    const struct {
+        const char* text;
+        std::string error;
+    } cases[] = {{"level walk.lvl\nexpect goal.lvl\nhold w\nhold shft\n", "4: unknown key \"shft\""},
+                 {"# where?\nlevel nowhere.lvl\nexpect goal.lvl\n",
+                  "2: the level nowhere.lvl is not in " + std::string(PLAYTHROUGH_FIXTURE_DIR) + "/levels"}};
+    for (const auto& c : cases) {
+        const CommandResult result = play(c.text);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_TRUE(contains(result.output, "FAILED: " + folder + "/test.play:" + c.error)) << result.output;
+    }
 }
 
 // Keys, Shift combinations and mouse motion reach the player as in the game: the
