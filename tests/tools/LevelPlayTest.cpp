@@ -134,6 +134,7 @@ protected:
         return runner->level()->namedGroups.count(name) == 1;
     }
     Physics::NewtonPlayer& player() { return *runner->currentPlayer(); }
+    glm::vec3 viewDirection() { return glm::vec3(player().head->getWorldMatrix()[2]); }
     glm::vec3 feet() { return glm::vec3(static_cast<Player&>(player()).getWorldMatrix()[3]); }
 
     // The kept records "level|caption|message".
@@ -162,15 +163,20 @@ TEST_F(LevelPlay, EditsOfTheLevelAndOfAnIncludedFileAreRebuiltOnceTheSaveSettled
     EXPECT_EQ(runner->watchedFiles(), (Names{"main.lvl", "part.lvl"}));
     EXPECT_EQ(msUntilReload(1000), -1) << "nothing changed";
 
-    // A save that writes twice within the settling time is one reload, of the second text.
-    folder->write("main.lvl", including("part.lvl") + namedGroup("first"));
-    frames(60);
-    folder->write("main.lvl", including("part.lvl") + namedGroup("second"));
+    // A save written in two goes: the second write, within the settling time of
+    // the first, postpones the reload, which plays the second text. The watch
+    // clock is stepped by hand here, 60 ms at a time.
     const unsigned loads = runner->levelLoads();
-    const int ms = msUntilReload();
-    ASSERT_NE(ms, -1);
-    EXPECT_LE(ms, 1000);
-    EXPECT_GE(ms, static_cast<int>(LevelRunner::SETTLE_MS));
+    folder->write("main.lvl", including("part.lvl") + namedGroup("first"));
+    uint32_t t = runner->clock + LevelRunner::POLL_INTERVAL_MS;
+    runner->watchFiles(t);        // the change is seen
+    runner->watchFiles(t += 60);  // nothing more yet
+    folder->write("main.lvl", including("part.lvl") + namedGroup("second"));
+    runner->watchFiles(t += 60);  // seen: the settling time starts again
+    runner->watchFiles(t += 60);
+    EXPECT_EQ(runner->levelLoads(), loads) << "not before the save settled";
+    runner->watchFiles(t += 60);
+    runner->clock = t;
     EXPECT_EQ(runner->levelLoads(), loads + 1);
     EXPECT_EQ(runner->levelName(), "main.lvl");
     EXPECT_TRUE(hasGroup("second"));
@@ -282,7 +288,8 @@ TEST_F(LevelPlay, AnEditThatIncludesAMissingFilePlaysOnceTheFileIsWritten) {
     EXPECT_EQ(runner->watchedFiles(), (Names{"main.lvl", "new.lvl"}));
 }
 
-// The player stood at (3 0 0) looking along -x, in the green phase, when the level was saved.
+// The player stood at (3 0 0), turned and looking up a little, in the green phase,
+// its gun blue, when the level was saved.
 TEST_F(LevelPlay, ThePlayerKeepsItsPlaceWhenTheNewLevelHasRoomForIt) {
     struct Case {
         const char* name;
@@ -306,12 +313,14 @@ TEST_F(LevelPlay, ThePlayerKeepsItsPlaceWhenTheNewLevelHasRoomForIt) {
         place[3] = glm::vec4(3.0f, 0.0f, 0.0f, 1.0f);
         player().respawn(place);
         player().turn(90.0f);
+        player().tilt(20.0f);
         player().shiftPhase(0.0f, 1.0f, 0.0f);
         player().gunPhase = glm::vec3(0.0f, 0.0f, 1.0f);
         if (c.noclip) player().toggleNoclip();
         frames(200);
         const glm::vec3 before = feet();
         const glm::vec3 forward = player().forward();
+        const glm::vec3 view = viewDirection();
         ASSERT_NEAR(before.x, 3.0f, 0.05f);
         ASSERT_NEAR(before.y, 0.0f, 0.05f);
 
@@ -321,6 +330,7 @@ TEST_F(LevelPlay, ThePlayerKeepsItsPlaceWhenTheNewLevelHasRoomForIt) {
         if (c.keepsPlace) {
             EXPECT_NEAR(glm::distance(after, before), 0.0f, 0.05f);
             EXPECT_NEAR(glm::distance(player().forward(), forward), 0.0f, 1e-4f);
+            EXPECT_NEAR(glm::distance(viewDirection(), view), 0.0f, 1e-4f);
             EXPECT_EQ(player().phase, glm::vec3(0.0f, 1.0f, 0.0f));
             EXPECT_EQ(player().gunPhase, glm::vec3(0.0f, 0.0f, 1.0f));
             EXPECT_EQ(player().noclip, c.noclip);
