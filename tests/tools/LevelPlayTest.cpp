@@ -24,6 +24,8 @@
 #include "render/View.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
+#include "support/GameDriver.h"
+#include "support/LoopbackReceiver.h"
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
@@ -55,6 +57,7 @@ public:
         std::ofstream(root / "levels" / level, std::ios::trunc) << text;
     }
     void remove(const std::string& level) { fs::remove(root / "levels" / level); }
+    std::string path() const { return root.string(); }
 
 private:
     fs::path root;
@@ -190,6 +193,17 @@ TEST_F(LevelPlay, EditsOfTheLevelAndOfAnIncludedFileAreRebuiltOnceTheSaveSettled
     EXPECT_LE(included, 1000);
     EXPECT_TRUE(hasGroup("part-edited"));
     EXPECT_FALSE(hasGroup("part"));
+}
+
+// Saved after the level's files were read but before the first frame looked at them.
+TEST_F(LevelPlay, ASaveWhileTheLevelLoadsIsNotLost) {
+    folder->write("main.lvl", room());
+    runner.reset(new ClockedRunner("main.lvl"));
+    runner->init(&window);
+    folder->write("main.lvl", room(namedGroup("saved-meanwhile")));
+    runner->activate();
+    ASSERT_NE(msUntilReload(), -1);
+    EXPECT_TRUE(hasGroup("saved-meanwhile"));
 }
 
 TEST_F(LevelPlay, AnEditIsPlayedWithinASecondOfRealTime) {
@@ -368,13 +382,19 @@ TEST_F(LevelPlay, ALevelSwitchMovesTheWatchToTheNewLevel) {
     EXPECT_TRUE(hasGroup("part-edited"));
 }
 
+timespec wallClock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
 // The watcher alone, without a window.
 class Watcher : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.write("a.lvl", "one");
         folder.write("b.lvl", "two");
-        watcher.watch({"a.lvl", "b.lvl", "a.lvl", "missing.lvl"});
+        watcher.watch({"a.lvl", "b.lvl", "a.lvl", "missing.lvl"}, wallClock());
     }
     DataFolder folder;
     LevelFileWatcher watcher;
@@ -406,13 +426,75 @@ TEST_F(Watcher, SeesWritesReplacementsDeletionsAndCreationsOnce) {
     }
 }
 
-TEST_F(Watcher, AChangeBeforeANewListIsStillSeen) {
-    folder.write("a.lvl", "one more");
-    watcher.watch({"a.lvl", "c.lvl"});
+// A file saved after the level read it, before the watch began.
+TEST_F(Watcher, AFileWrittenSinceItWasReadIsReportedByTheFirstPoll) {
+    const timespec read = wallClock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    folder.write("c.lvl", "saved meanwhile");
+    watcher.watch({"a.lvl", "c.lvl", "gone.lvl"}, read);
     EXPECT_TRUE(watcher.poll());
     EXPECT_FALSE(watcher.poll());
-    watcher.add({"b.lvl", "c.lvl"});
+}
+
+TEST_F(Watcher, AChangeBeforeANewListIsStillSeen) {
+    folder.write("a.lvl", "one more");
+    watcher.watch({"a.lvl", "c.lvl"}, wallClock());
+    EXPECT_TRUE(watcher.poll());
+    EXPECT_FALSE(watcher.poll());
+    watcher.add({"b.lvl", "c.lvl"}, wallClock());
     EXPECT_EQ(watcher.names(), (Names{"a.lvl", "c.lvl", "b.lvl"}));
+}
+
+// The program itself, with the test as the lodestone: started on a level of
+// another data folder, it plays an edit and quits with Escape.
+TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
+    using TestSupport::GameDriver;
+    if (GameDriver::currentDisplay().empty()) GTEST_SKIP() << "needs an X display";
+    TestSupport::LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.listening()) << "port 49935 is taken";
+    DataFolder data;
+    data.write("main.lvl", room());
+    const std::string levelplay = std::string(TURBINE_GAME_DIR) + "/levelplay";
+    auto arrived = [&](const std::string& prefix) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& line : receiver.lines())
+                if (line.rfind(prefix, 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+
+    GameDriver game(levelplay, TURBINE_GAME_DIR);
+    ASSERT_TRUE(game.start({"main.lvl", "--data", data.path()}));
+    const unsigned long window = game.waitForWindow("^Turbine - A Game Between Phases");
+    ASSERT_NE(window, 0ul) << game.output();
+    ASSERT_TRUE(arrived("info|Loaded|in ")) << game.output();
+    data.write("main.lvl", room(namedGroup("edited")));
+    EXPECT_TRUE(arrived("info|Reloaded|main.lvl in ")) << ::testing::PrintToString(receiver.lines());
+    EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
+    EXPECT_TRUE(receiver.waitForClose());
+}
+
+TEST(LevelPlayProgram, WithoutALevelOrWithAMissingOneSaysHowToUseIt) {
+    const std::string levelplay = std::string(TURBINE_GAME_DIR) + "/levelplay";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{}, "usage: levelplay LEVEL [--data DIR]"},
+        {{"a.lvl", "b.lvl"}, "usage: levelplay LEVEL [--data DIR]"},
+        {{"nowhere.lvl"}, "levelplay: no level file levels/nowhere.lvl"},
+        {{"a.lvl", "--data", "/nonexistent-folder"}, "levelplay: cannot enter data folder /nonexistent-folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{"sh", "-c", "cd " TURBINE_GAME_DIR " && \"$0\" \"$@\" 2>&1", levelplay};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const TestSupport::CommandResult result = TestSupport::runCommand(argv);
+        EXPECT_EQ(result.exitCode, 2) << c.says;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ const LevelFileWatcher::File* LevelFileWatcher::find(const std::string& name) co
     return nullptr;
 }
 
-void LevelFileWatcher::watch(const std::vector<std::string>& names) {
+void LevelFileWatcher::watch(const std::vector<std::string>& names, const timespec& readAt) {
     std::vector<File> next;
     for (const std::string& name : names) {
         bool repeated = false;
@@ -37,16 +37,21 @@ void LevelFileWatcher::watch(const std::vector<std::string>& names) {
         } else {
             File file{name, "levels/" + name, Stamp()};
             file.seen = stampOf(file.path);
+            const timespec& modified = file.seen.modified;
+            const bool sinceRead = modified.tv_sec > readAt.tv_sec ||
+                                   (modified.tv_sec == readAt.tv_sec && modified.tv_nsec > readAt.tv_nsec);
+            // Left as never seen, so the next poll reports it.
+            if (file.seen.exists && sinceRead) file.seen = Stamp();
             next.push_back(std::move(file));
         }
     }
     files = std::move(next);
 }
 
-void LevelFileWatcher::add(const std::vector<std::string>& names) {
+void LevelFileWatcher::add(const std::vector<std::string>& names, const timespec& readAt) {
     std::vector<std::string> all = this->names();
     all.insert(all.end(), names.begin(), names.end());
-    watch(all);
+    watch(all, readAt);
 }
 
 bool LevelFileWatcher::poll() {

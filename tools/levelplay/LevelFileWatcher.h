@@ -12,12 +12,14 @@
 
 class LevelFileWatcher {
 public:
-    // Watches levels/<name> for each name (repeats count once). A name already
-    // watched keeps the state it was last seen in, so a change made between the
-    // last poll and this call is still reported by the next poll.
-    void watch(const std::vector<std::string>& names);
+    // Watches levels/<name> for each name (repeats count once); `readAt` is when
+    // the files were read (CLOCK_REALTIME). A name already watched keeps the
+    // state it was last seen in; a new one modified after `readAt` counts as
+    // changed already. Either way a save made while the level was being built
+    // is reported by the next poll.
+    void watch(const std::vector<std::string>& names, const timespec& readAt);
     // Watches these names as well as those watched now.
-    void add(const std::vector<std::string>& names);
+    void add(const std::vector<std::string>& names, const timespec& readAt);
 
     // Looks at every file once; true when any of them differs from the last look
     // (written, replaced, deleted or created since).

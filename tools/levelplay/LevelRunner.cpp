@@ -20,18 +20,37 @@ LevelRunner::LevelRunner(std::string levelPath) : Loader2(std::move(levelPath)) 
 
 uint32_t LevelRunner::now() const { return SDL_GetTicks(); }
 
+timespec LevelRunner::wallClock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+void LevelRunner::init(Window* window) {
+    levelRead = wallClock();
+    Loader2::init(window);
+}
+
 void LevelRunner::update(float seconds) {
+    if (updateDepth > 0) {  // the update a level switch runs at once
+        Loader2::update(seconds);
+        return;
+    }
+    const unsigned loadsBefore = levelLoads();
+    const timespec frameStart = wallClock();
     ++updateDepth;
     Loader2::update(seconds);
     --updateDepth;
-    if (updateDepth == 0) watchFiles(now());
+    // A level switch in this frame read its files after the frame began.
+    if (levelLoads() != loadsBefore) levelRead = frameStart;
+    watchFiles(now());
 }
 
 void LevelRunner::watchFiles(uint32_t nowMs) {
     if (levelLoads() != watchedLoad && level()) {
         // A new level (the start, a reload or a switch): its files replace the watched ones.
         watchedLoad = levelLoads();
-        watcher.watch(level()->levelFiles);
+        watcher.watch(level()->levelFiles, levelRead);
     }
     if (static_cast<int32_t>(nowMs - nextPoll) < 0) return;
     nextPoll = nowMs + (changePending ? SETTLE_POLL_MS : POLL_INTERVAL_MS);
@@ -51,6 +70,7 @@ void LevelRunner::watchFiles(uint32_t nowMs) {
 
 bool LevelRunner::reload() {
     const std::string name = levelName();
+    const timespec read = wallClock();
     LevelChecker checker;
     checker.check(name);
     for (const LevelChecker::Report& report : checker.reports()) {
@@ -63,12 +83,13 @@ bool LevelRunner::reload() {
         Log::error("levelplay", name + ": " + plural(checker.errors(), "error") + ", the old level stays");
         // What the broken version reads is watched too: a fix in a file it newly
         // includes must be seen.
-        watcher.add(checker.levelFiles());
+        watcher.add(checker.levelFiles(), read);
         return false;
     }
 
     const uint32_t start = SDL_GetTicks();
     const PlayerPlace place(*currentPlayer());
+    levelRead = read;
     loadLevel(name);
     const bool kept = place.hasRoom(*level()->physicsWorld, *currentPlayer());
     if (kept) place.applyTo(*currentPlayer());

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
 
     explicit LevelRunner(std::string levelPath);
 
+    void init(Window* window) override;
     // The level game's frame, then the watch step.
     void update(float seconds) override;
 
@@ -46,7 +48,11 @@ protected:
     virtual uint32_t now() const;
 
 private:
+    // Now, for the time a level's files are read.
+    static timespec wallClock();
+
     LevelFileWatcher watcher;
+    timespec levelRead{};       // when the files of the last level built were read
     unsigned watchedLoad = 0;   // the levelLoads() whose files are watched
     uint32_t nextPoll = 0;
     uint32_t changedAt = 0;
