@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake -S . -B build -DTURBINE_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target turbine levelcheck
+cmake --build build -j"$(nproc)" --target turbine levelcheck levelplay
 
 cd build/game
 if [ -z "${DISPLAY:-}" ]; then

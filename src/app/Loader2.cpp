@@ -142,6 +142,7 @@ void Loader2::loadLevel(const std::string& path) {
     if (interpreter) teardownLevel();
 
     currentLevel = path;
+    ++loads;
     interpreter.reset(new Interpreter());
     environment.interpreter = interpreter.get();
     environment.view = view.get();

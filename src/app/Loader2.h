@@ -52,6 +52,9 @@ public:
     Physics::NewtonPlayer* currentPlayer() const { return player.get(); }
     LevelEnvironment& levelEnvironment() { return environment; }
     const std::string& levelName() const { return currentLevel; }
+    // How many levels were built so far (the start level, switches, reloads): a
+    // change tells a watcher that the level it looked at is gone.
+    unsigned levelLoads() const { return loads; }
 
     // HUD colours: the phase brackets follow the player's own phase, the crosshair
     // over a shiftable collider the gun's phase.
@@ -89,6 +92,7 @@ private:
     // What the glow walks while no level exists (between freeing one and building the next).
     const std::vector<Group*> noGroups;
     int statTotal = -1, statUpdate = -1, statGlow = -1, stat3D = -1, stat2D = -1;
+    unsigned loads = 0;
     bool skipNextUpdate = false;
     // Inside the immediate update after a level switch: a level asked for there
     // waits for the next update, so switches cannot recurse.

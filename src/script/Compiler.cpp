@@ -47,6 +47,8 @@ void Compiler::append(Ast::Statement* statement) {
 
 void Compiler::loadFile(const std::string& name) {
     const std::string filePath = "levels/" + name;
+    // A name that leaves levels/ is never read, so there is nothing to watch.
+    if (isContainedAssetName(name)) target.levelFiles.push_back(name);
     std::ifstream file;
     if (isContainedAssetName(name) && !isDirectory(filePath)) file.open(filePath);
     if (!file.is_open()) {

@@ -72,6 +72,9 @@ public:
     std::vector<Particles2*> particleSystems;      // not owned: by their group, else in looseModels
     std::vector<Ast::Trigger*> triggers;           // owned; checked every frame in this order
     std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad
+    // Every level file the reader was asked for (names below levels/, found or not),
+    // the level's own first: what a tool that reloads on change has to watch.
+    std::vector<std::string> levelFiles;
 
     // Beyond the level's own tables: what else the words create and the Interpreter must release.
     std::vector<StatementList*> replacedWords;     // bodies of redefined words; earlier calls still run them

@@ -60,6 +60,11 @@ int LevelChecker::warnings() const {
     return static_cast<int>(found.size()) - errors();
 }
 
+const std::vector<std::string>& LevelChecker::levelFiles() const {
+    static const std::vector<std::string> none;
+    return interpreter ? interpreter->levelFiles : none;
+}
+
 void LevelChecker::report(const SourceLocation& where, bool error, const std::string& word,
                           const std::string& message) {
     found.push_back(Report{where, error, word, message});

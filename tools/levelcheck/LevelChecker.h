@@ -41,6 +41,8 @@ public:
     const std::vector<Report>& reports() const { return found; }
     int errors() const;
     int warnings() const;
+    // The level files the last check read or looked for (see Interpreter::levelFiles).
+    const std::vector<std::string>& levelFiles() const;
 
     // CompileListener
     void unknownWord(const std::string& token, const SourceLocation& where) override;

@@ -1,0 +1,99 @@
+#include "LevelRunner.h"
+
+#include <SDL.h>
+
+#include "LevelChecker.h"
+#include "PlayerPlace.h"
+#include "log/Log.h"
+#include "player/NewtonPlayer.h"
+#include "script/Interpreter.h"
+
+namespace {
+
+std::string plural(int count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+LevelRunner::LevelRunner(std::string levelPath) : Loader2(std::move(levelPath)) {}
+
+uint32_t LevelRunner::now() const { return SDL_GetTicks(); }
+
+timespec LevelRunner::wallClock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+void LevelRunner::init(Window* window) {
+    levelRead = wallClock();
+    Loader2::init(window);
+}
+
+void LevelRunner::update(float seconds) {
+    if (updateDepth > 0) {  // the update a level switch runs at once
+        Loader2::update(seconds);
+        return;
+    }
+    const unsigned loadsBefore = levelLoads();
+    const timespec frameStart = wallClock();
+    ++updateDepth;
+    Loader2::update(seconds);
+    --updateDepth;
+    // A level switch in this frame read its files after the frame began.
+    if (levelLoads() != loadsBefore) levelRead = frameStart;
+    watchFiles(now());
+}
+
+void LevelRunner::watchFiles(uint32_t nowMs) {
+    if (levelLoads() != watchedLoad && level()) {
+        // A new level (the start, a reload or a switch): its files replace the watched ones.
+        watchedLoad = levelLoads();
+        watcher.watch(level()->levelFiles, levelRead);
+    }
+    if (static_cast<int32_t>(nowMs - nextPoll) < 0) return;
+    nextPoll = nowMs + (changePending ? SETTLE_POLL_MS : POLL_INTERVAL_MS);
+    if (watcher.poll()) {
+        // Every further change restarts the settling time.
+        changePending = true;
+        changedAt = nowMs;
+        nextPoll = nowMs + SETTLE_POLL_MS;
+        return;
+    }
+    if (changePending && nowMs - changedAt >= SETTLE_MS) {
+        changePending = false;
+        nextPoll = nowMs + POLL_INTERVAL_MS;
+        reload();
+    }
+}
+
+bool LevelRunner::reload() {
+    const std::string name = levelName();
+    const timespec read = wallClock();
+    LevelChecker checker;
+    checker.check(name);
+    for (const LevelChecker::Report& report : checker.reports()) {
+        if (report.error)
+            Log::error("levelcheck", report.text());
+        else
+            Log::warning("levelcheck", report.text());
+    }
+    if (checker.errors() > 0) {
+        Log::error("levelplay", name + ": " + plural(checker.errors(), "error") + ", the old level stays");
+        // What the broken version reads is watched too: a fix in a file it newly
+        // includes must be seen.
+        watcher.add(checker.levelFiles(), read);
+        return false;
+    }
+
+    const uint32_t start = SDL_GetTicks();
+    const PlayerPlace place(*currentPlayer());
+    levelRead = read;
+    loadLevel(name);
+    const bool kept = place.hasRoom(*level()->physicsWorld, *currentPlayer());
+    if (kept) place.applyTo(*currentPlayer());
+    Log::info("Reloaded", name + " in " + std::to_string(SDL_GetTicks() - start) + "ms, " +
+                              (kept ? "the player kept its place" : "the player starts at player-start"));
+    return true;
+}

@@ -1,0 +1,61 @@
+// LevelRunner: the level game for level authors. It plays a level and rebuilds
+// it when the level file or a file it included changes on disk.
+//
+// A few times a second (POLL_INTERVAL_MS) it looks at the modification times of
+// the watched files; once a change has settled (no further change for
+// SETTLE_MS, so an editor's save is complete) it checks the level headless, as
+// levelcheck does. With errors the old level keeps running and the log gets
+// every finding and one "levelplay" error; otherwise the level is rebuilt
+// through the level game's own loadLevel, and the player keeps its place when
+// the new level has room for it (see PlayerPlace), else starts at
+// "player-start". A level switch (load-level, F12) moves the watch to the new
+// level.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "LevelFileWatcher.h"
+#include "app/Loader2.h"
+
+class LevelRunner : public Tutorials::Loader2 {
+public:
+    static constexpr uint32_t POLL_INTERVAL_MS = 200;
+    static constexpr uint32_t SETTLE_MS = 100;
+    // While a change settles the files are looked at this often.
+    static constexpr uint32_t SETTLE_POLL_MS = 50;
+
+    explicit LevelRunner(std::string levelPath);
+
+    void init(Window* window) override;
+    // The level game's frame, then the watch step.
+    void update(float seconds) override;
+
+    // One watch step at `nowMs` (a millisecond clock): polls when a poll is due,
+    // reloads once a change has settled.
+    void watchFiles(uint32_t nowMs);
+    // Checks the current level and rebuilds it when the check finds no error;
+    // false when the old level stays.
+    bool reload();
+
+    // Names below levels/ of the files watched now.
+    std::vector<std::string> watchedFiles() const { return watcher.names(); }
+
+protected:
+    // The clock of the watch step: SDL's milliseconds.
+    virtual uint32_t now() const;
+
+private:
+    // Now, for the time a level's files are read.
+    static timespec wallClock();
+
+    LevelFileWatcher watcher;
+    timespec levelRead{};       // when the files of the last level built were read
+    unsigned watchedLoad = 0;   // the levelLoads() whose files are watched
+    uint32_t nextPoll = 0;
+    uint32_t changedAt = 0;
+    bool changePending = false;
+    int updateDepth = 0;        // a level switch updates once more inside update
+};

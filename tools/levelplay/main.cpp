@@ -1,0 +1,53 @@
+// levelplay LEVEL [--data DIR]: plays a level the way the game does and rebuilds
+// it whenever its file or a file it included is saved. Run in the game's folder,
+// it takes level names as the game does ("gamma/level01.lvl"); --data points it
+// at another data folder (levels/ beside the game's asset folders).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "LevelRunner.h"
+#include "app/GameSession.h"
+
+namespace {
+
+const char* const USAGE = "usage: levelplay LEVEL [--data DIR]   (LEVEL as the game names it, e.g. gamma/level01.lvl)\n";
+
+bool isFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir;
+    std::string level;
+    for (int k = 1; k < argc; ++k) {
+        const std::string argument = argv[k];
+        if (argument == "--data" && k + 1 < argc) {
+            dataDir = argv[++k];
+        } else if (argument.empty() || argument[0] == '-' || !level.empty()) {
+            std::cerr << USAGE;
+            return 2;
+        } else {
+            level = argument;
+        }
+    }
+    if (level.empty()) {
+        std::cerr << USAGE;
+        return 2;
+    }
+    if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
+        std::cerr << "levelplay: cannot enter data folder " << dataDir << "\n";
+        return 2;
+    }
+    if (!isFile("levels/" + level)) {
+        std::cerr << "levelplay: no level file levels/" << level << "\n";
+        return 2;
+    }
+    return GameSession::run(std::unique_ptr<Game>(new LevelRunner(level)));
+}
