@@ -290,7 +290,7 @@ void Loader2::render3D() {
     view->drawTransparent();
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glow->composite->drawPlain();
+    glow->drawComposite();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);

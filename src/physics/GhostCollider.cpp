@@ -24,29 +24,20 @@ GhostCollider::GhostCollider(btCollisionShape* shape, World* world)
 void GhostCollider::overlappingColliders(std::vector<Collider*>& out)
 {
     out.clear();
-    btOverlappingPairCache* worldPairs = world->dynamicsWorld()->getBroadphase()->getOverlappingPairCache();
-    btBroadphasePairArray& pairs = ghostObject->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair* pair = worldPairs->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
-        if (!pair || !pair->m_algorithm)
-            continue;
-        manifoldArray.resize(0);
-        pair->m_algorithm->getAllContactManifolds(manifoldArray);
-        for (int m = 0; m < manifoldArray.size(); ++m) {
-            const btPersistentManifold* manifold = manifoldArray[m];
-            const btCollisionObject* other = manifold->getBody0() == ghostObject ? manifold->getBody1() : manifold->getBody0();
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                if (manifold->getContactPoint(p).getDistance() >= 0.0f)
+    contacts.forEachManifold(*ghostObject, *world->dynamicsWorld(),
+        [&out](const btPersistentManifold& manifold, const btCollisionObject* other, bool) {
+            // Only actual penetration counts; touching or separated points do not.
+            for (int p = 0; p < manifold.getNumContacts(); ++p) {
+                if (manifold.getContactPoint(p).getDistance() >= 0.0f)
                     continue;
                 if (other->isStaticOrKinematicObject() || !other->getUserPointer())
-                    break;
+                    return;
                 Collider* owner = static_cast<Collider*>(other->getUserPointer());
                 if (std::find(out.begin(), out.end(), owner) == out.end())
                     out.push_back(owner);
-                break;
+                return;
             }
-        }
-    }
+        });
 }
 
 }  // namespace Physics

@@ -5,12 +5,8 @@
 
 #include <vector>
 
-#include <LinearMath/btAlignedObjectArray.h>
-
 #include "physics/Collider.h"
-
-class btPairCachingGhostObject;
-class btPersistentManifold;
+#include "physics/GhostContacts.h"
 
 namespace Physics {
 
@@ -25,7 +21,7 @@ public:
     btPairCachingGhostObject* ghostObject;  // the same object as collisionObject
 
 private:
-    btAlignedObjectArray<btPersistentManifold*> manifoldArray;  // reused by every query
+    GhostContacts contacts;  // reused by every query
 };
 
 }  // namespace Physics

@@ -148,7 +148,6 @@ NewtonPlayer::NewtonPlayer(World* world, Transform start)
       noclip(false),
       gunDetached(false),
       headroomProbe(std::make_unique<btSphereShape>(PROBE_RADIUS)),
-      manifolds(std::make_unique<btAlignedObjectArray<btPersistentManifold*>>()),
       capsuleReinserted(false)
 {
     this->world = world;
@@ -656,59 +655,48 @@ void NewtonPlayer::updateSupport()
     }
     const glm::vec3 upAxis = up();
     supportScratch.clear();
-    btOverlappingPairCache* worldPairs = world->dynamicsWorld()->getBroadphase()->getOverlappingPairCache();
-    btBroadphasePairArray& pairs = ghostObject->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair* pair = worldPairs->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
-        if (!pair || !pair->m_algorithm)
-            continue;
-        manifolds->resize(0);
-        pair->m_algorithm->getAllContactManifolds(*manifolds);
-        for (int m = 0; m < manifolds->size(); ++m) {
-            const btPersistentManifold* manifold = (*manifolds)[m];
-            bool ghostIsFirst = manifold->getBody0() == ghostObject;
-            const btCollisionObject* other = ghostIsFirst ? manifold->getBody1() : manifold->getBody0();
-            if (other->isStaticOrKinematicObject())
-                continue;
-            float sign = ghostIsFirst ? -1.0f : 1.0f;
-            bool supports = false;
-            for (int p = 0; p < manifold->getNumContacts() && !supports; ++p) {
-                const btManifoldPoint& point = manifold->getContactPoint(p);
-                supports = point.getDistance() <= 0.0f
-                    && glm::dot(-sign * toGlm(point.m_normalWorldOnB), upAxis) >= SUPPORT_COSINE;
-            }
-            if (!supports || !other->getUserPointer())
-                continue;
-            auto* body = dynamic_cast<RigidBody*>(static_cast<Collider*>(other->getUserPointer()));
-            if (!body || std::find(supportScratch.begin(), supportScratch.end(), body) != supportScratch.end())
-                continue;
-            supportScratch.push_back(body);
-            btRigidBody* bullet = body->body;
-            auto previous = std::find(supportBodies.begin(), supportBodies.end(), body);
-            if (previous == supportBodies.end()) {
-                // Newly stepped on: stand it upright and freeze it.
-                btTransform pose;
-                bullet->getMotionState()->getWorldTransform(pose);
-                glm::mat3 basis = toGlm(pose.getBasis());
-                int best = 0;
-                for (int k = 1; k < 3; ++k)
-                    if (std::abs(glm::dot(basis[k], upAxis)) > std::abs(glm::dot(basis[best], upAxis)))
-                        best = k;
-                glm::vec3 v = glm::dot(basis[best], upAxis) < 0.0f ? -basis[best] : basis[best];
-                glm::vec3 axis = glm::cross(v, upAxis);
-                if (glm::length(axis) > 0.0f)
-                    basis = rotationAbout(clampedAcos(glm::dot(v, upAxis)), axis) * basis;
-                pose.setBasis(toBullet(basis));
-                bullet->setWorldTransform(pose);
-                bullet->setLinearFactor(btVector3(0, 0, 0));
-                bullet->setAngularFactor(btVector3(0, 0, 0));
-            } else {
-                supportBodies.erase(previous);
-            }
-            bullet->setLinearVelocity(btVector3(0, 0, 0));
-            bullet->setAngularVelocity(btVector3(0, 0, 0));
+    contacts.forEachManifold(*ghostObject, *world->dynamicsWorld(),
+        [this, &upAxis](const btPersistentManifold& manifold, const btCollisionObject* other, bool ghostIsFirst) {
+        if (other->isStaticOrKinematicObject())
+            return;
+        float sign = ghostIsFirst ? -1.0f : 1.0f;
+        bool supports = false;
+        for (int p = 0; p < manifold.getNumContacts() && !supports; ++p) {
+            const btManifoldPoint& point = manifold.getContactPoint(p);
+            supports = point.getDistance() <= 0.0f
+                && glm::dot(-sign * toGlm(point.m_normalWorldOnB), upAxis) >= SUPPORT_COSINE;
         }
-    }
+        if (!supports || !other->getUserPointer())
+            return;
+        auto* body = dynamic_cast<RigidBody*>(static_cast<Collider*>(other->getUserPointer()));
+        if (!body || std::find(supportScratch.begin(), supportScratch.end(), body) != supportScratch.end())
+            return;
+        supportScratch.push_back(body);
+        btRigidBody* bullet = body->body;
+        auto previous = std::find(supportBodies.begin(), supportBodies.end(), body);
+        if (previous == supportBodies.end()) {
+            // Newly stepped on: stand it upright and freeze it.
+            btTransform pose;
+            bullet->getMotionState()->getWorldTransform(pose);
+            glm::mat3 basis = toGlm(pose.getBasis());
+            int best = 0;
+            for (int k = 1; k < 3; ++k)
+                if (std::abs(glm::dot(basis[k], upAxis)) > std::abs(glm::dot(basis[best], upAxis)))
+                    best = k;
+            glm::vec3 v = glm::dot(basis[best], upAxis) < 0.0f ? -basis[best] : basis[best];
+            glm::vec3 axis = glm::cross(v, upAxis);
+            if (glm::length(axis) > 0.0f)
+                basis = rotationAbout(clampedAcos(glm::dot(v, upAxis)), axis) * basis;
+            pose.setBasis(toBullet(basis));
+            bullet->setWorldTransform(pose);
+            bullet->setLinearFactor(btVector3(0, 0, 0));
+            bullet->setAngularFactor(btVector3(0, 0, 0));
+        } else {
+            supportBodies.erase(previous);
+        }
+        bullet->setLinearVelocity(btVector3(0, 0, 0));
+        bullet->setAngularVelocity(btVector3(0, 0, 0));
+    });
     for (RigidBody* body : supportBodies) {
         // Stepped off: it moves again, turning at 0.8 of the normal rate.
         btRigidBody* bullet = body->body;

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include "physics/Collider.h"
+#include "physics/GhostContacts.h"
 #include "physics/World.h"
 #include "player/Player.h"
 
@@ -31,8 +32,6 @@ class btCapsuleShape;
 class btSphereShape;
 class btGeneric6DofConstraint;
 class btPairCachingGhostObject;
-class btPersistentManifold;
-template <typename T> class btAlignedObjectArray;
 
 namespace Physics {
 
@@ -137,7 +136,7 @@ private:
     glm::vec3 heldEye{0.0f};
     std::unique_ptr<btSphereShape> headroomProbe;  // the stand-up sweep's sphere
     std::vector<RigidBody*> supportScratch;  // this frame's support list, reused
-    std::unique_ptr<btAlignedObjectArray<btPersistentManifold*>> manifolds;  // reused by updateSupport
+    GhostContacts contacts;  // reused by updateSupport
     bool capsuleReinserted;  // the capsule left the world this frame: its contacts are not known yet
 };
 

@@ -136,6 +136,18 @@ void Glow::render() {
     glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const glm::ivec4 area = glowingArea();
+    lastArea = area;
+    if (area.z <= 0 || area.w <= 0) {
+        // Nothing glows: the cleared target is the result, and the flat pass and
+        // the blurs would only write black over it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_BLEND);
+        glBindTexture(result->target, result->id);
+        glTexParameteri(result->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        return;
+    }
+
     glUseProgram(glowShader->program());
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
@@ -155,7 +167,6 @@ void Glow::render() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    const glm::ivec4 area = glowingArea();
     regenerateMipmaps(textures[0]);
     blurInto(1, horizontalBlur, area);
     regenerateMipmaps(textures[1]);
@@ -166,4 +177,16 @@ void Glow::render() {
     // its other levels would never be sampled, so they are not rebuilt.
     glBindTexture(result->target, result->id);
     glTexParameteri(result->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+void Glow::drawComposite() {
+    if (lastArea.z <= 0 || lastArea.w <= 0) return;
+    if (lastArea == glm::ivec4(0, 0, width, height)) {
+        composite->drawPlain();
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(lastArea.x, lastArea.y, lastArea.z, lastArea.w);
+    composite->drawPlain();
+    glDisable(GL_SCISSOR_TEST);
 }

@@ -32,6 +32,10 @@ public:
     // The off-screen part: glow colours, blurred. Leaves the viewport at the
     // glow size and blending off.
     void render();
+    // Adds the blurred glow over what is drawn (the caller sets the blending):
+    // only over the area the last render could leave glow in, since the rest of
+    // the result is black and adding it changes no pixel.
+    void drawComposite();
 
     const std::vector<Group*>* groups;
     View* view;
@@ -56,6 +60,8 @@ public:
     // cannot be bounded (no mesh, or reaching behind the eye); empty when
     // nothing glows.
     glm::ivec4 glowingArea() const;
+    // glowingArea as the last render found it.
+    glm::ivec4 lastArea{0};
 
 private:
     void regenerateMipmaps(Texture* texture);

@@ -30,6 +30,33 @@ std::string readWhole(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+bool isSamplerType(GLenum type) {
+    switch (type) {
+    case GL_SAMPLER_1D: case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_1D_SHADOW: case GL_SAMPLER_2D_SHADOW: case GL_SAMPLER_1D_ARRAY: case GL_SAMPLER_2D_ARRAY:
+    case GL_SAMPLER_1D_ARRAY_SHADOW: case GL_SAMPLER_2D_ARRAY_SHADOW: case GL_SAMPLER_CUBE_SHADOW:
+    case GL_SAMPLER_2D_RECT: case GL_SAMPLER_2D_RECT_SHADOW: case GL_SAMPLER_BUFFER:
+    case GL_SAMPLER_2D_MULTISAMPLE: case GL_SAMPLER_2D_MULTISAMPLE_ARRAY:
+    case GL_INT_SAMPLER_1D: case GL_INT_SAMPLER_2D: case GL_INT_SAMPLER_3D: case GL_INT_SAMPLER_CUBE:
+    case GL_INT_SAMPLER_1D_ARRAY: case GL_INT_SAMPLER_2D_ARRAY: case GL_INT_SAMPLER_2D_RECT:
+    case GL_INT_SAMPLER_BUFFER: case GL_INT_SAMPLER_2D_MULTISAMPLE: case GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
+    case GL_UNSIGNED_INT_SAMPLER_1D: case GL_UNSIGNED_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_3D:
+    case GL_UNSIGNED_INT_SAMPLER_CUBE: case GL_UNSIGNED_INT_SAMPLER_1D_ARRAY:
+    case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY: case GL_UNSIGNED_INT_SAMPLER_2D_RECT:
+    case GL_UNSIGNED_INT_SAMPLER_BUFFER: case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE:
+    case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One sampler (or one element of a sampler array): where it is, the unit linking gave it.
+struct SamplerSlot {
+    GLint location;
+    GLint unit;
+};
+
 bool isSuccessText(const std::string& text) {
     for (const char* success : SUCCESS_TEXTS)
         if (text == success) return true;
@@ -101,14 +128,78 @@ void Shader::link(GLuint vertex, GLuint geometry, GLuint fragment) {
     glGetProgramiv(program_, GL_LINK_STATUS, &status);
     if (!status) Log::error(caption, "Shader Linking Failed");
 
-    glValidateProgram(program_);
-    status = 0;
-    glGetProgramiv(program_, GL_VALIDATE_STATUS, &status);
-    if (!status) Log::error(caption, "Invalid Shader Program");
+    if (!validate(status != 0)) Log::error(caption, "Invalid Shader Program");
 
     glDeleteShader(vertex);
     if (geometry) glDeleteShader(geometry);
     if (fragment) glDeleteShader(fragment);
+}
+
+// The GL validates a program against the state in force, and after linking every
+// sampler reads unit 0: a program with samplers of two types (the text program's
+// sampler1D, usampler1D and sampler2D) would be reported invalid although every
+// draw gives each sampler a unit of its own first. So the check runs with each
+// sampler on its own unit, and the units linking gave are put back afterwards.
+bool Shader::validate(bool linked) {
+    std::vector<SamplerSlot> samplers;
+    if (linked) {
+        GLint count = 0;
+        glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
+        for (GLint index = 0; index < count; ++index) {
+            char name[NAME_BUFFER] = {};
+            GLsizei length = 0;
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(program_, static_cast<GLuint>(index), NAME_BUFFER, &length, &size, &type, name);
+            if (!isSamplerType(type)) continue;
+            // An array is reported as name[0]; its elements are looked up one by one.
+            std::string base(name);
+            if (size > 1 && base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0)
+                base.resize(base.size() - 3);
+            for (GLint element = 0; element < size; ++element) {
+                const std::string elementName = size > 1 ? base + "[" + std::to_string(element) + "]" : base;
+                const GLint location = glGetUniformLocation(program_, elementName.c_str());
+                if (location < 0) continue;
+                SamplerSlot slot{location, 0};
+                glGetUniformiv(program_, location, &slot.unit);
+                samplers.push_back(slot);
+            }
+        }
+    }
+    GLint unitsAvailable = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &unitsAvailable);
+    // More samplers than units cannot be separated: then the program is judged as linked.
+    bool separate = !samplers.empty() && samplers.size() <= static_cast<size_t>(unitsAvailable);
+    // The units are set without making the program current where the GL allows it.
+    // Otherwise the current program is swapped and restored, unless it is one
+    // already deleted: leaving it would free it, and it could not be restored.
+    const bool direct = glProgramUniform1i != nullptr;
+    GLint previous = 0;
+    if (separate && !direct) {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        GLint deleted = GL_FALSE;
+        if (previous) glGetProgramiv(static_cast<GLuint>(previous), GL_DELETE_STATUS, &deleted);
+        separate = deleted == GL_FALSE;
+    }
+    auto setUnit = [&](GLint location, GLint unit) {
+        if (direct) glProgramUniform1i(program_, location, unit);
+        else glUniform1i(location, unit);
+    };
+    if (separate) {
+        if (!direct) glUseProgram(program_);
+        GLint unit = 0;
+        for (const SamplerSlot& slot : samplers) setUnit(slot.location, unit++);
+    }
+
+    glValidateProgram(program_);
+    GLint status = 0;
+    glGetProgramiv(program_, GL_VALIDATE_STATUS, &status);
+
+    if (separate) {
+        for (const SamplerSlot& slot : samplers) setUnit(slot.location, slot.unit);
+        if (!direct) glUseProgram(static_cast<GLuint>(previous));
+    }
+    return status != 0;
 }
 
 void Shader::readUniforms() {

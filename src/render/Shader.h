@@ -47,6 +47,7 @@ private:
     void build(bool readFiles);
     void compile(GLuint shader, const std::string& stageCaption, const std::string& source);
     void link(GLuint vertex, GLuint geometry, GLuint fragment);
+    bool validate(bool linked);
     void readUniforms();
     GLint arrayLocation(std::string_view name) const;
 

@@ -22,6 +22,54 @@ namespace {
 
 const char* const CAPTION = "Turbine - A Game Between Phases @ any-computer";
 
+// The game's 800 x 600 area of the display, 8 bits per channel (empty on failure).
+std::vector<unsigned char> screenshot() {
+    char path[] = "/tmp/turbine-shot-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return {};
+    close(fd);
+    const std::string ppm = std::string(path) + ".ppm";
+    const TestSupport::CommandResult shot = TestSupport::runCommand(
+        {"env", "DISPLAY=" + GameDriver::currentDisplay(), "import", "-window", "root", "-crop", "800x600+0+0", "-depth", "8", ppm});
+    std::remove(path);
+    if (shot.exitCode != 0) return {};
+    std::ifstream file(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    file >> magic >> width >> height >> depth;
+    file.get();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    std::remove(ppm.c_str());
+    if (magic != "P6" || width != 800 || height != 600 || depth != 255 || !file) return {};
+    return pixels;
+}
+
+// A level is on screen: the clear colour (0, 128, 0), left above the walls, covers
+// less than half, and the picture has many colours.
+bool showsALevel(const std::vector<unsigned char>& pixels) {
+    if (pixels.empty()) return false;
+    size_t cleared = 0;
+    std::set<int> colours;
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        if (pixels[i] == 0 && pixels[i + 1] >= 126 && pixels[i + 1] <= 129 && pixels[i + 2] == 0) ++cleared;
+        colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+    }
+    return cleared < pixels.size() / 3 / 2 && colours.size() > 50;
+}
+
+// Takes screenshots until one shows a level or the time is up.
+std::vector<unsigned char> waitForALevel(std::chrono::seconds timeout = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<unsigned char> pixels;
+    do {
+        pixels = screenshot();
+        if (showsALevel(pixels)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return pixels;
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,6 +102,21 @@ TEST_F(EndToEnd, WithTheTestAsLodestoneSendsExitLastAndExitsWithZero) {
 
 TEST_F(EndToEnd, WithNoReceiverStillRunsAndExitsWithZero) {
     EXPECT_EQ(playAndQuit(), 0) << game.output();
+}
+
+// Without a receiver the records go to the in-memory list and nothing waits for
+// them: the level is drawn, the function keys (the help, noclip, the switch to
+// level 04) act, the game goes on drawing, and Escape ends it with 0.
+TEST_F(EndToEnd, WithNoReceiverTheKeysActAndTheLevelGoesOnBeingDrawn) {
+    ASSERT_TRUE(game.start());
+    const unsigned long window = game.waitForWindow("^Turbine - A Game Between Phases");
+    ASSERT_NE(window, 0ul) << game.output();
+    EXPECT_TRUE(showsALevel(waitForALevel())) << "the start level is drawn";
+    for (const char* key : {"F1", "F10", "F10", "F12", "F2"}) EXPECT_TRUE(game.key(window, key)) << key;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(game.running()) << game.output();
+    EXPECT_TRUE(showsALevel(waitForALevel())) << "a level is still drawn after the switch";
+    EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
 }
 
 // The real level game with the test as the lodestone: started, loaded, driven with
@@ -149,36 +212,10 @@ TEST_F(PlayedGame, F12SwitchesToLevelFourAndTheGameGoesOn) {
 // A screenshot of the running level: the level and the HUD, not a cleared screen.
 TEST_F(PlayedGame, ScreenshotShowsTheLevelAndTheHud) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    char path[] = "/tmp/turbine-shot-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    const std::string ppm = std::string(path) + ".ppm";
-    const TestSupport::CommandResult shot = TestSupport::runCommand(
-        {"env", "DISPLAY=" + GameDriver::currentDisplay(), "import", "-window", "root", "-crop", "800x600+0+0", "-depth", "8", ppm});
-    std::remove(path);
-    ASSERT_EQ(shot.exitCode, 0);
-    std::ifstream file(ppm, std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    file >> magic >> width >> height >> depth;
-    file.get();
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    std::remove(ppm.c_str());
-    ASSERT_EQ(magic, "P6");
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
-    ASSERT_EQ(depth, 255);
-    // The clear colour is (0, 128, 0), left above the walls: the level covers the rest.
-    size_t cleared = 0;
-    std::set<int> colours;
-    for (size_t i = 0; i < pixels.size(); i += 3) {
-        if (pixels[i] == 0 && pixels[i + 1] >= 126 && pixels[i + 1] <= 129 && pixels[i + 2] == 0) ++cleared;
-        colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
-    }
-    EXPECT_LT(cleared, pixels.size() / 3 / 2);
-    EXPECT_GT(colours.size(), 50u);
+    const std::vector<unsigned char> pixels = screenshot();
+    ASSERT_EQ(pixels.size(), 800u * 600u * 3u);
+    const int width = 800;
+    EXPECT_TRUE(showsALevel(pixels));
     // The crosshair sits just below the centre: pale white (alpha 0.6) over the level.
     int pale = 0;
     for (int y = 300; y < 345; ++y)

@@ -229,11 +229,26 @@ TEST_F(LevelGame, TriggersMadeByATriggerWordWaitForTheNextFrame) {
     EXPECT_EQ(game->level()->triggers.size(), 4u);
 }
 
-TEST_F(LevelGame, F12LoadsLevelFourAtTheNextUpdate) {
+// Releasing F12 asks for level 04; the next update runs the old level's triggers,
+// switches, and updates the new level at once; the update after that does
+// nothing and the one after it runs again.
+TEST_F(LevelGame, F12SwitchesToLevelFourInTheNextUpdateAndTheUpdateAfterIsSkipped) {
     start("plain.lvl");
+    update();
+    log->clear();
     game->keyUp(SDLK_F12);
     EXPECT_EQ(game->levelName(), "plain.lvl");
     EXPECT_EQ(game->levelEnvironment().nextLevel, "gamma/level04.lvl");
+    update();
+    EXPECT_EQ(game->levelName(), "gamma/level04.lvl");
+    EXPECT_EQ(debugLines(logLines()),
+              (std::vector<std::string>{"debug|tick|", "debug|gamma/level04.lvl|", "debug|tick04|"}));
+    log->clear();
+    update();
+    EXPECT_EQ(count(logLines(), "debug|tick04|"), 0) << "the update after the switch is skipped";
+    update();
+    EXPECT_EQ(count(logLines(), "debug|tick04|"), 1);
+    EXPECT_EQ(game->levelName(), "gamma/level04.lvl");
 }
 
 TEST_F(LevelGame, FallingBelowMinusThirtyRestartsThePlayerStandingAtTheStart) {
@@ -379,11 +394,8 @@ TEST(StartLevels, EachLoadsAndPlaysWithoutErrors) {
         }
         const std::vector<std::string> lines = log.lines();
         std::vector<std::string> errors;
-        // The text shader fails validation at link time (its two sampler types
-        // share unit 0 then): a fault of the text rendering, not of the levels.
         for (const std::string& line : lines)
-            if (line.rfind("error|", 0) == 0 && line != "error|Linkingshaders/Font3|Invalid Shader Program")
-                errors.push_back(line);
+            if (line.rfind("error|", 0) == 0) errors.push_back(line);
         EXPECT_EQ(errors, std::vector<std::string>{});
         EXPECT_EQ(count(lines, std::string("debug|") + level + "|"), 1);
         EXPECT_EQ(game.currentPlayer()->gun != nullptr, std::string(level) != "gamma/level03PlainParticles.lvl");

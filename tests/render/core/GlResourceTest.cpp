@@ -70,6 +70,34 @@ TEST_F(GlResourceTest, CompileAndLinkFailuresAreLoggedWithThePath) {
     EXPECT_EQ(linkStatus(escaping), 0);
 }
 
+// Samplers of different types all read unit 0 straight after linking, which the
+// GL judges invalid; every draw gives them units of their own first, so the
+// program is not reported invalid, and the check leaves the units and the
+// current program as they were.
+TEST_F(GlResourceTest, SamplersOfDifferentTypesValidateAndKeepTheirUnits) {
+    TURBINE_REQUIRE_GL();
+    CoreTest::ScopedDirectory inFixtures(CoreTest::fixtureDir());
+    // The current program was deleted while in use: it stays current.
+    auto other = std::make_unique<Shader>("vertexOnly");
+    glUseProgram(other->program());
+    const GLuint otherProgram = other->program();
+    other.reset();
+    Shader shader("mixedSamplers");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(linkStatus(shader), 1);
+    EXPECT_TRUE(Log::entries().empty()) << CoreTest::dumpLog();
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), otherProgram);
+    for (const char* sampler : {"coordinates", "sizes", "atlas"}) {
+        GLint unit = -1;
+        ASSERT_GE(shader.uniformLocation(sampler), 0) << sampler;
+        glGetUniformiv(shader.program(), shader.uniformLocation(sampler), &unit);
+        EXPECT_EQ(unit, 0) << sampler;
+    }
+    glUseProgram(0);
+}
+
 TEST_F(GlResourceTest, FeedbackVaryingsComeFromEveryStageInOrder) {
     TURBINE_REQUIRE_GL();
     CoreTest::ScopedDirectory inFixtures(CoreTest::fixtureDir());

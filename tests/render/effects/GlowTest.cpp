@@ -58,6 +58,17 @@ protected:
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glow.drawComposite();
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // The last result added over a black screen by the quad over the whole screen.
+    void compositeWholeScreen(Glow& glow) {
+        EffectsScene::clearScreen();
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glow.composite->drawPlain();
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -161,6 +172,40 @@ TEST_F(GlowTest, AnUnstyledGroupAfterAGlowingChildGlowsLikeItsParent) {
     EXPECT_EQ(0, differing);
     const glm::ivec2 middleAt = EffectsScene::toWindow(main.view, glm::vec3(-1.5f, 0.0f, 0.0f));
     EXPECT_EQ(0, brightness(middleAt.x - 2, middleAt.y - 2, 4, 4));
+}
+
+// The composite covers only the area the blurs could reach and adds there what
+// the quad over the whole screen adds; a frame in which nothing glows leaves a
+// black result (none of the previous frame's glow) and draws no composite.
+TEST_F(GlowTest, TheCompositeOverTheGlowingAreaAddsWhatTheWholeQuadAdds) {
+    style.addTexture("glowSampler", white.get());
+    Group* group = new Group(nullptr);
+    groups.push_back(group);
+    group->setStyle(&style);
+    group->addModel(new Model(boxMesh.get()));
+    group->update(main.view);
+    Glow glow(&groups, &main.view, 800, 600);
+
+    renderAndComposite(glow);
+    ASSERT_GT(glow.lastArea.z, 0);
+    ASSERT_LT(glow.lastArea.z, 800);
+    const std::vector<TestSupport::Pixel> limited = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    EXPECT_GT(brightness(398, 298, 4, 4), 3 * 4 * 4 * 150);
+    compositeWholeScreen(glow);
+    const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
+    EXPECT_EQ(0, differing);
+
+    Style dull;
+    dull.addTexture("diffuseSampler", white.get());
+    group->setStyle(&dull);
+    renderAndComposite(glow);
+    EXPECT_EQ(glm::ivec4(0), glow.lastArea);
+    EXPECT_EQ(0, brightness(0, 0, 800, 600));
+    compositeWholeScreen(glow);
+    EXPECT_EQ(0, brightness(0, 0, 800, 600)) << "the last frame's glow is left in the result";
 }
 
 }  // namespace

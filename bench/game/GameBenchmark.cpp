@@ -1,0 +1,402 @@
+// Game benchmark: every shipped level (levels/gamma/level*.lvl, found at run
+// time) played by the level game in the game's 800 x 600 window with 4x
+// multisampling, side by side with the bare frame of the same window and loop
+// (the Game base, which draws nothing).
+//
+// Each level is measured in a child process of its own, so a level that breaks
+// the game is reported as missed targets instead of ending the benchmark. The
+// child opens the window, makes the bare game and the level game, times
+// loadLevel, warms up, then alternates rounds of bare frames and level frames
+// (setInput, update, clear, render3D, render2D, swap, at a fixed 1/60 s, the
+// player standing still at "player-start") and reports the medians of the
+// rounds and the heap allocations of the level frames (operator new and
+// Bullet's allocator are counted in this binary).
+#include <SDL.h>
+#include <GL/glew.h>
+#include <glob.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "app/Game.h"
+#include "app/Loader2.h"
+#include "app/Window.h"
+#include "log/Log.h"
+#include "script/Interpreter.h"
+
+extern char** environ;
+
+// ---- Allocation counting -------------------------------------------------
+static bool counting = false;
+static unsigned long long allocations = 0;
+
+static void* countedAlloc(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size) { return countedAlloc(size); }
+void* operator new[](std::size_t size) { return countedAlloc(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+static void* bulletAlloc(size_t size) { return countedAlloc(size); }
+static void bulletFree(void* memory) { std::free(memory); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int WIDTH = 800, HEIGHT = 600;
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr int LOADS = 3;                 // level switches timed (loadLevel of the level itself)
+constexpr int WARM_UP_FRAMES = 60;       // the player settles on the floor, caches fill
+constexpr int ROUNDS = 5;                // bare, level, bare, level, ...
+constexpr int FRAMES_PER_ROUND = 20;
+constexpr unsigned CHILD_SECONDS = 240;  // a level that hangs the game is ended
+
+constexpr double GOAL_RATIO = 4.0, GOAL_LOAD_MS = 500.0, GOAL_ALLOCATIONS = 0.0;
+
+const char* const RESULT = "result ";
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// Where one level frame's time went, from the outside (the GL work of a frame
+// may land in the swap, where the driver finishes it).
+struct FrameParts {
+    double update = 0, clear = 0, render3D = 0, render2D = 0, swap = 0;
+    double total() const { return update + clear + render3D + render2D + swap; }
+};
+
+// ---- The child: one level ----------------------------------------------------
+
+class FrameDriver {
+public:
+    // With `finishing`, each part waits for its GL work (for profiling: the parts
+    // then show where the driver's time goes, and the frame is slower).
+    FrameDriver(Window& window, bool finishing) : window(window), finishing(finishing) {
+        std::memset(keys, 0, sizeof keys);
+    }
+
+    // One frame as the main loop runs it: events, input, update, clear, draw, swap.
+    void frame(Game& game, FrameParts* parts) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        game.setInput(keys, window.centerX, window.centerY, 0, 0, 0);
+        Clock::time_point at = Clock::now();
+        game.update(FRAME);
+        const double update = lap(at);
+        game.clear();
+        const double clear = lap(at);
+        game.render3D();
+        const double render3D = lap(at);
+        game.render2D();
+        const double render2D = lap(at);
+        SDL_GL_SwapBuffers();
+        const double swap = lap(at);
+        if (parts) {
+            parts->update += update;
+            parts->clear += clear;
+            parts->render3D += render3D;
+            parts->render2D += render2D;
+            parts->swap += swap;
+        }
+    }
+
+private:
+    double lap(Clock::time_point& at) {
+        if (finishing) glFinish();
+        const Clock::time_point now = Clock::now();
+        const double milliseconds = std::chrono::duration<double, std::milli>(now - at).count();
+        at = now;
+        return milliseconds;
+    }
+
+    Window& window;
+    bool finishing;
+    uint8_t keys[SDLK_LAST];
+};
+
+// Error records kept since the last clear; the first is shown.
+int errorsLogged(std::string& first) {
+    int errors = 0;
+    for (const LogEntry* entry : Log::entries())
+        if (entry->level == LOG_ERROR) {
+            if (errors++ == 0) first = entry->caption + ": " + entry->message;
+        }
+    return errors;
+}
+
+int measureLevel(const std::string& level, bool finishing) {
+    alarm(CHILD_SECONDS);
+    btAlignedAllocSetCustom(bulletAlloc, bulletFree);
+    Log::setOutputMode(Log::OUTPUT_GL);
+    Log::clearEntries();
+
+    Window window(0, WIDTH, HEIGHT, "Turbine game benchmark", "");
+    window.init();
+    FrameDriver driver(window, finishing);
+
+    Game bare;
+    bare.init(&window);
+    bare.activate();
+
+    Tutorials::Loader2 game(level);
+    Clock::time_point start = Clock::now();
+    game.init(&window);
+    game.activate();
+    const double initMilliseconds = millisecondsSince(start);
+    std::string firstError;
+    int loadErrors = errorsLogged(firstError);
+
+    // A switch into the level as the game makes it: the loading frame, the old
+    // level's teardown and the new level's build.
+    std::vector<double> loads;
+    for (int i = 0; i < LOADS; ++i) {
+        Log::clearEntries();
+        start = Clock::now();
+        game.loadLevel(level);
+        loads.push_back(millisecondsSince(start));
+        std::string error;
+        const int errors = errorsLogged(error);
+        if (errors > loadErrors) {
+            loadErrors = errors;
+            firstError = error;
+        }
+    }
+    const Interpreter& built = *game.level();
+    std::printf("  built: %zu root groups, %zu z-groups, %zu triggers, %zu colliders, %zu particle systems\n",
+                built.rootGroups.size(), built.zGroups.size(), built.triggers.size(), built.colliders.size(),
+                built.particleSystems.size());
+
+    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare, nullptr);
+
+    std::vector<double> bareRounds, levelRounds;
+    FrameParts parts;
+    unsigned long long levelAllocations = 0, bareAllocations = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        unsigned long long before = allocations;
+        start = Clock::now();
+        counting = true;
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(bare, nullptr);
+        counting = false;
+        bareRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
+        bareAllocations += allocations - before;
+
+        before = allocations;
+        start = Clock::now();
+        counting = true;
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, &parts);
+        counting = false;
+        levelRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
+        levelAllocations += allocations - before;
+    }
+    const double frames = double(ROUNDS) * FRAMES_PER_ROUND;
+    std::string laterError;
+    const int frameErrors = errorsLogged(laterError);
+
+    std::printf("  init (fonts, first load, HUD)   %8.2f ms\n", initMilliseconds);
+    std::printf("  loadLevel (median of %d)         %8.2f ms   [", LOADS, median(loads));
+    for (double load : loads) std::printf(" %.1f", load);
+    std::printf(" ]\n");
+    std::printf("  bare frame (median of %d rounds) %8.3f ms\n", ROUNDS, median(bareRounds));
+    std::printf("  level frame (median)            %8.3f ms\n", median(levelRounds));
+    std::printf("  level frame parts (mean)        update %.3f, clear %.3f, render3D %.3f, render2D %.3f, "
+                "swap %.3f ms\n",
+                parts.update / frames, parts.clear / frames, parts.render3D / frames, parts.render2D / frames,
+                parts.swap / frames);
+    std::printf("  allocations per frame           level %.3f, bare %.3f\n", levelAllocations / frames,
+                bareAllocations / frames);
+    if (loadErrors) std::printf("  %d error(s) while loading, first: %s\n", loadErrors, firstError.c_str());
+    if (frameErrors) std::printf("  %d error(s) kept while playing, first: %s\n", frameErrors, laterError.c_str());
+    std::printf("%s%.3f %.4f %.4f %.4f %d\n", RESULT, median(loads), median(levelRounds), median(bareRounds),
+                levelAllocations / frames, loadErrors);
+    std::fflush(stdout);
+
+    game.release();
+    bare.release();
+    Log::clearEntries();
+    // What remains (the shared text shader, SDL) goes with the process.
+    std::_Exit(0);
+}
+
+// ---- The parent: every level -------------------------------------------------
+
+struct LevelResult {
+    std::string path, name;
+    bool measured = false;
+    std::string failure;
+    double load = 0, frame = 0, bare = 0, allocationsPerFrame = 0;
+    int loadErrors = 0;
+};
+
+std::vector<std::string> shippedLevels() {
+    std::vector<std::string> levels;
+    glob_t found;
+    if (glob("levels/gamma/level*.lvl", 0, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; ++i) levels.push_back(found.gl_pathv[i] + std::strlen("levels/"));
+        globfree(&found);
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+std::string shortName(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    return name.substr(0, name.rfind(".lvl"));
+}
+
+// Runs this program for one level; its rows are shown as they come.
+void runChild(const char* self, LevelResult& result) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        result.failure = "no pipe";
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::string option = "--level", level = result.path;
+    char* arguments[] = {const_cast<char*>(self), &option[0], &level[0], nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        result.failure = std::string("could not start: ") + std::strerror(spawned);
+        return;
+    }
+
+    std::string pending;
+    char buffer[4096];
+    ssize_t got;
+    auto takeLine = [&](const std::string& line) {
+        if (line.rfind(RESULT, 0) == 0) {
+            result.measured = std::sscanf(line.c_str() + std::strlen(RESULT), "%lf %lf %lf %lf %d", &result.load,
+                                          &result.frame, &result.bare, &result.allocationsPerFrame,
+                                          &result.loadErrors) == 5;
+            return;
+        }
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        pending.append(buffer, static_cast<size_t>(got));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            takeLine(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+    if (!pending.empty()) takeLine(pending);
+    close(pipeEnds[0]);
+
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        result.failure = std::string("the game ended by signal ") + strsignal(WTERMSIG(status));
+        result.measured = false;
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        result.failure = "the game exited with code " + std::to_string(WEXITSTATUS(status));
+        result.measured = false;
+    } else if (!result.measured) {
+        result.failure = "no result reported";
+    }
+}
+
+void printTarget(const std::string& metric, bool measured, double value, const char* op, double goal, bool met,
+                 int decimals) {
+    if (measured)
+        std::printf("target game/%s = %.*f (goal %s %g) %s\n", metric.c_str(), decimals, value, op, goal,
+                    met ? "met" : "missed");
+    else
+        std::printf("target game/%s = none (goal %s %g) missed\n", metric.c_str(), op, goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The machines this runs on have no sound card: OpenAL's silent backend, unless
+    // the caller chose a configuration.
+    if (!std::getenv("ALSOFT_CONF")) {
+        const char* conf = "/tmp/turbine-bench-game-alsoft.conf";
+        if (FILE* file = std::fopen(conf, "w")) {
+            std::fputs("[general]\ndrivers = null\n", file);
+            std::fclose(file);
+            setenv("ALSOFT_CONF", conf, 1);
+        }
+    }
+    // One level, as the children run it; "--finish" for profiling.
+    if (argc >= 3 && std::strcmp(argv[1], "--level") == 0)
+        return measureLevel(argv[2], argc > 3 && std::strcmp(argv[3], "--finish") == 0);
+
+    const std::vector<std::string> levels = shippedLevels();
+    if (levels.empty()) {
+        std::printf("game benchmark: no levels/gamma/level*.lvl in the working directory\n");
+        return 1;
+    }
+    std::printf("game benchmark: %zu levels, window %d x %d, %d rounds of %d frames at 1/60 s, "
+                "bare (Game base) and level alternating\n",
+                levels.size(), WIDTH, HEIGHT, ROUNDS, FRAMES_PER_ROUND);
+
+    std::vector<LevelResult> results;
+    for (const std::string& path : levels) {
+        LevelResult result;
+        result.path = path;
+        result.name = shortName(path);
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+        runChild("/proc/self/exe", result);
+        if (!result.failure.empty()) std::printf("  NOT MEASURED: %s\n", result.failure.c_str());
+        results.push_back(result);
+    }
+
+    std::printf("\n%-28s %10s %10s %10s %8s %12s\n", "level", "load ms", "frame ms", "bare ms", "ratio",
+                "allocs/frame");
+    for (const LevelResult& r : results) {
+        if (!r.measured) {
+            std::printf("%-28s %s\n", r.name.c_str(), r.failure.c_str());
+            continue;
+        }
+        std::printf("%-28s %10.2f %10.3f %10.3f %8.2f %12.3f%s\n", r.name.c_str(), r.load, r.frame, r.bare,
+                    r.frame / r.bare, r.allocationsPerFrame, r.loadErrors ? "  (errors while loading)" : "");
+    }
+    for (const LevelResult& r : results) {
+        const double ratio = r.measured && r.bare > 0 ? r.frame / r.bare : 0.0;
+        printTarget(r.name + "/frame-ratio-vs-bare", r.measured, ratio, "<=", GOAL_RATIO, ratio <= GOAL_RATIO, 2);
+        // A level that logs errors while loading did not load as written.
+        printTarget(r.name + "/load-ms", r.measured, r.load, "<=", GOAL_LOAD_MS,
+                    r.load <= GOAL_LOAD_MS && r.loadErrors == 0, 2);
+        printTarget(r.name + "/allocations-per-frame", r.measured, r.allocationsPerFrame, "<=", GOAL_ALLOCATIONS,
+                    r.allocationsPerFrame <= GOAL_ALLOCATIONS, 3);
+    }
+    return 0;
+}
