@@ -130,8 +130,10 @@ void PlaythroughRunner::perform(const Step& step) {
         for (int i = 0; i < step.frames && outcome == Outcome::Running; ++i) frame();
         break;
     case Step::Look:
-        pendingDX += step.dx;
-        pendingDY += step.dy;
+        // Its own frame, like a tap: two looks in a row are two movements.
+        pendingDX = step.dx;
+        pendingDY = step.dy;
+        frame();
         break;
     case Step::Click: {
         const uint8_t mask = static_cast<uint8_t>(SDL_BUTTON(step.button));
