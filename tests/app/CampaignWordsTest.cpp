@@ -258,8 +258,11 @@ TEST_F(CampaignWords, EveryStyleDrawsInItsColours) {
         const Pixel p = pixelAt(hue.where);
         const int c[3] = {p.r, p.g, p.b};
         EXPECT_GT(c[hue.channel], 40) << hue.what;
-        for (int other = 0; other < 3; ++other)
-            if (other != hue.channel) EXPECT_LT(c[other] * 2, c[hue.channel]) << hue.what;
+        for (int other = 0; other < 3; ++other) {
+            if (other != hue.channel) {
+                EXPECT_LT(c[other] * 2, c[hue.channel]) << hue.what;
+            }
+        }
     }
     // The exit's posts glow amber, brighter than anything lit around them.
     const Pixel post = pixelAt(glm::vec3(-1.05f, 1.3f, -9.54f));

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the level textures under data/textures/ (the box models repeat the
-# surface ones once per unit of length; the object models map them once per face):
+# surface ones once per unit of length, and the lit-tiled shader of the ground,
+# walls and trim styles repeats them once per metre on scaled blocks; the object
+# models map theirs once per face):
 #   floor.png   128x128 light floor tile with a fine grid      (wraps)
 #   wall.png    128x128 pale wall panels with seams             (wraps)
 #   panel.png   128x128 ceiling light panel: bright diffuser in a grey frame
