@@ -52,6 +52,9 @@ public:
     // The time-out in frames: as written, else the script's frames plus 10 s.
     int timeoutFrames() const;
 
+    // Where the level was named, for reports about it.
+    int levelLineNumber() const { return levelLine; }
+
     std::string fileName;
     std::string level;
     std::string expect;

@@ -92,7 +92,8 @@ bool PlaythroughRunner::start() {
         return false;
     }
     if (access(("levels/" + script.level).c_str(), R_OK) != 0) {
-        fail(script.fileName + ": the level " + script.level + " is not in " + options.dataDir + "/levels");
+        fail(script.fileName + ":" + std::to_string(script.levelLineNumber()) + ": the level " + script.level +
+             " is not in " + options.dataDir + "/levels");
         return false;
     }
     if (!TestSupport::GLContext::ensure(options.width, options.height)) {
@@ -104,6 +105,11 @@ bool PlaythroughRunner::start() {
     game.reset(new ObservedGame(script.level, *this));
     game->init(&window);
     game->activate();
+    if (!options.screenshotPath.empty()) {
+        // A picture exists even when the exit comes before the first drawn frame.
+        render();
+        captureScreen();
+    }
     readLog();
     if (outcome == Outcome::Running) checkLevel();
     return outcome == Outcome::Running;
@@ -296,7 +302,7 @@ void PlaythroughRunner::traceState() {
         << (player.noclip ? "  noclip" : "") << "\n";
 }
 
-std::string PlaythroughRunner::describeCollider(const void* collider) const {
+std::string PlaythroughRunner::describeCollider(const Physics::Collider* collider) const {
     const std::vector<Physics::Collider*>& all = game->level()->colliders;
     const auto found = std::find(all.begin(), all.end(), collider);
     if (found == all.end()) return "a collider";
