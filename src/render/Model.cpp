@@ -1,6 +1,9 @@
 // Model: the four draw paths and the frustum test.
 #include "render/Model.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "log/Log.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
@@ -33,8 +36,14 @@ void Model::addTexture(Texture* texture, const std::string& sampler) {
 
 bool Model::inFrustum(const View& view) {
     if (!view.culling) return true;
-    glm::vec3 center(getWorldMatrix()[3]);
-    float radius = mesh ? mesh->radius : 0.0f;
+    const glm::mat4& world = getWorldMatrix();
+    glm::vec3 center(world[3]);
+    // The mesh's radius grows with the longest axis of the world matrix: a unit
+    // cube scaled into a long floor must not vanish while its centre is out of view.
+    float axisSquared = std::max(glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                 std::max(glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                          glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))));
+    float radius = mesh ? mesh->radius * std::sqrt(axisSquared) : 0.0f;
     for (const glm::vec4& plane : view.frustumPlanes)
         if (-radius > glm::dot(glm::vec3(plane), center) + plane.w) return false;
     return true;

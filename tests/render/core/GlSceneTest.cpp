@@ -215,6 +215,20 @@ TEST_F(GlSceneTest, FrustumCullingDropsOffScreenModelsUntilSwitchedOff) {
     glDeleteQueries(1, &query);
 }
 
+// The levels build their boxes from one unit cube scaled to size: a long floor
+// whose centre lies behind the camera still reaches into view and must be drawn.
+TEST_F(GlSceneTest, CullingMeasuresAScaledModelAtItsScaledSize) {
+    auto red = makeColour(255, 0, 0);
+    auto style = makeStyle(lit.get(), red.get());
+    Group root(nullptr);
+    root.setStyle(style.get());
+    root.addLight(light.get());
+    Model* wide = addSquare(root, {20, 0, 0});
+    wide->setScale(44, 1, 1);  // spans x = -2 .. 42, across the middle of the view
+    frame(root);
+    expectLitColour(pixelAt({0, 0, 0}), true, false, false, "scaled model");
+}
+
 TEST_F(GlSceneTest, PhaseTintReachesThePixels) {
     auto white = makeColour(255, 255, 255);
     auto style = makeStyle(lit.get(), white.get());
