@@ -1,0 +1,186 @@
+#include "playthrough/PlayScript.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Playthrough {
+
+namespace {
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+bool toNumber(const std::string& word, double& value) {
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return errno == 0 && end != word.c_str() && *end == '\0' && std::isfinite(value);
+}
+
+bool toWholeNumber(const std::string& word, int& value) {
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != '\0' || parsed < -100000 || parsed > 100000) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+}  // namespace
+
+bool PlayScript::load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        fileName = path;
+        fault = path + ": cannot read the script";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path);
+}
+
+bool PlayScript::fail(int line, const std::string& message) {
+    fault = fileName + ":" + std::to_string(line) + ": " + message;
+    return false;
+}
+
+bool PlayScript::parse(const std::string& text, const std::string& name) {
+    *this = PlayScript();
+    fileName = name;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::vector<std::string> words = wordsOf(line);
+        if (!words.empty() && !parseLine(words, number)) return false;
+    }
+    // A missing line is reported at the end of the file, where it could be added.
+    const int end = number > 0 ? number : 1;
+    if (level.empty()) return fail(end, "no \"level\" line: which level does the script play?");
+    if (expect.empty()) return fail(end, "no \"expect\" line: which level must the exit ask for?");
+    return true;
+}
+
+bool PlayScript::parseSeconds(const std::string& word, int line, const std::string& command, int& frames) {
+    double seconds = 0.0;
+    if (!toNumber(word, seconds) || seconds < 0.0 || seconds > 24 * 3600.0)
+        return fail(line, command + " wants seconds of game time, not \"" + word + "\"");
+    frames = static_cast<int>(std::lround(seconds * FRAMES_PER_SECOND));
+    return true;
+}
+
+bool PlayScript::parseKeys(const std::vector<std::string>& words, int line, Step& step) {
+    if (words.size() < 2) return fail(line, words[0] + " wants at least one key");
+    for (size_t i = 1; i < words.size(); ++i) {
+        const int key = keyCode(words[i]);
+        if (key < 0) return fail(line, "unknown key \"" + words[i] + "\"");
+        step.keys.push_back(key);
+    }
+    return true;
+}
+
+bool PlayScript::parseLine(const std::vector<std::string>& words, int line) {
+    const std::string& command = words[0];
+    auto arguments = [&](size_t count, const char* what) {
+        if (words.size() == count + 1) return true;
+        return fail(line, command + " wants " + what);
+    };
+    Step step;
+    step.line = line;
+    if (command == "level" || command == "expect") {
+        if (!arguments(1, "one level path")) return false;
+        int& seen = command == "level" ? levelLine : expectLine;
+        if (seen) return fail(line, command + " was already given on line " + std::to_string(seen));
+        seen = line;
+        (command == "level" ? level : expect) = words[1];
+        return true;
+    }
+    if (command == "timeout") {
+        if (!arguments(1, "seconds of game time")) return false;
+        if (timeoutLine) return fail(line, "timeout was already given on line " + std::to_string(timeoutLine));
+        timeoutLine = line;
+        if (!parseSeconds(words[1], line, command, timeout)) return false;
+        if (timeout == 0) return fail(line, "a timeout of no time cannot pass");
+        return true;
+    }
+    if (command == "allow-deaths") {
+        if (!arguments(0, "no arguments")) return false;
+        allowDeaths = true;
+        return true;
+    }
+    if (command == "hold" || command == "release" || command == "tap") {
+        step.kind = command == "hold" ? Step::Hold : command == "release" ? Step::Release : Step::Tap;
+        if (!parseKeys(words, line, step)) return false;
+    } else if (command == "wait") {
+        step.kind = Step::Wait;
+        if (!arguments(1, "seconds of game time") || !parseSeconds(words[1], line, command, step.frames)) return false;
+    } else if (command == "look") {
+        step.kind = Step::Look;
+        if (!arguments(2, "two pixel counts: right and down")) return false;
+        if (!toWholeNumber(words[1], step.dx) || !toWholeNumber(words[2], step.dy))
+            return fail(line, "look wants whole pixel counts, not \"" + words[1] + " " + words[2] + "\"");
+    } else if (command == "click") {
+        step.kind = Step::Click;
+        if (words.size() > 2) return fail(line, "click wants at most a button (left, middle, right)");
+        const std::string button = words.size() == 2 ? words[1] : "left";
+        if (button == "left")
+            step.button = SDL_BUTTON_LEFT;
+        else if (button == "middle")
+            step.button = SDL_BUTTON_MIDDLE;
+        else if (button == "right")
+            step.button = SDL_BUTTON_RIGHT;
+        else
+            return fail(line, "unknown button \"" + button + "\" (left, middle, right)");
+    } else if (command == "screenshot") {
+        step.kind = Step::Screenshot;
+        if (!arguments(0, "no arguments")) return false;
+    } else {
+        return fail(line, "unknown command \"" + command + "\"");
+    }
+    steps.push_back(step);
+    return true;
+}
+
+int PlayScript::keyCode(const std::string& name) {
+    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+        return name[0];  // SDL's symbols of letters and digits are their characters
+    static const struct {
+        const char* name;
+        int key;
+    } named[] = {{"space", SDLK_SPACE},   {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT}, {"lctrl", SDLK_LCTRL},
+                 {"rctrl", SDLK_RCTRL},   {"escape", SDLK_ESCAPE}, {"tab", SDLK_TAB},       {"return", SDLK_RETURN}};
+    for (const auto& entry : named)
+        if (name == entry.name) return entry.key;
+    int number = 0;
+    if (name.size() >= 2 && name[0] == 'f' && toWholeNumber(name.substr(1), number) && number >= 1 && number <= 12 &&
+        name.substr(1) == std::to_string(number))
+        return SDLK_F1 + number - 1;
+    return -1;
+}
+
+int PlayScript::scriptFrames() const {
+    int frames = 0;
+    for (const Step& step : steps) {
+        if (step.kind == Step::Wait) frames += step.frames;
+        if (step.kind == Step::Tap || step.kind == Step::Click) frames += 1;
+    }
+    return frames;
+}
+
+int PlayScript::timeoutFrames() const {
+    return timeout >= 0 ? timeout : scriptFrames() + 10 * FRAMES_PER_SECOND;
+}
+
+}  // namespace Playthrough

@@ -1,0 +1,73 @@
+// PlayScript: a recorded playthrough of one level, read from a `.play` file.
+//
+// One command per line, `#` starts a comment:
+//   level PATH          the level to play (relative to the data folder's levels/)
+//   expect PATH         the level the game must switch to for the run to pass
+//   timeout SECONDS     game time before the run fails (default: script time + 10)
+//   allow-deaths        "You Died" records do not fail the run
+//   hold KEY...         key-down events, then the keys stay held
+//   release KEY...      key-up events
+//   tap KEY...          down for one frame, up in the next
+//   wait SECONDS        frames for that much game time
+//   look DX DY          mouse motion in pixels over the next frame
+//   click [BUTTON]      a button (left, middle, right; default left): down in the
+//                       next frame, up in the one after
+//   screenshot          the picture of the level is taken here
+// Faults are reported as "FILE:LINE: what is wrong".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Playthrough {
+
+// The frame time every playthrough runs at.
+constexpr int FRAMES_PER_SECOND = 60;
+
+struct Step {
+    enum Kind { Hold, Release, Tap, Wait, Look, Click, Screenshot };
+    Kind kind = Wait;
+    std::vector<int> keys;  // SDL key symbols (hold, release, tap)
+    int frames = 0;         // wait
+    int dx = 0, dy = 0;     // look
+    int button = 1;         // click: SDL button number
+    int line = 0;           // where the step was written
+};
+
+class PlayScript {
+public:
+    // Reads and parses the file; false with `error()` set on the first fault.
+    bool load(const std::string& path);
+    // Parses `text` as if read from `fileName` (named in error messages).
+    bool parse(const std::string& text, const std::string& fileName);
+    const std::string& error() const { return fault; }
+
+    // The SDL key symbol of a key name (a-z, 0-9, space, lshift, rshift, lctrl,
+    // rctrl, escape, tab, return, f1-f12), or -1.
+    static int keyCode(const std::string& name);
+
+    // Frames the steps take: waits, and one for each tap and click.
+    int scriptFrames() const;
+    // The time-out in frames: as written, else the script's frames plus 10 s.
+    int timeoutFrames() const;
+
+    std::string fileName;
+    std::string level;
+    std::string expect;
+    int timeout = -1;  // frames; -1: not written
+    bool allowDeaths = false;
+    std::vector<Step> steps;
+
+private:
+    bool fail(int line, const std::string& message);
+    bool parseLine(const std::vector<std::string>& words, int line);
+    bool parseKeys(const std::vector<std::string>& words, int line, Step& step);
+    bool parseSeconds(const std::string& word, int line, const std::string& command, int& frames);
+
+    std::string fault;
+    int levelLine = 0;
+    int expectLine = 0;
+    int timeoutLine = 0;
+};
+
+}  // namespace Playthrough

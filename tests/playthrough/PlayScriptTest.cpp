@@ -1,0 +1,118 @@
+// The .play script reader: a script using every command, and each kind of fault
+// reported with the file and line.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "playthrough/PlayScript.h"
+
+using Playthrough::PlayScript;
+using Playthrough::Step;
+
+namespace {
+
+TEST(PlayScript, ReadsEveryCommandWithItsLine) {
+    PlayScript script;
+    ASSERT_TRUE(script.parse("# a comment line\n"
+                             "level gamma/level01.lvl   # the level\n"
+                             "expect gamma/level02.lvl\n"
+                             "\n"
+                             "allow-deaths\n"
+                             "hold w lshift\n"
+                             "wait 1.5\n"
+                             "release w\n"
+                             "tap f12 space\n"
+                             "look 120 -30\n"
+                             "click\n"
+                             "click right\n"
+                             "screenshot\n",
+                             "a.play"))
+        << script.error();
+    EXPECT_EQ(script.level, "gamma/level01.lvl");
+    EXPECT_EQ(script.expect, "gamma/level02.lvl");
+    EXPECT_TRUE(script.allowDeaths);
+    ASSERT_EQ(script.steps.size(), 8u);
+    const Step& hold = script.steps[0];
+    EXPECT_EQ(hold.kind, Step::Hold);
+    EXPECT_EQ(hold.keys, (std::vector<int>{'w', SDLK_LSHIFT}));
+    EXPECT_EQ(hold.line, 6);
+    EXPECT_EQ(script.steps[1].kind, Step::Wait);
+    EXPECT_EQ(script.steps[1].frames, 90);
+    EXPECT_EQ(script.steps[2].kind, Step::Release);
+    EXPECT_EQ(script.steps[3].kind, Step::Tap);
+    EXPECT_EQ(script.steps[3].keys, (std::vector<int>{SDLK_F12, SDLK_SPACE}));
+    EXPECT_EQ(script.steps[4].kind, Step::Look);
+    EXPECT_EQ(script.steps[4].dx, 120);
+    EXPECT_EQ(script.steps[4].dy, -30);
+    EXPECT_EQ(script.steps[5].button, SDL_BUTTON_LEFT);
+    EXPECT_EQ(script.steps[6].button, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(script.steps[7].kind, Step::Screenshot);
+    EXPECT_EQ(script.steps[7].line, 13);
+    // The waits, a frame for the tap and one for each click, and ten seconds more.
+    EXPECT_EQ(script.scriptFrames(), 93);
+    EXPECT_EQ(script.timeoutFrames(), 93 + 600);
+}
+
+TEST(PlayScript, AWrittenTimeoutReplacesTheDefault) {
+    PlayScript script;
+    ASSERT_TRUE(script.parse("level a.lvl\nexpect b.lvl\ntimeout 90\nwait 100\n", "a.play")) << script.error();
+    EXPECT_EQ(script.timeoutFrames(), 90 * 60);
+    EXPECT_FALSE(script.allowDeaths);
+}
+
+TEST(PlayScript, FaultsNameTheFileAndLine) {
+    const std::string head = "level a.lvl\nexpect b.lvl\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {head + "jump\n", "s.play:3: unknown command \"jump\""},
+        {head + "hold w\nhold shft\n", "s.play:4: unknown key \"shft\""},
+        {head + "tap W\n", "s.play:3: unknown key \"W\""},
+        {head + "release\n", "s.play:3: release wants at least one key"},
+        {head + "wait soon\n", "s.play:3: wait wants seconds of game time, not \"soon\""},
+        {head + "wait -1\n", "s.play:3: wait wants seconds of game time, not \"-1\""},
+        {head + "wait 1s\n", "s.play:3: wait wants seconds of game time, not \"1s\""},
+        {head + "wait\n", "s.play:3: wait wants seconds of game time"},
+        {head + "timeout 0\n", "s.play:3: a timeout of no time cannot pass"},
+        {head + "timeout 5\ntimeout 6\n", "s.play:4: timeout was already given on line 3"},
+        {head + "look 10\n", "s.play:3: look wants two pixel counts: right and down"},
+        {head + "look 1.5 2\n", "s.play:3: look wants whole pixel counts, not \"1.5 2\""},
+        {head + "click twice\n", "s.play:3: unknown button \"twice\" (left, middle, right)"},
+        {head + "screenshot now\n", "s.play:3: screenshot wants no arguments"},
+        {head + "allow-deaths 3\n", "s.play:3: allow-deaths wants no arguments"},
+        {"level a.lvl\nlevel b.lvl\n", "s.play:2: level was already given on line 1"},
+        {"level a.lvl b.lvl\n", "s.play:1: level wants one level path"},
+        {"expect b.lvl\nwait 1\n", "s.play:2: no \"level\" line: which level does the script play?"},
+        {"level a.lvl\nwait 1\n# end\n", "s.play:3: no \"expect\" line: which level must the exit ask for?"},
+        {"", "s.play:1: no \"level\" line: which level does the script play?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlayScript script;
+        EXPECT_FALSE(script.parse(c.text, "s.play"));
+        EXPECT_EQ(script.error(), c.error);
+    }
+}
+
+TEST(PlayScript, KeyNames) {
+    const struct {
+        const char* name;
+        int key;
+    } cases[] = {{"a", 'a'},          {"z", 'z'},           {"0", '0'},           {"9", '9'},
+                 {"space", SDLK_SPACE}, {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT}, {"lctrl", SDLK_LCTRL},
+                 {"rctrl", SDLK_RCTRL}, {"escape", SDLK_ESCAPE}, {"tab", SDLK_TAB},     {"return", SDLK_RETURN},
+                 {"f1", SDLK_F1},      {"f10", SDLK_F10},     {"f12", SDLK_F12},     {"f13", -1},
+                 {"f0", -1},           {"f01", -1},           {"f", -1},             {"A", -1},
+                 {"shift", -1},        {"ab", -1},            {"", -1}};
+    for (const auto& c : cases) EXPECT_EQ(PlayScript::keyCode(c.name), c.key) << c.name;
+}
+
+TEST(PlayScript, AMissingFileIsAFault) {
+    PlayScript script;
+    EXPECT_FALSE(script.load("/nonexistent/x.play"));
+    EXPECT_EQ(script.error(), "/nonexistent/x.play: cannot read the script");
+}
+
+}  // namespace

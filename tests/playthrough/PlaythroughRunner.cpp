@@ -1,0 +1,319 @@
+#include "playthrough/PlaythroughRunner.h"
+
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "app/Loader2.h"
+#include "log/Log.h"
+#include "physics/Collider.h"
+#include "physics/RigidBody.h"
+#include "player/NewtonPlayer.h"
+#include "script/Interpreter.h"
+#include "support/GLContext.h"
+
+namespace Playthrough {
+
+namespace {
+
+const float FRAME_SECONDS = 1.0f / FRAMES_PER_SECOND;
+const int TRACE_FRAMES = FRAMES_PER_SECOND / 4;
+const char* const DEATH_CAPTION = "You Died";
+// The text shader fails validation at link time (its two sampler types share unit
+// 0 then) in every game: a fault of the text rendering, not of any level.
+const char* const TEXT_SHADER_CAPTION = "Linkingshaders/Font3";
+const char* const TEXT_SHADER_MESSAGE = "Invalid Shader Program";
+
+std::string fixed(float value, int decimals = 2) {
+    // No "-0.00" for a value that rounds to zero.
+    if (std::fabs(value) < 0.5f * std::pow(10.0f, static_cast<float>(-decimals))) value = 0.0f;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return text;
+}
+
+std::string triple(const glm::vec3& v, int decimals = 2) {
+    return fixed(v.x, decimals) + " " + fixed(v.y, decimals) + " " + fixed(v.z, decimals);
+}
+
+}  // namespace
+
+// The level game with the loading frame as a seam: the records logged before it
+// are the played level's, the ones after it the next level's.
+class ObservedGame : public Tutorials::Loader2 {
+public:
+    ObservedGame(const std::string& level, PlaythroughRunner& runner) : Loader2(level), runner(runner) {}
+
+protected:
+    void presentLoadingFrame() override {
+        runner.loadingFrame();
+        Loader2::presentLoadingFrame();
+    }
+
+private:
+    PlaythroughRunner& runner;
+};
+
+PlaythroughRunner::PlaythroughRunner(const PlayScript& script, RunOptions options, std::ostream& out)
+    : script(script), options(std::move(options)), out(out),
+      window(0, this->options.width, this->options.height, "playthrough", "") {}
+
+PlaythroughRunner::~PlaythroughRunner() {
+    if (game) game->release();
+    game.reset();
+    Log::clearEntries();
+}
+
+bool PlaythroughRunner::run() {
+    if (start()) {
+        for (const Step& step : script.steps) {
+            if (outcome != Outcome::Running) break;
+            perform(step);
+        }
+        // The script is over; the keys stay as it left them until the switch or the time-out.
+        while (outcome == Outcome::Running) frame();
+    }
+    if (outcome == Outcome::Passed) {
+        out << "passed: " << script.level << " asked for " << script.expect << " after " << seconds()
+            << " s of game time\n";
+        if (!options.screenshotPath.empty() && !saveScreenshot()) outcome = Outcome::Failed;
+    }
+    return outcome == Outcome::Passed;
+}
+
+bool PlaythroughRunner::start() {
+    if (chdir(options.dataDir.c_str()) != 0) {
+        fail("cannot enter the data folder " + options.dataDir);
+        return false;
+    }
+    if (access(("levels/" + script.level).c_str(), R_OK) != 0) {
+        fail(script.fileName + ": the level " + script.level + " is not in " + options.dataDir + "/levels");
+        return false;
+    }
+    if (!TestSupport::GLContext::ensure(options.width, options.height)) {
+        fail("no GL context: " + TestSupport::GLContext::error());
+        return false;
+    }
+    Log::setOutputMode(Log::OUTPUT_GL);
+    Log::clearEntries();
+    game.reset(new ObservedGame(script.level, *this));
+    game->init(&window);
+    game->activate();
+    readLog();
+    if (outcome == Outcome::Running) checkLevel();
+    return outcome == Outcome::Running;
+}
+
+void PlaythroughRunner::perform(const Step& step) {
+    switch (step.kind) {
+    case Step::Hold:
+    case Step::Release:
+    case Step::Tap:
+        for (int key : step.keys) {
+            const bool down = step.kind != Step::Release;
+            pending.push_back({down ? Event::KeyDown : Event::KeyUp, key});
+            keys[key] = down;
+        }
+        if (step.kind != Step::Tap) break;
+        frame();
+        for (int key : step.keys) {
+            pending.push_back({Event::KeyUp, key});
+            keys[key] = 0;
+        }
+        break;
+    case Step::Wait:
+        for (int i = 0; i < step.frames && outcome == Outcome::Running; ++i) frame();
+        break;
+    case Step::Look:
+        pendingDX += step.dx;
+        pendingDY += step.dy;
+        break;
+    case Step::Click: {
+        const uint8_t mask = static_cast<uint8_t>(SDL_BUTTON(step.button));
+        pending.push_back({Event::MouseDown, step.button});
+        buttons |= mask;
+        frame();
+        pending.push_back({Event::MouseUp, step.button});
+        buttons &= static_cast<uint8_t>(~mask);
+        break;
+    }
+    case Step::Screenshot:
+        render();
+        captureScreen();
+        screenTaken = true;
+        if (options.trace) out << seconds() << "  screenshot\n";
+        break;
+    }
+}
+
+// One frame in the main loop's order: the events, the input state, the update,
+// then (some frames) the drawing.
+void PlaythroughRunner::frame() {
+    if (frames >= script.timeoutFrames()) {
+        fail("time-out after " + seconds() + " s of game time: " + script.expect + " was not asked for; " +
+             playerPlace());
+        return;
+    }
+    for (const Event& event : pending) {
+        deliver(event);
+        if (outcome != Outcome::Running) return;
+    }
+    pending.clear();
+    readLog();
+
+    const int dx = pendingDX, dy = pendingDY;
+    pendingDX = pendingDY = 0;
+    game->setInput(keys, window.centerX + dx, window.centerY + dy, dx, dy, buttons);
+    game->update(FRAME_SECONDS);
+    ++frames;
+    readLog();
+    checkLevel();
+    if (outcome != Outcome::Running) return;
+
+    if (frames % options.renderEvery == 0) {
+        render();
+        // Without a screenshot step the picture is the last one drawn before the switch.
+        if (!options.screenshotPath.empty() && !screenTaken) captureScreen();
+        SDL_GL_SwapBuffers();
+        readLog();
+    }
+    if (options.trace && frames % TRACE_FRAMES == 0) traceState();
+}
+
+void PlaythroughRunner::deliver(const Event& event) {
+    switch (event.kind) {
+    case Event::KeyDown:
+        // What the window's loop does with these two instead of passing them on.
+        if (event.code == SDLK_ESCAPE)
+            fail("the script pressed Escape, which quits the game");
+        else if (event.code == SDLK_TAB)
+            game->activate();
+        else
+            game->keyDown(event.code);
+        break;
+    case Event::KeyUp: game->keyUp(event.code); break;
+    case Event::MouseDown: game->mouseDown(event.code); break;
+    case Event::MouseUp: game->mouseUp(event.code); break;
+    }
+    readLog();
+    if (outcome == Outcome::Running) checkLevel();
+}
+
+void PlaythroughRunner::render() {
+    game->clear();
+    game->render3D();
+    game->render2D();
+    glFinish();
+}
+
+void PlaythroughRunner::checkLevel() {
+    if (outcome != Outcome::Running) return;
+    const std::string& now = game->levelName();
+    if (now == script.level) return;
+    if (now == script.expect) {
+        outcome = Outcome::Passed;
+        return;
+    }
+    fail("the game switched to " + now + ", not to the expected " + script.expect + " (at " + seconds() + " s)");
+}
+
+void PlaythroughRunner::loadingFrame() {
+    readLog();
+    leftPlayedLevel = true;
+}
+
+void PlaythroughRunner::readLog() {
+    for (const LogEntry* entry : Log::entries()) readRecord(*entry);
+    Log::clearEntries();
+}
+
+void PlaythroughRunner::readRecord(const LogEntry& entry) {
+    const std::string line = std::string(Log::levelName(entry.level)) + " " + entry.caption + ": " + entry.message;
+    if (options.trace) out << seconds() << "  " << line << "\n";
+    if (entry.level != LOG_ERROR) return;
+    if (leftPlayedLevel) {
+        // The next level's faults are its own playthrough's to report.
+        out << "note: the next level logged " << line << "\n";
+        return;
+    }
+    if (script.allowDeaths && entry.caption == DEATH_CAPTION) return;
+    if (entry.caption == TEXT_SHADER_CAPTION && entry.message == TEXT_SHADER_MESSAGE) return;
+    fail("an error record at " + seconds() + " s in " + script.level + ": " + line);
+}
+
+void PlaythroughRunner::captureScreen() {
+    screen.resize(static_cast<size_t>(options.width) * options.height * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, options.width, options.height, GL_RGB, GL_UNSIGNED_BYTE, screen.data());
+}
+
+bool PlaythroughRunner::saveScreenshot() {
+    if (screen.empty()) {
+        out << "no frame was drawn for the screenshot\n";
+        return false;
+    }
+    ilInit();
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    bool saved = ilTexImage(static_cast<ILuint>(options.width), static_cast<ILuint>(options.height), 1, 3, IL_RGB,
+                            IL_UNSIGNED_BYTE, screen.data()) == IL_TRUE;
+    if (saved) {
+        ilEnable(IL_FILE_OVERWRITE);
+        saved = ilSave(IL_PNG, options.screenshotPath.c_str()) == IL_TRUE;
+    }
+    ilDeleteImages(1, &image);
+    if (!saved) {
+        out << "cannot write the screenshot " << options.screenshotPath << "\n";
+        return false;
+    }
+    out << "screenshot: " << options.screenshotPath << "\n";
+    return true;
+}
+
+void PlaythroughRunner::traceState() {
+    Physics::NewtonPlayer& player = *game->currentPlayer();
+    const glm::vec3 forward = player.forward();
+    const glm::mat4 head = player.head->getWorldMatrix();
+    const glm::vec3 view = -glm::normalize(glm::vec3(head[2]));
+    const float yaw = glm::degrees(std::atan2(forward.x, -forward.z));
+    const float pitchDown = -glm::degrees(std::asin(std::max(-1.0f, std::min(1.0f, view.y))));
+    const Physics::Collider* held = player.held;
+    out << seconds() << "  " << playerPlace() << "  yaw " << fixed(yaw, 1) << " pitch " << fixed(pitchDown, 1)
+        << "  own " << triple(static_cast<Physics::Collider&>(player).phase, 0) << "  gun "
+        << triple(player.gunPhase, 0) << "  held " << (held ? describeCollider(held) : "-") << "  looking at "
+        << (game->levelEnvironment().lookedAtCollider ? describeCollider(game->levelEnvironment().lookedAtCollider)
+                                                      : "-")
+        << (player.noclip ? "  noclip" : "") << "\n";
+}
+
+std::string PlaythroughRunner::describeCollider(const void* collider) const {
+    const std::vector<Physics::Collider*>& all = game->level()->colliders;
+    const auto found = std::find(all.begin(), all.end(), collider);
+    if (found == all.end()) return "a collider";
+    Physics::Collider& c = **found;
+    return "collider #" + std::to_string(found - all.begin()) + " at " + triple(glm::vec3(c.getWorldMatrix()[3]), 1) +
+           " phase " + triple(c.phase, 0);
+}
+
+std::string PlaythroughRunner::playerPlace() const {
+    Player& body = *game->currentPlayer();
+    return "in " + game->levelName() + " feet at " + triple(glm::vec3(body.getWorldMatrix()[3]));
+}
+
+std::string PlaythroughRunner::seconds() const { return fixed(static_cast<float>(frames) * FRAME_SECONDS); }
+
+void PlaythroughRunner::fail(const std::string& message) {
+    if (outcome != Outcome::Running) return;
+    outcome = Outcome::Failed;
+    out << "FAILED: " << message << "\n";
+}
+
+}  // namespace Playthrough

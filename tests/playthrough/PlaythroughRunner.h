@@ -1,0 +1,86 @@
+// PlaythroughRunner: plays a PlayScript in the real level game (Tutorials::Loader2
+// in a GL window) at a fixed frame time, delivering the script's input as the
+// window's main loop would, and decides the run: passed when the game switches to
+// the expected level, failed on a time-out, a switch elsewhere, or an error record.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Window.h"
+#include "playthrough/PlayScript.h"
+
+struct LogEntry;
+
+namespace Playthrough {
+
+class ObservedGame;
+
+struct RunOptions {
+    std::string dataDir;         // the game folder (levels/, shaders/, ...) to play in
+    bool trace = false;          // the player's state every 0.25 s and every record
+    std::string screenshotPath;  // a PNG of the screenshot step (or the last frame); empty: none
+    // Rendering every frame costs more than the rest of the frame on a software
+    // GL driver: frames are drawn every `renderEvery` frames and at screenshots.
+    int renderEvery = 4;
+    int width = 800, height = 600;
+};
+
+class PlaythroughRunner {
+public:
+    PlaythroughRunner(const PlayScript& script, RunOptions options, std::ostream& out);
+    ~PlaythroughRunner();
+
+    // Plays the script; true when the run passed. What happened is written to `out`.
+    bool run();
+
+private:
+    struct Event {
+        enum Kind { KeyDown, KeyUp, MouseDown, MouseUp } kind;
+        int code;
+    };
+    enum class Outcome { Running, Passed, Failed };
+
+    bool start();
+    void perform(const Step& step);
+    void frame();
+    void deliver(const Event& event);
+    void render();
+    void checkLevel();
+    // Reads the records logged since the last call (and frees them), failing the
+    // run on an error record of the played level.
+    void readLog();
+    void readRecord(const LogEntry& entry);
+    void captureScreen();
+    bool saveScreenshot();
+    void traceState();
+    void fail(const std::string& message);
+    std::string seconds() const;
+    std::string playerPlace() const;
+    std::string describeCollider(const void* collider) const;
+
+    friend class ObservedGame;
+    void loadingFrame();
+
+    const PlayScript& script;
+    RunOptions options;
+    std::ostream& out;
+    Window window;
+    std::unique_ptr<ObservedGame> game;
+    uint8_t keys[SDLK_LAST] = {};
+    std::vector<Event> pending;  // delivered at the start of the next frame
+    int pendingDX = 0, pendingDY = 0;
+    uint8_t buttons = 0;
+    int frames = 0;
+    Outcome outcome = Outcome::Running;
+    bool leftPlayedLevel = false;  // the records from here on are the next level's
+    std::vector<unsigned char> screen;  // the captured picture, RGB rows bottom up
+    bool screenTaken = false;           // by a screenshot step: kept
+};
+
+}  // namespace Playthrough

@@ -1,0 +1,133 @@
+// The runner's verdicts, from its exit code and report, on the fixture levels
+// (tests/data/playthrough/levels): it passes a level whose exit is reached and
+// fails the ones that never get there or log errors.
+#include <gtest/gtest.h>
+
+#include <IL/il.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/GameDriver.h"
+
+using TestSupport::CommandResult;
+using TestSupport::GameDriver;
+
+namespace {
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (GameDriver::currentDisplay().empty()) GTEST_SKIP() << "needs an X display";
+        char pattern[] = "/tmp/turbine-playthrough-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        for (const std::string& file : files) std::remove(file.c_str());
+        if (!folder.empty()) rmdir(folder.c_str());
+    }
+
+    std::string file(const std::string& name) {
+        files.push_back(folder + "/" + name);
+        return files.back();
+    }
+    // Runs `text` as a script on the fixture levels.
+    CommandResult play(const std::string& text, std::vector<std::string> extra = {}) {
+        const std::string script = file("test.play");
+        std::ofstream(script) << text;
+        std::vector<std::string> argv{PLAYTHROUGH_PROGRAM, script, "--data", PLAYTHROUGH_FIXTURE_DIR};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return TestSupport::runCommand(argv, std::chrono::seconds(120));
+    }
+
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(Runner, PassesWhenTheExitAsksForTheExpectedLevel) {
+    const CommandResult result = play("level walk.lvl\nexpect goal.lvl\nhold w\nwait 3\n");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(contains(result.output, "passed: walk.lvl asked for goal.lvl after ")) << result.output;
+}
+
+TEST_F(Runner, FailsWhenTheExpectedLevelIsNeverAskedFor) {
+    const CommandResult result = play("level walk.lvl\nexpect goal.lvl\ntimeout 1\nwait 0.5\n");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(contains(result.output, "FAILED: time-out after 1.00 s of game time: goal.lvl was not asked for; "
+                                        "in walk.lvl feet at 0.00 0.00 4.00"))
+        << result.output;
+}
+
+TEST_F(Runner, FailsWhenTheGameSwitchesToAnotherLevel) {
+    const CommandResult result = play("level walk.lvl\nexpect other.lvl\nhold w\nwait 3\n");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(contains(result.output, "FAILED: the game switched to goal.lvl, not to the expected other.lvl"))
+        << result.output;
+}
+
+TEST_F(Runner, FailsOnAnErrorRecordOfThePlayedLevel) {
+    // The level is completable: the error alone fails it.
+    const CommandResult result = play("level broken.lvl\nexpect goal.lvl\nhold w\nwait 3\n");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(contains(result.output, "FAILED: an error record at 0.00 s in broken.lvl: error Gun not defined: "
+                                        "broken.lvl: no group \"gun\", playing without a gun"))
+        << result.output;
+}
+
+// The fixture's start is beside the floor: the player falls out and is restarted.
+TEST_F(Runner, DeathsFailUnlessAllowed) {
+    const std::string head = "level fall.lvl\nexpect goal.lvl\ntimeout 5\n";
+    const CommandResult strict = play(head);
+    EXPECT_EQ(strict.exitCode, 1) << strict.output;
+    EXPECT_TRUE(contains(strict.output, "in fall.lvl: error You Died: Try again!")) << strict.output;
+    const CommandResult allowed = play(head + "allow-deaths\n");
+    EXPECT_EQ(allowed.exitCode, 1) << allowed.output;
+    EXPECT_TRUE(contains(allowed.output, "FAILED: time-out after 5.00 s")) << allowed.output;
+}
+
+TEST_F(Runner, AScriptFaultNamesTheFileAndLine) {
+    const CommandResult result = play("level walk.lvl\nexpect goal.lvl\nhold w\nhold shft\n");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(contains(result.output, "FAILED: " + folder + "/test.play:4: unknown key \"shft\"")) << result.output;
+}
+
+// Keys, Shift combinations and mouse motion reach the player as in the game: the
+// trace shows the gun's phase, the own phase and the heading they set.
+TEST_F(Runner, TheTraceShowsWhatTheInputDid) {
+    const CommandResult result = play("level walk.lvl\nexpect goal.lvl\ntimeout 1\n"
+                                      "tap 2\nhold lshift\ntap 3\nrelease lshift\nlook 300 -100\nwait 0.5\n",
+                                      {"--trace"});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(contains(result.output, "0.25  in walk.lvl feet at 0.00 0.00 4.00  yaw 30.0 pitch -10.0  own 0 0 1  "
+                                        "gun 0 1 0  held -  looking at "))
+        << result.output;
+}
+
+TEST_F(Runner, WritesTheScreenshotAsAPngOfTheWindowSize) {
+    const std::string png = file("shot.png");
+    const CommandResult result =
+        play("level walk.lvl\nexpect goal.lvl\nwait 0.2\nscreenshot\nhold w\nwait 3\n", {"--screenshot", png, "--size", "320x180"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ilInit();
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    ASSERT_EQ(ilLoad(IL_PNG, png.c_str()), IL_TRUE);
+    EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 320);
+    EXPECT_EQ(ilGetInteger(IL_IMAGE_HEIGHT), 180);
+    // A drawn level, not a blank frame: the rows differ from top to bottom.
+    ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
+    const ILubyte* pixels = ilGetData();
+    const size_t row = 320 * 3;
+    EXPECT_NE(std::string(pixels, pixels + row), std::string(pixels + 179 * row, pixels + 180 * row));
+    ilDeleteImages(1, &image);
+}
+
+}  // namespace

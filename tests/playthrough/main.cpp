@@ -1,0 +1,75 @@
+// playthrough SCRIPT [--data DIR] [--trace] [--screenshot PNG] [--render-every N] [--size WxH]
+// Plays a recorded input script in the level game; exit code 0 when the level's
+// exit asked for the expected level, 1 when the run failed, 2 on a usage fault.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "playthrough/PlayScript.h"
+#include "playthrough/PlaythroughRunner.h"
+
+namespace {
+
+int usage(const std::string& problem) {
+    std::cout << "playthrough: " << problem << "\n"
+              << "usage: playthrough SCRIPT [--data DIR] [--trace] [--screenshot PNG] [--render-every N] "
+                 "[--size WIDTHxHEIGHT]\n";
+    return 2;
+}
+
+// Paths given on the command line are meant from where the runner was started.
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* cwd = getcwd(nullptr, 0);
+    const std::string result = std::string(cwd ? cwd : ".") + "/" + path;
+    std::free(cwd);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Playthrough::RunOptions options;
+    options.dataDir = TURBINE_GAME_DIR;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--data" && hasValue) {
+            options.dataDir = absolute(argv[++i]);
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshotPath = absolute(argv[++i]);
+        } else if (arg == "--render-every" && hasValue) {
+            options.renderEvery = std::atoi(argv[++i]);
+            if (options.renderEvery < 1) return usage("--render-every wants a whole number of frames from 1");
+        } else if (arg == "--size" && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 || options.width < 16 ||
+                options.height < 16 || options.width > 4096 || options.height > 4096)
+                return usage("--size wants WIDTHxHEIGHT, e.g. 640x360");
+        } else if (arg.rfind("--", 0) == 0 || !scriptPath.empty()) {
+            return usage("unknown or incomplete argument \"" + arg + "\"");
+        } else {
+            scriptPath = arg;
+        }
+    }
+    if (scriptPath.empty()) return usage("no script given");
+
+    Playthrough::PlayScript script;
+    if (!script.load(scriptPath)) {
+        std::cout << "FAILED: " << script.error() << std::endl;
+        return 1;
+    }
+    bool passed = false;
+    {
+        Playthrough::PlaythroughRunner runner(script, options, std::cout);
+        passed = runner.run();
+    }
+    std::cout.flush();
+    return passed ? 0 : 1;
+}
