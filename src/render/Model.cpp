@@ -8,6 +8,9 @@
 #include "render/Texture.h"
 #include "render/View.h"
 
+#include <algorithm>
+#include <cmath>
+
 Model::Model() = default;
 
 Model::Model(Mesh* mesh_) : mesh(mesh_) {}
@@ -33,8 +36,14 @@ void Model::addTexture(Texture* texture, const std::string& sampler) {
 
 bool Model::inFrustum(const View& view) {
     if (!view.culling) return true;
-    glm::vec3 center(getWorldMatrix()[3]);
-    float radius = mesh ? mesh->radius : 0.0f;
+    const glm::mat4& world = getWorldMatrix();
+    glm::vec3 center(world[3]);
+    // The mesh's sphere grows with the model's largest scale: a wall made of a
+    // scaled unit cube must not vanish while its centre is off screen.
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                            glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                            glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+    float radius = mesh ? mesh->radius * scale : 0.0f;
     for (const glm::vec4& plane : view.frustumPlanes)
         if (-radius > glm::dot(glm::vec3(plane), center) + plane.w) return false;
     return true;
