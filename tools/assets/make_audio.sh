@@ -95,8 +95,9 @@ for fx in door plate exit; do oggenc -Q -q 1 -o "$out/$fx.ogg" "$work/$fx.wav"; 
 #      ARP_GAIN BASS_GAIN HATS REVERB
 # Plays the chords in `chords` over the roots in `bass` twice (the arpeggio goes
 # up the first time, down the second), a pad under each chord, and optional
-# ticking hats. Every note starts and ends at zero amplitude; the reverb's tail
-# is made seamless by rendering three passes and keeping the middle one.
+# ticking hats; arpeggio notes pass a lowpass at $arplow Hz. Every note starts
+# and ends at zero amplitude; the reverb's tail is made seamless by rendering
+# three passes and keeping the middle one.
 loop() {
   local name=$1 chord=$2 step=$3 arpvoice=$4 bassvoice=$5 basssteps=$6 padgain=$7 arpgain=$8 bassgain=$9
   local hats=${10} reverb=${11}
@@ -113,24 +114,24 @@ loop() {
         if [ "$bassvoice" = none ]; then
           low "$dir/b$(printf %04d $n).wav" trim 0 "$bassstep"
         else
-          low "$dir/b$(printf %04d $n).wav" synth "$bassstep" "$bassvoice" "${bass[$c]}" fade q 0.01 "$bassstep" "$(echo "$bassstep * 0.4" | bc -l)" gain "$bassgain"
+          low "$dir/b$(printf %04d $n).wav" synth "$bassstep" "$bassvoice" "${bass[$c]}" lowpass 700 fade q 0.01 "$bassstep" "$(echo "$bassstep * 0.4" | bc -l)" gain "$bassgain"
         fi
       done
       for ((k = 0; k < steps; k++)); do
         local count=${#notes[@]} i
         if [ $pass -eq 0 ]; then i=$((k % count)); else i=$((count - 1 - k % count)); fi
-        if [ "$arpvoice" = bells ] && [ $((k % 3)) -ne 0 ]; then
+        if [ "$arpvoice" = bells ] && [ $((k % 4)) -eq 1 -o $((k % 4)) -eq 3 ]; then
           low "$dir/a$(printf %04d $n)$(printf %03d $k).wav" trim 0 "$step"
         elif [ "$arpvoice" = bells ]; then
           low "$dir/a$(printf %04d $n)$(printf %03d $k).wav" synth "$step" sine "$(echo "${notes[$i]} * 2" | bc -l)" \
             fade q 0.005 "$step" "$(echo "$step * 0.9" | bc -l)" gain "$arpgain"
         else
-          low "$dir/a$(printf %04d $n)$(printf %03d $k).wav" synth "$step" "$arpvoice" "${notes[$i]}" \
+          low "$dir/a$(printf %04d $n)$(printf %03d $k).wav" synth "$step" "$arpvoice" "${notes[$i]}" lowpass "$arplow" \
             fade q 0.003 "$step" "$(echo "$step * 0.5" | bc -l)" gain "$arpgain"
         fi
         if [ "$hats" = 1 ]; then
           low "$dir/h$(printf %04d $n)$(printf %03d $k).wav" synth "$step" whitenoise highpass 7000 \
-            fade q 0.001 "$step" "$(echo "$step * 0.8" | bc -l)" gain $([ $((k % 2)) -eq 0 ] && echo -20 || echo -26)
+            fade q 0.001 "$step" "$(echo "$step * 0.8" | bc -l)" gain $([ $((k % 2)) -eq 0 ] && echo -30 || echo -36)
         fi
       done
       low "$dir/p$pass$c.wav" synth "$chord" sine "${notes[0]}" sine "${notes[1]}" sine "${notes[2]}" \
@@ -146,10 +147,11 @@ loop() {
   local length
   length=$(soxi -D "$dir/mix.wav")
   sox "$dir/mix.wav" "$dir/mix.wav" "$dir/mix.wav" "$dir/mix3.wav"
-  sox "$dir/mix3.wav" "$dir/loop.wav" reverb $reverb trim "$length" "$length" remix 1 gain -n -3
+  sox "$dir/mix3.wav" "$dir/loop.wav" reverb $reverb trim "$length" "$length" remix 1 gain -n -6
   oggenc -Q -q 0 -o "$out/$name.ogg" "$dir/loop.wav"
 }
 
+arplow=5000
 # Levels 01-02: calm. Cmaj7 Am7 Fmaj7 G, 3 s each, a slow plucked arpeggio.
 bass=(65.41 55.00 87.31 98.00)
 chords=("261.63 329.63 392.00 493.88" "220.00 261.63 329.63 392.00" "174.61 220.00 261.63 329.63" "196.00 246.94 293.66 392.00")
@@ -161,7 +163,9 @@ loop music_b 3 0.1875 triangle triangle 4 -24 -20 -9 0 "40 50 60"
 # Levels 05-06: tense. Em C Am B, 2.5 s each, pulsing eighth bass, hats, square arpeggio.
 bass=(82.41 65.41 55.00 61.74)
 chords=("329.63 392.00 493.88" "261.63 329.63 392.00" "220.00 261.63 329.63" "246.94 311.13 369.99")
+arplow=2200
 loop music_c 2.5 0.125 square sawtooth 10 -26 -26 -14 1 "30 40 50"
+arplow=5000
 # The particle level: airy. Slow pad chords, sparse high bells, long reverb, no bass.
 bass=(0 0 0 0)
 chords=("392.00 493.88 587.33" "329.63 392.00 493.88" "261.63 329.63 392.00" "293.66 369.99 440.00")

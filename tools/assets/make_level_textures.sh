@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the level textures under data/textures/ (the box models repeat the
-# surface ones once per unit of length; the object models map them once per face):
+# surface ones once per unit of length, and the lit-tiled shader of the ground,
+# walls and trim styles repeats them once per metre on scaled blocks; the object
+# models map theirs once per face):
 #   floor.png   128x128 light floor tile with a fine grid      (wraps)
 #   wall.png    128x128 pale wall panels with seams             (wraps)
 #   panel.png   128x128 ceiling light panel: bright diffuser in a grey frame
@@ -40,7 +42,7 @@ png() {
 # Floor: light grey, a fine grid every 16 px (12.5 cm), a darker seam at the tile edge.
 grid=()
 for p in 16 32 48 64 80 96 112; do grid+=(-draw "line $p,0 $p,127" -draw "line 0,$p 127,$p"); done
-png "$out/floor.png" -size 128x128 xc:'#c4c8cc' -stroke '#b3b8bd' -strokewidth 1 "${grid[@]}" \
+png "$out/floor.png" -size 128x128 xc:'#d0d4d8' -stroke '#bcc1c6' -strokewidth 1 "${grid[@]}" \
   -stroke '#a4aab0' -draw 'line 64,0 64,127' -draw 'line 0,64 127,64' \
   -stroke '#858b92' -strokewidth 2 -fill none -draw 'rectangle 0,0 127,127'
 
@@ -58,9 +60,9 @@ png "$out/panel.png" -size 128x128 xc:'#8a9097' -fill '#f6f9ff' -draw 'rectangle
   -stroke '#dfe6f0' -strokewidth 2 "${louvres[@]}"
 
 # Trim: dark metal, brushed along its length, bolts at the ends.
-png "$out/trim.png" -size 64x64 xc:'#2e3238' -seed 7 -attenuate 0.25 +noise Gaussian -motion-blur 0x12+0 \
-  -fill '#4a5058' -draw 'rectangle 0,0 63,3' -draw 'rectangle 0,60 63,63' \
-  -fill '#70777f' -draw 'circle 8,32 8,28' -draw 'circle 56,32 56,28'
+png "$out/trim.png" -size 64x64 xc:'#434951' -seed 7 -attenuate 0.25 +noise Gaussian -motion-blur 0x12+0 \
+  -fill '#6a727c' -draw 'rectangle 0,0 63,3' -draw 'rectangle 0,60 63,63' \
+  -fill '#8a939c' -draw 'circle 8,32 8,28' -draw 'circle 56,32 56,28'
 
 # Pressure plate: yellow and black hazard ring round a steel pad with an arrow down.
 png "$out/plate.png" -size 128x128 xc:'#f2c200' \
@@ -125,9 +127,10 @@ exit_art() {  # exit_art OUT BODY CHEVRON BANNER TEXT
     -font "$font" -fill "$5" -pointsize 46 -gravity northwest -annotate +24+6 'EXIT' \
     -draw 'polygon 170,22 206,22 206,12 236,32 206,52 206,42 170,42'
 }
-# Amber, not a phase colour: the exit never reads as something to shift.
-exit_art "$out/exit.png" '#ffa800' '#d87a00' '#ffffff' '#d85a00'
-exit_art "$out/exit_glow.png" '#402800' '#ffa800' '#ffffff' '#803000'
+# Amber, not a phase colour: the exit never reads as something to shift. The
+# banner is a lit sign: bright letters on black, glowing.
+exit_art "$out/exit.png" '#ffa800' '#d87a00' '#1c1c1c' '#ffd36a'
+exit_art "$out/exit_glow.png" '#3a2600' '#ffa800' '#000000' '#ffb000'
 
 # --- Signs -----------------------------------------------------------------
 
