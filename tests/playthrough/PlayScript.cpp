@@ -70,6 +70,8 @@ bool PlayScript::parse(const std::string& text, const std::string& name) {
     const int end = number > 0 ? number : 1;
     if (level.empty()) return fail(end, "no \"level\" line: which level does the script play?");
     if (expect.empty()) return fail(end, "no \"expect\" line: which level must the exit ask for?");
+    // The runner sees a switch by the level's name: a level reloading itself cannot be told apart.
+    if (expect == level) return fail(expectLine, "expect names the played level itself");
     return true;
 }
 
@@ -174,7 +176,7 @@ int PlayScript::scriptFrames() const {
     int frames = 0;
     for (const Step& step : steps) {
         if (step.kind == Step::Wait) frames += step.frames;
-        if (step.kind == Step::Tap || step.kind == Step::Click) frames += 1;
+        if (step.kind == Step::Tap || step.kind == Step::Look || step.kind == Step::Click) frames += 1;
     }
     return frames;
 }

@@ -9,7 +9,8 @@
 //   release KEY...      key-up events
 //   tap KEY...          down for one frame, up in the next
 //   wait SECONDS        frames for that much game time
-//   look DX DY          mouse motion in pixels over the next frame
+//   look DX DY          mouse motion in pixels over one frame (+x turns right,
+//                       +y looks down; 0.1 degree per pixel)
 //   click [BUTTON]      a button (left, middle, right; default left): down in the
 //                       next frame, up in the one after
 //   screenshot          the picture of the level is taken here
@@ -46,7 +47,7 @@ public:
     // rctrl, escape, tab, return, f1-f12), or -1.
     static int keyCode(const std::string& name);
 
-    // Frames the steps take: waits, and one for each tap and click.
+    // Frames the steps take: waits, and one for each tap, look and click.
     int scriptFrames() const;
     // The time-out in frames: as written, else the script's frames plus 10 s.
     int timeoutFrames() const;

@@ -48,9 +48,9 @@ TEST(PlayScript, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(script.steps[6].button, SDL_BUTTON_RIGHT);
     EXPECT_EQ(script.steps[7].kind, Step::Screenshot);
     EXPECT_EQ(script.steps[7].line, 13);
-    // The waits, a frame for the tap and one for each click, and ten seconds more.
-    EXPECT_EQ(script.scriptFrames(), 93);
-    EXPECT_EQ(script.timeoutFrames(), 93 + 600);
+    // The waits, a frame for the tap, the look and each click, and ten seconds more.
+    EXPECT_EQ(script.scriptFrames(), 94);
+    EXPECT_EQ(script.timeoutFrames(), 94 + 600);
 }
 
 TEST(PlayScript, AWrittenTimeoutReplacesTheDefault) {
@@ -86,6 +86,7 @@ TEST(PlayScript, FaultsNameTheFileAndLine) {
         {"level a.lvl b.lvl\n", "s.play:1: level wants one level path"},
         {"expect b.lvl\nwait 1\n", "s.play:2: no \"level\" line: which level does the script play?"},
         {"level a.lvl\nwait 1\n# end\n", "s.play:3: no \"expect\" line: which level must the exit ask for?"},
+        {"# again\nlevel a.lvl\nexpect a.lvl\n", "s.play:3: expect names the played level itself"},
         {"", "s.play:1: no \"level\" line: which level does the script play?"},
     };
     for (const Case& c : cases) {
@@ -104,7 +105,7 @@ TEST(PlayScript, KeyNames) {
                  {"space", SDLK_SPACE}, {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT}, {"lctrl", SDLK_LCTRL},
                  {"rctrl", SDLK_RCTRL}, {"escape", SDLK_ESCAPE}, {"tab", SDLK_TAB},     {"return", SDLK_RETURN},
                  {"f1", SDLK_F1},      {"f10", SDLK_F10},     {"f12", SDLK_F12},     {"f13", -1},
-                 {"f0", -1},           {"f01", -1},           {"f", -1},             {"A", -1},
+                 {"f0", -1},           {"f01", -1},           {"f", 'f'},             {"A", -1},
                  {"shift", -1},        {"ab", -1},            {"", -1}};
     for (const auto& c : cases) EXPECT_EQ(PlayScript::keyCode(c.name), c.key) << c.name;
 }

@@ -104,6 +104,11 @@ bool PlaythroughRunner::start() {
     game.reset(new ObservedGame(script.level, *this));
     game->init(&window);
     game->activate();
+    if (!options.screenshotPath.empty()) {
+        // A picture exists even when the exit comes before the first drawn frame.
+        render();
+        captureScreen();
+    }
     readLog();
     if (outcome == Outcome::Running) checkLevel();
     return outcome == Outcome::Running;
@@ -130,8 +135,10 @@ void PlaythroughRunner::perform(const Step& step) {
         for (int i = 0; i < step.frames && outcome == Outcome::Running; ++i) frame();
         break;
     case Step::Look:
-        pendingDX += step.dx;
-        pendingDY += step.dy;
+        // Its own frame, like a tap: two looks in a row are two movements.
+        pendingDX = step.dx;
+        pendingDY = step.dy;
+        frame();
         break;
     case Step::Click: {
         const uint8_t mask = static_cast<uint8_t>(SDL_BUTTON(step.button));
@@ -294,7 +301,7 @@ void PlaythroughRunner::traceState() {
         << (player.noclip ? "  noclip" : "") << "\n";
 }
 
-std::string PlaythroughRunner::describeCollider(const void* collider) const {
+std::string PlaythroughRunner::describeCollider(const Physics::Collider* collider) const {
     const std::vector<Physics::Collider*>& all = game->level()->colliders;
     const auto found = std::find(all.begin(), all.end(), collider);
     if (found == all.end()) return "a collider";

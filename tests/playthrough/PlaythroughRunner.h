@@ -16,6 +16,9 @@
 #include "playthrough/PlayScript.h"
 
 struct LogEntry;
+namespace Physics {
+class Collider;
+}
 
 namespace Playthrough {
 
@@ -62,7 +65,7 @@ private:
     void fail(const std::string& message);
     std::string seconds() const;
     std::string playerPlace() const;
-    std::string describeCollider(const void* collider) const;
+    std::string describeCollider(const Physics::Collider* collider) const;
 
     friend class ObservedGame;
     void loadingFrame();

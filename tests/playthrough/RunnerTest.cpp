@@ -110,24 +110,30 @@ TEST_F(Runner, TheTraceShowsWhatTheInputDid) {
         << result.output;
 }
 
+// With a screenshot line the picture is taken there, else it is the last frame
+// drawn before the switch.
 TEST_F(Runner, WritesTheScreenshotAsAPngOfTheWindowSize) {
-    const std::string png = file("shot.png");
-    const CommandResult result =
-        play("level walk.lvl\nexpect goal.lvl\nwait 0.2\nscreenshot\nhold w\nwait 3\n", {"--screenshot", png, "--size", "320x180"});
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    ilInit();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ASSERT_EQ(ilLoad(IL_PNG, png.c_str()), IL_TRUE);
-    EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 320);
-    EXPECT_EQ(ilGetInteger(IL_IMAGE_HEIGHT), 180);
-    // A drawn level, not a blank frame: the rows differ from top to bottom.
-    ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
-    const ILubyte* pixels = ilGetData();
-    const size_t row = 320 * 3;
-    EXPECT_NE(std::string(pixels, pixels + row), std::string(pixels + 179 * row, pixels + 180 * row));
-    ilDeleteImages(1, &image);
+    for (const char* shot : {"screenshot\n", ""}) {
+        SCOPED_TRACE(shot);
+        const std::string png = file("shot.png");
+        std::remove(png.c_str());
+        const CommandResult result = play(std::string("level walk.lvl\nexpect goal.lvl\nwait 0.2\n") + shot + "hold w\nwait 3\n",
+                                          {"--screenshot", png, "--size", "320x180"});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        ilInit();
+        ILuint image = 0;
+        ilGenImages(1, &image);
+        ilBindImage(image);
+        ASSERT_EQ(ilLoad(IL_PNG, png.c_str()), IL_TRUE);
+        EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 320);
+        EXPECT_EQ(ilGetInteger(IL_IMAGE_HEIGHT), 180);
+        // A drawn level, not a blank frame: the rows differ from top to bottom.
+        ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
+        const ILubyte* pixels = ilGetData();
+        const size_t row = 320 * 3;
+        EXPECT_NE(std::string(pixels, pixels + row), std::string(pixels + 179 * row, pixels + 180 * row));
+        ilDeleteImages(1, &image);
+    }
 }
 
 }  // namespace

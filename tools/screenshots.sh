@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Plays every level's playthrough (tests/playthrough/*.play) and keeps the frame
+# of its `screenshot` line (without one: the last frame before the exit) as
+# docs/screenshots/<level>.png, 640x360 and cut to a palette so that each stays
+# small. Levels whose playthrough fails keep their old picture; the script then
+# ends with status 1. Usage: tools/screenshots.sh [LEVEL ...] (default: all).
+# BUILD selects the build folder (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${BUILD:-build}"
+out=docs/screenshots
+size=640x360
+
+cmake --build "$build" --target playthrough >/dev/null
+export ALSOFT_CONF="${ALSOFT_CONF:-$PWD/tests/data/openal-null.conf}"
+# One virtual display for every level when there is none.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
+fi
+
+scripts=()
+if [ $# -eq 0 ]; then
+  scripts=(tests/playthrough/*.play)
+else
+  for level in "$@"; do scripts+=("tests/playthrough/$level.play"); done
+fi
+
+mkdir -p "$out"
+raw=$(mktemp --suffix=.png)
+trap 'rm -f "$raw"' EXIT
+failed=()
+for script in "${scripts[@]}"; do
+  level=$(basename "$script" .play)
+  if ! "$build/tests/playthrough/playthrough" "$script" --size "$size" --screenshot "$raw" >"$raw.log" 2>&1; then
+    echo "screenshots: $level failed:" >&2
+    grep FAILED "$raw.log" >&2 || tail -5 "$raw.log" >&2
+    failed+=("$level")
+    continue
+  fi
+  # A palette of 256 colours keeps a picture near 100 KB instead of 400.
+  if command -v pngquant >/dev/null; then
+    pngquant --force --speed 1 --output "$out/$level.png" 256 "$raw"
+  else
+    convert "$raw" -strip -dither FloydSteinberg -colors 256 "PNG8:$out/$level.png"
+  fi
+  echo "screenshots: $out/$level.png ($(( $(stat -c %s "$out/$level.png") / 1024 )) KB)"
+done
+rm -f "$raw.log"
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "screenshots: no new picture for ${failed[*]}" >&2
+  exit 1
+fi
