@@ -38,12 +38,12 @@ bool Model::inFrustum(const View& view) {
     if (!view.culling) return true;
     const glm::mat4& world = getWorldMatrix();
     glm::vec3 center(world[3]);
-    // The mesh's radius grows with the longest axis of the world matrix: a unit
-    // cube scaled into a long floor must not vanish while its centre is out of view.
-    float axisSquared = std::max(glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
-                                 std::max(glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
-                                          glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))));
-    float radius = mesh ? mesh->radius * std::sqrt(axisSquared) : 0.0f;
+    // The mesh's sphere grows with the model's largest scale: a wall made of a
+    // scaled unit cube must not vanish while its centre is off screen.
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                            glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                            glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+    float radius = mesh ? mesh->radius * scale : 0.0f;
     for (const glm::vec4& plane : view.frustumPlanes)
         if (-radius > glm::dot(glm::vec3(plane), center) + plane.w) return false;
     return true;

@@ -76,6 +76,24 @@ TEST(ViewTest, ModelFrustumTestUsesTheBoundingSphere) {
     EXPECT_TRUE(model.inFrustum(view));
 }
 
+TEST(ViewTest, ModelFrustumTestGrowsTheSphereWithTheModelsScale) {
+    // A unit cube stretched into a wall 13 long: its centre is far outside the
+    // right plane, but its end reaches into view and must be drawn.
+    Camera camera;
+    View view(&camera, glm::perspective(glm::radians(90.0f), 1.0f, 1.0f, 100.0f), 1.0f);
+    view.update(0.0f);
+    view.computeFrustumPlanes();
+    Mesh mesh;
+    mesh.radius = 0.8660254f;  // the unit cube's corner
+    Model wall(&mesh);
+    wall.setLocalMatrix(glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(9, 0, -3)), glm::vec3(13, 4, 0.5f)));
+    EXPECT_TRUE(wall.inFrustum(view));
+    // A shrunk model's sphere shrinks with it: just off screen, it is culled.
+    Model pebble(&mesh);
+    pebble.setLocalMatrix(glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, 0, -3)), glm::vec3(0.1f)));
+    EXPECT_FALSE(pebble.inFrustum(view));
+}
+
 TEST(ViewTest, MainViewScreenMatrixMapsPixelsToClipSpace) {
     Camera camera;
     View view(&camera, glm::mat4(1.0f), 800.0f, 600.0f);
