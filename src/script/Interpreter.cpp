@@ -94,6 +94,9 @@ void Interpreter::run(const StatementList& list) {
     unsigned count = static_cast<unsigned>(list.size());
     unsigned index = 0;
     unsigned runStart = 0;  // first statement of the straight run now going on
+    // The budget lives in a register while the run goes on; only statements
+    // dispatched virtually (which may start nested runs) see the member.
+    std::int64_t left = statementsLeft;
     const int baseFrame = callFrameCount;
     static void* const targets[] = {
         &&hotNone,
@@ -116,10 +119,10 @@ void Interpreter::run(const StatementList& list) {
 #define TURBINE_JUMP(execute)                                                    \
     {                                                                            \
         const unsigned offset = static_cast<unsigned>(execute);                  \
-        statementsLeft -= static_cast<std::int64_t>(index + 1u - runStart);      \
+        left -= static_cast<std::int64_t>(index + 1u - runStart);                \
         index += offset + 1u;                                                    \
         runStart = index;                                                        \
-        if (statementsLeft < 0) goto budgetSpent;                                \
+        if (left < 0) goto budgetSpent;                                          \
         if (index >= count) goto listLeft;                                       \
         goto* targets[hot[index]];                                               \
     }
@@ -127,9 +130,13 @@ void Interpreter::run(const StatementList& list) {
 
         goto* targets[hot[0]];
 
-    hotNone:
+    hotNone: {
         statement = statements[index];
-        TURBINE_JUMP(statement->execute(*this))
+        statementsLeft = left;
+        const int jump = statement->execute(*this);
+        left = statementsLeft;
+        TURBINE_JUMP(jump)
+    }
 #define TURBINE_HOT_STEP(Class)        \
     hot##Class:                        \
         statement = statements[index]; \
@@ -146,8 +153,8 @@ void Interpreter::run(const StatementList& list) {
     hotCall: {
         statement = statements[index];
         if (runDepth >= MAX_RUN_DEPTH) throw Ast::Exception(statement, "Recursion too deep");
-        statementsLeft -= static_cast<std::int64_t>(index + 1u - runStart);
-        if (statementsLeft < 0) goto budgetSpent;
+        left -= static_cast<std::int64_t>(index + 1u - runStart);
+        if (left < 0) goto budgetSpent;
         const StatementList& word = *static_cast<Ast::Call*>(statement)->word;
         ++runDepth;
         // Field by field: a whole-struct copy goes through a stack temporary and stalls.
@@ -168,7 +175,7 @@ void Interpreter::run(const StatementList& list) {
         throw Ast::Exception(statement, "Statement budget spent");
 
     listEnded:
-        statementsLeft -= static_cast<std::int64_t>(index - runStart);
+        left -= static_cast<std::int64_t>(index - runStart);
     listLeft:
         if (callFrameCount > baseFrame) {
             const CallFrame& caller = callFrames[--callFrameCount];
@@ -180,14 +187,17 @@ void Interpreter::run(const StatementList& list) {
             --runDepth;
             goto* targets[hot[index]];
         }
+        statementsLeft = left;
 #undef TURBINE_AS
 #undef TURBINE_JUMP
 #undef TURBINE_STEP
     } catch (const Ast::StackUnderflowException& underflow) {
         Ast::Statement* failing = statements[index];
+        statementsLeft = std::min(left, statementsLeft);  // the smaller: a nested run may have spent more
         unwindCalls(baseFrame);
         throw Ast::Exception(failing, underflow);
     } catch (...) {
+        statementsLeft = std::min(left, statementsLeft);
         unwindCalls(baseFrame);
         throw;
     }
