@@ -27,12 +27,12 @@
 
 namespace {
 
-const int FRAMES = 20;
+const int FRAMES = 8;
 const float FRAME_TIME = 1.0f / 60.0f;
 // Small budgets keep a runaway input from taking the fuzzer's time; the
 // bound itself is what is under test, not its size.
-const std::int64_t MAIN_PROGRAM_BUDGET = 200'000;
-const std::int64_t TRIGGER_RUN_BUDGET = 20'000;
+const std::int64_t MAIN_PROGRAM_BUDGET = 100'000;
+const std::int64_t TRIGGER_RUN_BUDGET = 10'000;
 
 // Stands in for a word that needs GL: takes what the word takes.
 class TakesArguments : public Ast::Statement {

@@ -7,6 +7,7 @@
 #include "LevelRun.h"
 #include "log/Log.h"
 #include "script/Compiler.h"
+#include "script/TriggerWords.h"
 
 using ScriptTest::LevelPlay;
 using ScriptTest::logLines;
@@ -104,4 +105,14 @@ TEST(StatementBudget, EveryTriggerRunGetsItsOwnBudgetAndTheFrameGoesOn) {
     EXPECT_EQ(level.variable("runs"), 3.0f);
     EXPECT_EQ(logLines(), (Lines(3, "error|Statement budget spent|loop - budget.lvl:4")));
     EXPECT_EQ(level.interpreter->runDepth, 0);
+}
+
+// A trigger word that makes a trigger of itself doubles the triggers every
+// frame; the level stops at the bound, reports reaching it once, and goes on.
+TEST(StatementBudget, TriggersThatMakeTriggersStopAtTheBound) {
+    LevelPlay level("spawn.lvl", ": spawn s\" spawn\" permanent-trigger ;\ns\" spawn\" permanent-trigger\n");
+    level.frames(16);  // 2^16 triggers without the bound
+    EXPECT_EQ(level.interpreter->triggers.size(), Ast::TriggerNew::MAX_TRIGGERS);
+    EXPECT_EQ(logLines(), (Lines{"error|Too many triggers|permanent-trigger - spawn.lvl:1: the level has 10000, "
+                                 "further ones are refused"}));
 }
