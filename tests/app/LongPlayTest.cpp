@@ -16,6 +16,7 @@
 #include "app/Loader2.h"
 #include "app/Window.h"
 #include "log/Log.h"
+#include "script/Interpreter.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST(LongPlay, AHundredLevelSwitchesByF12AndLoadLevelLeaveNothingBehind) {
     }
     afterHundredth = residentKilobytes();
     frame(true);
-    EXPECT_EQ(game.level()->triggers.size(), 1u);
+    EXPECT_EQ(game.level()->triggers.size(), 2u);  // tick and near, no more
 
     // The kept log records stay bounded while every frame logs.
     EXPECT_LE(Log::entries().size(), 10000u);
