@@ -30,7 +30,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const CAPTION_PATTERN = "^Turbine - A Game Between Phases";
+#if defined(__SANITIZE_ADDRESS__)
+const std::chrono::seconds LOAD_TIMEOUT(180);  // the sanitizer build runs the runaway rows far slower
+#else
 const std::chrono::seconds LOAD_TIMEOUT(60);
+#endif
 
 // A copy of the game's data folder with the fault table's start level.
 class DataCopy {
