@@ -124,7 +124,9 @@ TEST(LongPlay, AHundredLevelSwitchesByF12AndLoadLevelLeaveNothingBehind) {
     EXPECT_LE(Log::entries().size(), 10000u);
     std::printf("resident memory after switch 10: %ld kB, after switch 100: %ld kB (%+.2f%%)\n", afterTenth,
                 afterHundredth, 100.0 * (afterHundredth - afterTenth) / afterTenth);
-    if (MEMORY_FIGURES_MEAN_SOMETHING) EXPECT_LE(afterHundredth, afterTenth * 105 / 100);
+    if (MEMORY_FIGURES_MEAN_SOMETHING) {
+        EXPECT_LE(afterHundredth, afterTenth * 105 / 100);
+    }
     game.release();
     Log::clearEntries();
 }
