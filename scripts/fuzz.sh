@@ -5,7 +5,9 @@
 # The build (clang, AddressSanitizer, UndefinedBehaviorSanitizer) lives in
 # build-fuzz. The committed seeds in fuzz/corpus/NAME are only read; what the
 # fuzzer finds new goes to build-fuzz/corpus/NAME, crashes to build-fuzz/findings/NAME.
-# Runs at the lowest priority with one job: the machine is shared.
+# Runs at the lowest priority with one job: the machine is shared. The time-out
+# per input is wall time: a level that fails 1000 nested execute runs in every
+# frame takes seconds of it under AddressSanitizer on a loaded machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,5 +35,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_CONF="${ALSOFT_CONF:-$PWD/tests/data/openal-null.conf}"
 # The game's folder, so a model's mtllib finds what a level's would.
 cd "$build/game"
-exec nice -n 19 "../fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+exec nice -n 19 "../fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="../findings/$name/" "../corpus/$name" "../../fuzz/corpus/$name"
