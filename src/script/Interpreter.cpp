@@ -1,6 +1,8 @@
 // Interpreter: the runner, load finishing and the release of a level's objects.
 #include "script/Interpreter.h"
 
+#include <algorithm>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "log/Log.h"
@@ -91,6 +93,10 @@ void Interpreter::run(const StatementList& list) {
     const Ast::HotStatement* hot = list.hotData();
     unsigned count = static_cast<unsigned>(list.size());
     unsigned index = 0;
+    unsigned runStart = 0;  // first statement of the straight run now going on
+    // The budget lives in a register while the run goes on; only statements
+    // dispatched virtually (which may start nested runs) see the member.
+    std::int64_t left = statementsLeft;
     const int baseFrame = callFrameCount;
     static void* const targets[] = {
         &&hotNone,
@@ -108,17 +114,29 @@ void Interpreter::run(const StatementList& list) {
     ++index;                  \
     goto* targets[hot[index]];
         // A jump before the start wraps to a large unsigned index and ends the list too.
-#define TURBINE_JUMP(execute)                     \
-    index += static_cast<unsigned>(execute) + 1u; \
-    if (index >= count) goto listEnded;           \
-    goto* targets[hot[index]];
+        // Statements are counted per straight run when control leaves it (at each
+        // jump, taken or not, call and list end), never per step.
+#define TURBINE_JUMP(execute)                                                    \
+    {                                                                            \
+        const unsigned offset = static_cast<unsigned>(execute);                  \
+        left -= static_cast<std::int64_t>(index + 1u - runStart);                \
+        index += offset + 1u;                                                    \
+        runStart = index;                                                        \
+        if (left < 0) goto budgetSpent;                                          \
+        if (index >= count) goto listLeft;                                       \
+        goto* targets[hot[index]];                                               \
+    }
 #define TURBINE_AS(Class) static_cast<Ast::Class*>(statement)->Ast::Class::execute(*this)
 
         goto* targets[hot[0]];
 
-    hotNone:
+    hotNone: {
         statement = statements[index];
-        TURBINE_JUMP(statement->execute(*this))
+        statementsLeft = left;
+        const int jump = statement->execute(*this);
+        left = statementsLeft;
+        TURBINE_JUMP(jump)
+    }
 #define TURBINE_HOT_STEP(Class)        \
     hot##Class:                        \
         statement = statements[index]; \
@@ -135,6 +153,8 @@ void Interpreter::run(const StatementList& list) {
     hotCall: {
         statement = statements[index];
         if (runDepth >= MAX_RUN_DEPTH) throw Ast::Exception(statement, "Recursion too deep");
+        left -= static_cast<std::int64_t>(index + 1u - runStart);
+        if (left < 0) goto budgetSpent;
         const StatementList& word = *static_cast<Ast::Call*>(statement)->word;
         ++runDepth;
         // Field by field: a whole-struct copy goes through a stack temporary and stalls.
@@ -147,27 +167,37 @@ void Interpreter::run(const StatementList& list) {
         hot = word.hotData();
         count = static_cast<unsigned>(word.size());
         index = 0;
+        runStart = 0;
         goto* targets[hot[0]];
     }
 
+    budgetSpent:
+        throw Ast::Exception(statement, "Statement budget spent");
+
     listEnded:
+        left -= static_cast<std::int64_t>(index - runStart);
+    listLeft:
         if (callFrameCount > baseFrame) {
             const CallFrame& caller = callFrames[--callFrameCount];
             statements = caller.statements;
             hot = caller.hot;
             count = caller.count;
             index = caller.index + 1;
+            runStart = index;
             --runDepth;
             goto* targets[hot[index]];
         }
+        statementsLeft = left;
 #undef TURBINE_AS
 #undef TURBINE_JUMP
 #undef TURBINE_STEP
     } catch (const Ast::StackUnderflowException& underflow) {
         Ast::Statement* failing = statements[index];
+        statementsLeft = std::min(left, statementsLeft);  // the smaller: a nested run may have spent more
         unwindCalls(baseFrame);
         throw Ast::Exception(failing, underflow);
     } catch (...) {
+        statementsLeft = std::min(left, statementsLeft);
         unwindCalls(baseFrame);
         throw;
     }
@@ -178,14 +208,20 @@ void Interpreter::unwindCalls(int baseFrame) {
     callFrameCount = baseFrame;
 }
 
-bool Interpreter::runReporting(const StatementList& list) {
+bool Interpreter::runReporting(const StatementList& list, std::int64_t statementBudget) {
+    // A run started from inside another one (a trigger word run by a word) spends the outer budget.
+    const std::int64_t outerLeft = statementsLeft;
+    statementsLeft = std::min(statementBudget, outerLeft);
+    bool finished = true;
     try {
         run(list);
-        return true;
     } catch (const Ast::Exception& exception) {
         Log::error(exception.message, exception.statementText());
-        return false;
+        finished = false;
     }
+    const std::int64_t spent = std::min(statementBudget, outerLeft) - statementsLeft;
+    statementsLeft = outerLeft == std::numeric_limits<std::int64_t>::max() ? outerLeft : outerLeft - spent;
+    return finished;
 }
 
 void Interpreter::finishLoad() {

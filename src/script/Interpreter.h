@@ -8,6 +8,8 @@
 // on lets the triggers run word bodies with run.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +42,12 @@ class Interpreter {
 public:
     // Deepest nesting of word runs (calls, execute) before a run is abandoned.
     static constexpr int MAX_RUN_DEPTH = 1000;
+    // Statements a top-level run may execute before it is abandoned, so that a
+    // loop that never ends cannot freeze the game: generous for a level's main
+    // program (it builds the level once), tighter for one trigger word run
+    // (it runs every frame). Roughly a second and a hundredth of a second.
+    static constexpr std::int64_t MAIN_PROGRAM_STATEMENT_BUDGET = 200'000'000;
+    static constexpr std::int64_t TRIGGER_RUN_STATEMENT_BUDGET = 2'000'000;
 
     Ast::Stack<int> intStack;              // flags (-1/0), addresses, loop limits and indices
     Ast::Stack<float> floatStack;
@@ -93,6 +101,12 @@ public:
     std::vector<std::unique_ptr<Texture>> replacedTextures;
     std::vector<std::unique_ptr<Transform>> replacedNamedTransforms;
     int runDepth = 0;                              // nesting of word runs (calls, execute)
+    // The budgets in force (tools that run many levels lower them).
+    std::int64_t mainProgramBudget = MAIN_PROGRAM_STATEMENT_BUDGET;
+    std::int64_t triggerRunBudget = TRIGGER_RUN_STATEMENT_BUDGET;
+    // What the current top-level run may still execute; runReporting sets it,
+    // a bare run outside it is not bounded.
+    std::int64_t statementsLeft = std::numeric_limits<std::int64_t>::max();
 
     // Where a run continues when a called word's list ends (calls run in the
     // caller's frame). At most one per nesting level, so the array never grows.
@@ -117,7 +131,11 @@ public:
     // MAX_RUN_DEPTH; past it, the error is logged and the whole run is abandoned.
     void runNested(const StatementList& list, Ast::Statement& caller);
     // run, reporting an escaping Ast::Exception to the Log. False when one escaped.
-    bool runReporting(const StatementList& list);
+    // The run is abandoned (and reported) once it has executed more than
+    // statementBudget statements, nested word runs included.
+    bool runReporting(const StatementList& list, std::int64_t statementBudget);
+    // With the main program's budget.
+    bool runReporting(const StatementList& list) { return runReporting(list, mainProgramBudget); }
     // After the main program: retire every transform left on the transform stack, push a fresh root.
     void finishLoad();
     // Restores every rigid body that has a reset snapshot (the physics subsystem's part).

@@ -15,7 +15,7 @@ namespace Ast {
 void Trigger::runWord(LevelEnvironment& env, const StatementList& list)
 {
     env.currentTrigger = this;
-    env.interpreter->runReporting(list);
+    env.interpreter->runReporting(list, env.interpreter->triggerRunBudget);
 }
 
 float Trigger::squaredDistanceToCamera(LevelEnvironment& env, Transform& node)

@@ -32,9 +32,24 @@ StatementList* TriggerNew::findWord(Interpreter& interpreter, const std::string&
     return nullptr;
 }
 
+bool TriggerNew::roomForTrigger(const Interpreter& interpreter) {
+    return interpreter.triggers.size() < MAX_TRIGGERS;
+}
+
+void TriggerNew::addTrigger(Interpreter& interpreter, Trigger* trigger) const {
+    if (!roomForTrigger(interpreter)) {
+        delete trigger;
+        return;
+    }
+    interpreter.triggers.push_back(trigger);
+    if (interpreter.triggers.size() == MAX_TRIGGERS)
+        Log::error("Too many triggers", label + " - " + detail + ": the level has " + std::to_string(MAX_TRIGGERS) +
+                                            ", further ones are refused");
+}
+
 int TriggerPermanentNew::execute(Interpreter& interpreter) {
     if (StatementList* word = findWord(interpreter, interpreter.stringStack.pop()))
-        interpreter.triggers.push_back(new PermanentTrigger(word));
+        if (roomForTrigger(interpreter)) addTrigger(interpreter, new PermanentTrigger(word));
     return 0;
 }
 
@@ -44,7 +59,7 @@ int TriggerProximityNew::execute(Interpreter& interpreter) {
     if (!word) return 0;
     Transform* at = placementOrReport(interpreter, "proximity-trigger");
     if (!at) return 0;
-    interpreter.triggers.push_back(new ProximityTrigger(word, centreAt(*at), radius * radius));
+    if (roomForTrigger(interpreter)) addTrigger(interpreter, new ProximityTrigger(word, centreAt(*at), radius * radius));
     return 0;
 }
 
@@ -55,7 +70,7 @@ int TriggerColliderNew::execute(Interpreter& interpreter) {
         return 0;
     }
     if (StatementList* word = findWord(interpreter, interpreter.stringStack.pop()))
-        interpreter.triggers.push_back(new ColliderTrigger(word, ghost));
+        if (roomForTrigger(interpreter)) addTrigger(interpreter, new ColliderTrigger(word, ghost));
     return 0;
 }
 
@@ -69,30 +84,35 @@ int TriggerInOutNew::execute(Interpreter& interpreter) {
     if (!leaving || !entering) return 0;
     Transform* at = placementOrReport(interpreter, "in-out-trigger");
     if (!at) return 0;
-    interpreter.triggers.push_back(new InOutTrigger(entering, centreAt(*at), inner * inner, outer * outer, leaving));
+    if (roomForTrigger(interpreter))
+        addTrigger(interpreter, new InOutTrigger(entering, centreAt(*at), inner * inner, outer * outer, leaving));
     return 0;
 }
 
 namespace {
 
-// raycast-trigger and shot-trigger: the collider is taken only when the word exists.
+// raycast-trigger and shot-trigger: the collider is taken only when the word
+// exists; the new trigger, or null.
 template <class Kind>
-void newLookTrigger(Interpreter& interpreter, StatementList* word, const char* name) {
-    if (!word) return;
+Kind* newLookTrigger(Interpreter& interpreter, StatementList* word, const char* name) {
+    if (!word) return nullptr;
     Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), name);
-    if (collider) interpreter.triggers.push_back(new Kind(word, collider));
+    return collider ? new Kind(word, collider) : nullptr;
 }
 
 }  // namespace
 
 int TriggerRaycastNew::execute(Interpreter& interpreter) {
-    newLookTrigger<RaycastTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()),
-        "raycast-trigger");
+    if (auto* trigger = newLookTrigger<RaycastTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()),
+                                                       "raycast-trigger"))
+        addTrigger(interpreter, trigger);
     return 0;
 }
 
 int TriggerShotNew::execute(Interpreter& interpreter) {
-    newLookTrigger<ShotTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()), "shot-trigger");
+    if (auto* trigger =
+            newLookTrigger<ShotTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()), "shot-trigger"))
+        addTrigger(interpreter, trigger);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 // only together with its trigger, which owns it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "script/Statement.h"
@@ -16,11 +17,23 @@ class StatementList;
 
 namespace Ast {
 
-// Common base of the creating words: the word lookup.
+class Trigger;
+
+// Common base of the creating words: the word lookup and the bound on triggers.
 class TriggerNew : public Statement {
+public:
+    // Triggers one level may have. A trigger word that makes a trigger of
+    // itself doubles them every frame: past the bound new ones are refused.
+    static constexpr std::size_t MAX_TRIGGERS = 10000;
+
 protected:
     // The user word `name`, or null after reporting "Trigger-Word unknown".
     static StatementList* findWord(Interpreter& interpreter, const std::string& name);
+    // Adds the trigger the statement made, or refuses it (destroying it) when the
+    // level has MAX_TRIGGERS already; reaching the bound is reported once.
+    void addTrigger(Interpreter& interpreter, Trigger* trigger) const;
+    // False when a new trigger would be refused (checked before making one).
+    static bool roomForTrigger(const Interpreter& interpreter);
 };
 
 // ( s: word name -- )

@@ -78,4 +78,35 @@ TEST_F(SoundWords, ALoopingTrackGoesOnPastItsSound) {
     EXPECT_GT(wave.rms(on + 0.9, 0.4), HEARD);
 }
 
+// OpenAL hands out 256 sources: a trigger word that plays "shot" again and again
+// must not run the level out of them. 999 plays in volleys of 111 frames, a
+// pause after each, then the 1,000th alone: it is still heard.
+TEST_F(SoundWords, AThousandShotsFromATriggerWordAndTheLastIsStillHeard) {
+    const int VOLLEYS = 9, PER_VOLLEY = 111;
+    play("s\" shot.ogg\" s\" shot\" sound-new : fire s\" shot\" add-track ; s\" fire\" permanent-trigger", 0.0,
+        [&](ScriptTest::LevelPlay& level) {
+            for (int volley = 0; volley < VOLLEYS; ++volley) {
+                level.frames(PER_VOLLEY);
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));  // a shot lasts 0.35 s
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            level.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            return ScriptTest::logLines().empty() && level.view.sounds->tracks.size() <= size_t(PER_VOLLEY);
+        });
+    WaveFile wave(folder.wavePath());
+    int bursts = 0;
+    double lastOn = -1.0, lastOff = -1.0;
+    for (double on = wave.soundFrom(0.0, SILENT); on >= 0.0; on = wave.soundFrom(lastOff, SILENT)) {
+        ++bursts;
+        lastOn = on;
+        lastOff = wave.silenceFrom(on, SILENT);
+        if (lastOff < 0.0) break;
+    }
+    EXPECT_EQ(VOLLEYS + 1, bursts);
+    ASSERT_GE(lastOn, 0.0);
+    EXPECT_GT(wave.rms(lastOn + 0.05, 0.2), HEARD);
+    EXPECT_NEAR(0.35, lastOff - lastOn, 0.05);
+}
+
 }  // namespace

@@ -1,0 +1,118 @@
+// The statement budget: a main program or a trigger word run that executes too
+// many statements is abandoned with an error naming the word and its line, so a
+// runaway loop cannot freeze the game.
+#include <gtest/gtest.h>
+
+#include "LevelPlay.h"
+#include "LevelRun.h"
+#include "log/Log.h"
+#include "script/Compiler.h"
+#include "script/TriggerWords.h"
+
+using ScriptTest::LevelPlay;
+using ScriptTest::logLines;
+using Floats = std::vector<float>;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct BudgetRun {
+    bool finished;
+    Floats floats;
+    Lines log;
+    int runDepth;
+    int callFrameCount;
+};
+
+BudgetRun runMainProgram(const std::string& text, std::int64_t budget) {
+    Log::clearEntries();
+    Interpreter interpreter;
+    interpreter.mainProgramBudget = budget;
+    Compiler(interpreter).loadText(text);
+    const bool finished = interpreter.runReporting(*interpreter.mainProgram);
+    const auto& floats = interpreter.floatStack.items();
+    BudgetRun run{finished, Floats(floats.begin(), floats.end()), logLines(), interpreter.runDepth,
+                  interpreter.callFrameCount};
+    Log::clearEntries();
+    return run;
+}
+
+}  // namespace
+
+TEST(StatementBudget, MainProgramPastItsBudgetIsAbandonedAtTheWordAndLine) {
+    struct Case { const char* text; const char* message; };
+    const Case cases[] = {
+        // A loop in the main program, and one inside a called word.
+        {"1\n100000 0 do loop\n2", "loop - <text>:2"},
+        {": spin\n 100000 0 do loop ;\n1 spin 2", "loop - <text>:2"},
+        // Nested runs through execute spend the same budget.
+        {": body 100 0 do loop ;\n: outer 1000 0 do s\" body\" execute loop ;\n1 outer 2", "loop - <text>:1"},
+        // Recursion that fans out stays shallow, so only the budget stops it.
+        {": fan fdup 0 f> if 1 f- fdup fan fan else fdrop then ;\n1 30 fan 2", "if - <text>:1"},
+    };
+    for (const Case& c : cases) {
+        const BudgetRun run = runMainProgram(c.text, 10'000);
+        EXPECT_FALSE(run.finished) << c.text;
+        ASSERT_FALSE(run.floats.empty()) << c.text;
+        EXPECT_EQ(run.floats.front(), 1.0f) << c.text;  // what ran before stays done
+        EXPECT_NE(run.floats.back(), 2.0f) << c.text;   // the rest of the program is skipped
+        EXPECT_EQ(run.log, (Lines{std::string("error|Statement budget spent|") + c.message})) << c.text;
+        EXPECT_EQ(run.runDepth, 0) << c.text;
+        EXPECT_EQ(run.callFrameCount, 0) << c.text;
+    }
+}
+
+TEST(StatementBudget, CountsStatementsNotJumps) {
+    // 2 literals and do, then 1000 times a 3-statement body (literal, fdrop, loop):
+    // 3003 statements. Below that the run is abandoned at a loop; at it, it finishes.
+    const std::string loop = "1000 0 do 1 fdrop loop";
+    EXPECT_TRUE(runMainProgram(loop, 3003).finished);
+    EXPECT_FALSE(runMainProgram(loop, 3002).finished);
+    // Calls count their word's statements: 100 calls of a 4-statement word,
+    // plus the loop (3 + 2 per pass).
+    const std::string calls = ": w 1 2 fdrop fdrop ; 100 0 do w loop";
+    EXPECT_TRUE(runMainProgram(calls, 603).finished);
+    EXPECT_FALSE(runMainProgram(calls, 602).finished);
+}
+
+TEST(StatementBudget, DefaultsLetALevelBuildAndABareRunIsUnbounded) {
+    // A million-statement main program is a real level's business.
+    EXPECT_TRUE(runMainProgram("300000 0 do 1 fdrop loop", Interpreter::MAIN_PROGRAM_STATEMENT_BUDGET).finished);
+    static_assert(Interpreter::TRIGGER_RUN_STATEMENT_BUDGET < Interpreter::MAIN_PROGRAM_STATEMENT_BUDGET,
+                  "a trigger run gets less than the main program");
+    // run outside runReporting (benchmarks, tools) has no budget.
+    Interpreter interpreter;
+    interpreter.mainProgramBudget = 10;
+    Compiler(interpreter).loadText("1000 0 do loop");
+    interpreter.run(*interpreter.mainProgram);
+    EXPECT_TRUE(Log::entries().empty());
+}
+
+TEST(StatementBudget, EveryTriggerRunGetsItsOwnBudgetAndTheFrameGoesOn) {
+    LevelPlay level;
+    level.interpreter->triggerRunBudget = 5'000;
+    // "heavy" spends about 3000 statements per run, "forever" never ends, and
+    // "count" after them must still run every frame.
+    level.load("budget.lvl",
+               "fvariable runs fvariable heavy-runs\n"
+               ": heavy 1000 0 do 1 fdrop loop heavy-runs f@ 1 f+ heavy-runs f! ;\n"
+               ": forever\n 1000000000 0 do loop ;\n"
+               ": count runs f@ 1 f+ runs f! ;\n"
+               "s\" heavy\" permanent-trigger s\" forever\" permanent-trigger s\" count\" permanent-trigger\n");
+    Log::clearEntries();
+    level.frames(3);
+    EXPECT_EQ(level.variable("heavy-runs"), 3.0f);
+    EXPECT_EQ(level.variable("runs"), 3.0f);
+    EXPECT_EQ(logLines(), (Lines(3, "error|Statement budget spent|loop - budget.lvl:4")));
+    EXPECT_EQ(level.interpreter->runDepth, 0);
+}
+
+// A trigger word that makes a trigger of itself doubles the triggers every
+// frame; the level stops at the bound, reports reaching it once, and goes on.
+TEST(StatementBudget, TriggersThatMakeTriggersStopAtTheBound) {
+    LevelPlay level("spawn.lvl", ": spawn s\" spawn\" permanent-trigger ;\ns\" spawn\" permanent-trigger\n");
+    level.frames(16);  // 2^16 triggers without the bound
+    EXPECT_EQ(level.interpreter->triggers.size(), Ast::TriggerNew::MAX_TRIGGERS);
+    EXPECT_EQ(logLines(), (Lines{"error|Too many triggers|permanent-trigger - spawn.lvl:1: the level has 10000, "
+                                 "further ones are refused"}));
+}
