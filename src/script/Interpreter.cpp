@@ -267,5 +267,21 @@ void Interpreter::pushOwnedTransform(Transform* transform) {
 
 void Interpreter::popTransform() {
     Transform* transform = transformStack.pop();
-    if (stackTransforms.erase(transform)) delete transform;
+    if (stackTransforms.count(transform) == 0) return;
+    // Kept (still owned through stackTransforms) for the next push, so a trigger
+    // word's push ... pop allocates nothing frame after frame.
+    if (Transform* parent = transform->getParent()) parent->removeChild(transform, false);
+    spareTransforms.push_back(transform);
+}
+
+Transform* Interpreter::takeStackTransform() {
+    if (spareTransforms.empty()) {
+        Transform* transform = new Transform;
+        stackTransforms.insert(transform);
+        return transform;
+    }
+    Transform* transform = spareTransforms.back();
+    spareTransforms.pop_back();
+    *transform = Transform();  // placement and scales as new; it has no links left
+    return transform;
 }

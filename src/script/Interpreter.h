@@ -88,6 +88,7 @@ public:
     std::vector<StatementList*> replacedWords;     // bodies of redefined words; earlier calls still run them
     std::unordered_set<Transform*> stackTransforms;  // transforms made for the transform stack
                                                    // (root, push, ...) that nothing else owns
+    std::vector<Transform*> spareTransforms;       // popped ones of stackTransforms, kept for the next push
     std::vector<Physics::Collider*> colliders;     // every collider, ghost collider and rigid body made
     std::vector<std::unique_ptr<Light>> lights;    // lights added to groups (groups do not own them)
     std::vector<std::unique_ptr<Shadow>> shadows;  // groups' shadows (a replaced one is freed at once)
@@ -147,6 +148,8 @@ public:
     void pushOwnedTransform(Transform* transform);
     // Pops the current transform and destroys it if the Interpreter owns it (the pop word).
     void popTransform();
+    // A transform for `push`: a popped one made fresh again, else a new one (owned).
+    Transform* takeStackTransform();
 
 private:
     // Drops the call frames of an abandoned run down to baseFrame.

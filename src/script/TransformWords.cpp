@@ -11,9 +11,9 @@ namespace Ast {
 
 int TransformPush::execute(Interpreter& interpreter) {
     Transform* parent = interpreter.transformStack.top();
-    auto child = std::make_unique<Transform>();
-    parent->addChild(child.get(), false);
-    interpreter.pushOwnedTransform(child.release());
+    Transform* child = interpreter.takeStackTransform();
+    parent->addChild(child, false);
+    interpreter.transformStack.push(child);
     return 0;
 }
 

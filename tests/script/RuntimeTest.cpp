@@ -134,15 +134,19 @@ TEST(Runtime, FinishLoadLeavesExactlyOneFreshTransform) {
     EXPECT_EQ(interpreter.transformStack.size(), 1u);
 }
 
-TEST(Runtime, PopTransformDestroysOnlyOwnedTransforms) {
+TEST(Runtime, PopTransformKeepsOnlyOwnedTransformsForTheNextPush) {
     Interpreter interpreter;
     Transform shared;
     interpreter.transformStack.push(&shared);
     interpreter.popTransform();  // not owned: only taken off
-    interpreter.pushOwnedTransform(new Transform);
-    interpreter.popTransform();  // owned: destroyed (LeakSanitizer would notice otherwise)
+    EXPECT_TRUE(interpreter.spareTransforms.empty());
+    Transform* owned = new Transform;
+    interpreter.pushOwnedTransform(owned);
+    interpreter.popTransform();  // owned: kept, freed with the Interpreter (LeakSanitizer would notice otherwise)
     EXPECT_EQ(interpreter.transformStack.size(), 1u);
-    EXPECT_EQ(interpreter.stackTransforms.size(), 1u);
+    EXPECT_EQ(interpreter.spareTransforms, std::vector<Transform*>{owned});
+    EXPECT_EQ(interpreter.takeStackTransform(), owned);
+    EXPECT_TRUE(interpreter.spareTransforms.empty());
 }
 
 TEST(Runtime, TriggerStyleRunsReuseTheCompiledWord) {

@@ -65,6 +65,21 @@ TEST(SceneWords, PlacementWordsActOnTheCurrentTransformInTheirSpace) {
     }
 }
 
+// A trigger word's push ... pop runs every frame and reuses the popped transform:
+// the next push must start from its parent with nothing of the last placement.
+TEST(SceneWords, APushAfterAPopStartsAfreshFromItsParent) {
+    auto level = runText(
+        "push 1 2 3 v3 translate 2 2 2 v3 scale 0 0 90 v3 rotate pop "
+        "push s\" p\" named-transform pop  push 4 0 0 v3 translate s\" q\" named-transform pop");
+    EXPECT_EQ(errors(), Strings{});
+    const glm::mat4 p = level->namedTransforms.at("p")->getWorldMatrix();
+    expectNear(glm::vec3(p[3]), {0, 0, 0}, "position");
+    expectNear(glm::vec3(p[0]), {1, 0, 0}, "x axis");
+    expectNear(glm::vec3(p[1]), {0, 1, 0}, "y axis");
+    expectNear(namedPosition(*level, "q"), {4, 0, 0}, "second reuse");
+    EXPECT_EQ(level->stackTransforms.size(), 2u) << "the root and the one transform every push reused";
+}
+
 TEST(SceneWords, GroupsFormRootChildAndZGroupsAndAreFoundByName) {
     auto level = runFile("groups.lvl");
     EXPECT_EQ(errors(), Strings{"Group not defined|nowhere"});
@@ -147,7 +162,7 @@ TEST(SceneWords, TransformGetPushesTheGroupsTransformWhichPopOnlyTakesOff) {
     expectNear(glm::vec3(group->transform->getWorldMatrix()[3]), {0, 3, 0}, "the group's own transform");
     expectNear(namedPosition(*level, "beside"), {1, 3, 0}, "placed below the group's transform");
     EXPECT_EQ(level->transformStack.size(), 1u);
-    EXPECT_EQ(level->stackTransforms.size(), 1u);
+    EXPECT_EQ(level->stackTransforms.size() - level->spareTransforms.size(), 1u) << "only the root in use";
 }
 
 // A word that needs a current group, style or transform and has none reports
