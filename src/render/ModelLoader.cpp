@@ -169,8 +169,11 @@ Model* loadModel(const std::string& fileName) {
         Log::error("Model Loading Error", failure);
         return nullptr;
     }
-    // The mesh pads short buffers on upload; say so, since the file is inconsistent.
+    // A file of no faces (garbage, or points only) still gives a model, one that
+    // draws nothing: say so, or a broken file goes unnoticed.
     size_t vertices = mesh->positions.size();
+    if (vertices == 0) Log::warning("Model Loading Warning", path + ": no faces, nothing to draw");
+    // The mesh pads short buffers on upload; say so, since the file is inconsistent.
     for (const char* padded : {checkPaddedBuffer(mesh->texCoords.size(), vertices, "UV Buffer"),
                                checkPaddedBuffer(mesh->normals.size(), vertices, "Normal Buffer")})
         if (padded) Log::warning("Model Loading Warning", path + ": " + padded + " shorter than Vertex Buffer, padded");

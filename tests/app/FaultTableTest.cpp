@@ -115,10 +115,10 @@ const FaultRow ROWS[] = {
     // Without the floor only the crate and the HUD are drawn.
     {"ModelMissing", [](const DataCopy& d) { d.remove("models/floor.obj"); },
      {"error|Model-File not found|models/floor.obj"}, false},
-    // Garbage bytes read as an OBJ file of unknown lines: nothing is drawn and, a
-    // defect, nothing is reported.
-    {"ModelCorruptedDrawsNothingAndIsNotReported",
-     [](const DataCopy& d) { d.write("models/floor.obj", DataCopy::garbage(5000)); }, {"debug|part loaded|"}, false},
+    // Garbage bytes read as an OBJ file of unknown lines: a model of no faces, reported.
+    {"ModelCorruptedDrawsNothingAndIsReported",
+     [](const DataCopy& d) { d.write("models/floor.obj", DataCopy::garbage(5000)); },
+     {"warning|Model Loading Warning|models/floor.obj: no faces, nothing to draw", "debug|part loaded|"}, false},
     {"ShaderMissing", [](const DataCopy& d) { d.remove("shaders/lit.frag"); }, {"error|"}, false},
     {"ShaderCorrupted", [](const DataCopy& d) { d.write("shaders/lit.vert", DataCopy::garbage(3000)); },
      {"error|Vertex Shader Compile Error shaders/lit|", "error|Linkingshaders/lit|Shader Linking Failed"}, false},

@@ -347,6 +347,8 @@ TEST_F(GlSceneTest, ObjFilesShareCachedMeshesAndMaterials) {
     ASSERT_NE(points, nullptr);
     EXPECT_TRUE(points->mesh->uploaded);
     EXPECT_EQ(points->mesh->radius, 0.0f);
+    EXPECT_EQ(CoreTest::countEntries(LOG_WARNING, "Model Loading Warning",
+                                     "models/pointsOnly.obj: no faces, nothing to draw"), 1);
     points->mesh->draw();  // zero vertices
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
