@@ -26,6 +26,7 @@
 #include "script/Interpreter.h"
 #include "render/View.h"
 #include "support/GLContext.h"
+#include "support/GameFolder.h"
 
 using TestSupport::GLContext;
 using TestSupport::Pixel;
@@ -35,37 +36,12 @@ namespace {
 const float FRAME = 1.0f / 60.0f;
 
 // A game folder with the game's data, its gamma levels and the fixtures as art/.
-class CampaignFolder {
+class CampaignFolder : public TestSupport::GameFolder {
 public:
-    CampaignFolder() {
-        char pattern[] = "/tmp/turbine-campaign-XXXXXX";
-        folder = mkdtemp(pattern);
-        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons"})
-            link(std::string(TURBINE_GAME_DIR) + "/" + sub, sub);
-        mkdir((folder + "/levels").c_str(), 0755);
+    CampaignFolder() : GameFolder("") {
         link(std::string(TURBINE_GAME_DIR) + "/levels/gamma", "levels/gamma");
         link(std::string(TURBINE_TEST_DATA_DIR) + "/campaign", "levels/art");
-        char* cwd = getcwd(nullptr, 0);
-        previous = cwd;
-        std::free(cwd);
-        if (chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;
     }
-    ~CampaignFolder() {
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous;
-        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons", "levels/gamma", "levels/art"})
-            unlink((folder + "/" + sub).c_str());
-        rmdir((folder + "/levels").c_str());
-        rmdir(folder.c_str());
-    }
-    CampaignFolder(const CampaignFolder&) = delete;
-    CampaignFolder& operator=(const CampaignFolder&) = delete;
-
-private:
-    void link(const std::string& target, const char* name) {
-        if (symlink(target.c_str(), (folder + "/" + name).c_str()) != 0) ADD_FAILURE() << "cannot link " << name;
-    }
-    std::string folder;
-    std::string previous;
 };
 
 glm::vec3 place(Transform& node) {

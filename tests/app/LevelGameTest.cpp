@@ -20,6 +20,7 @@
 #include "script/Interpreter.h"
 #include "sound/SoundPlayer.h"
 #include "support/GLContext.h"
+#include "support/GameFolder.h"
 #include "support/LoopbackReceiver.h"
 
 using TestSupport::GLContext;
@@ -78,35 +79,6 @@ int count(const std::vector<std::string>& lines, const std::string& line) {
     return n;
 }
 
-// A game folder whose levels are the fixtures and whose other data is the game's.
-class FixtureFolder {
-public:
-    FixtureFolder() {
-        char pattern[] = "/tmp/turbine-levelgame-XXXXXX";
-        folder = mkdtemp(pattern);
-        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons"})
-            link(std::string(TURBINE_GAME_DIR) + "/" + sub, sub);
-        link(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels", "levels");
-        char* cwd = getcwd(nullptr, 0);
-        previous = cwd;
-        std::free(cwd);
-        if (chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;
-    }
-    ~FixtureFolder() {
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous;
-        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons", "levels"})
-            unlink((folder + "/" + sub).c_str());
-        rmdir(folder.c_str());
-    }
-
-private:
-    void link(const std::string& target, const char* name) {
-        if (symlink(target.c_str(), (folder + "/" + name).c_str()) != 0) ADD_FAILURE() << "cannot link " << name;
-    }
-    std::string folder;
-    std::string previous;
-};
-
 // Keeps what each loading frame showed: whether the screen's upper and lower
 // middle were drawn over (not the clear colour).
 class RecordingLoader : public Tutorials::Loader2 {
@@ -135,7 +107,7 @@ protected:
         Log::clearEntries();
         log.reset(new LogStream());
         ASSERT_TRUE(log->listening()) << "port 49935 is taken";
-        folder.reset(new FixtureFolder());
+        folder.reset(new TestSupport::GameFolder(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels"));
     }
     void TearDown() override {
         if (game) game->release();
@@ -168,7 +140,7 @@ protected:
     std::unique_ptr<LogStream> log;
     uint8_t keys[SDLK_LAST] = {};
     Window window{0, 800, 600, "test", ""};
-    std::unique_ptr<FixtureFolder> folder;
+    std::unique_ptr<TestSupport::GameFolder> folder;  // fixture levels, the game's other data
     std::unique_ptr<RecordingLoader> game;
 };
 

@@ -18,6 +18,7 @@
 #include "log/Log.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
+#include "support/GameFolder.h"
 
 namespace {
 
@@ -38,35 +39,6 @@ long residentKilobytes() {
     return -1;
 }
 
-// A game folder whose levels are the long-play fixtures and whose other data is the game's.
-class FixtureFolder {
-public:
-    FixtureFolder() {
-        char pattern[] = "/tmp/turbine-longplay-XXXXXX";
-        folder = mkdtemp(pattern);
-        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons"})
-            link(std::string(TURBINE_GAME_DIR) + "/" + sub, sub);
-        link(std::string(TURBINE_TEST_DATA_DIR) + "/longplay/levels", "levels");
-        char* cwd = getcwd(nullptr, 0);
-        previous = cwd;
-        std::free(cwd);
-        if (chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;
-    }
-    ~FixtureFolder() {
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous;
-        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons", "levels"})
-            unlink((folder + "/" + sub).c_str());
-        rmdir(folder.c_str());
-    }
-
-private:
-    void link(const std::string& target, const char* name) {
-        if (symlink(target.c_str(), (folder + "/" + name).c_str()) != 0) ADD_FAILURE() << "cannot link " << name;
-    }
-    std::string folder;
-    std::string previous;
-};
-
 #if defined(__SANITIZE_ADDRESS__)
 const bool MEMORY_FIGURES_MEAN_SOMETHING = false;  // the sanitizer keeps freed memory in quarantine
 #else
@@ -77,7 +49,7 @@ TEST(LongPlay, AHundredLevelSwitchesByF12AndLoadLevelLeaveNothingBehind) {
     TURBINE_REQUIRE_GL();
     Log::setOutputMode(Log::OUTPUT_GL);
     Log::clearEntries();
-    FixtureFolder folder;
+    TestSupport::GameFolder folder(std::string(TURBINE_TEST_DATA_DIR) + "/longplay/levels");
     Window window(0, 800, 600, "test", "");
     uint8_t keys[SDLK_LAST] = {};
     Tutorials::Loader2 game("roam.lvl");

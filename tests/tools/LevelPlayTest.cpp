@@ -25,6 +25,7 @@
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
 #include "support/GameDriver.h"
+#include "support/GameFolder.h"
 #include "support/LoopbackReceiver.h"
 
 namespace fs = std::filesystem;
@@ -37,31 +38,11 @@ const uint32_t FRAME_MS = 20;
 
 // A data folder whose levels/ the test writes and whose other data is the game's;
 // the working directory while it lives.
-class DataFolder {
+class DataFolder : public TestSupport::GameFolder {
 public:
-    DataFolder() {
-        char pattern[] = "/tmp/turbine-levelplay-XXXXXX";
-        root = mkdtemp(pattern);
-        for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons"})
-            fs::create_directory_symlink(fs::path(TURBINE_GAME_DIR) / sub, root / sub);
-        fs::create_directory(root / "levels");
-        previous = fs::current_path();
-        fs::current_path(root);
-    }
-    ~DataFolder() {
-        fs::current_path(previous);
-        fs::remove_all(root);  // the links go, not what they point at
-    }
-    // Writes the whole file at once, as an editor's save ends.
-    void write(const std::string& level, const std::string& text) {
-        std::ofstream(root / "levels" / level, std::ios::trunc) << text;
-    }
-    void remove(const std::string& level) { fs::remove(root / "levels" / level); }
-    std::string path() const { return root.string(); }
-
-private:
-    fs::path root;
-    fs::path previous;
+    DataFolder() : GameFolder("") {}
+    void write(const std::string& level, const std::string& text) { GameFolder::write("levels/" + level, text); }
+    void remove(const std::string& level) { GameFolder::remove("levels/" + level); }
 };
 
 // A room: a floor 20 x 20 with its top at y 0, the player starting at (0 0 5);
