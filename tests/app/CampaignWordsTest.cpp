@@ -272,7 +272,7 @@ TEST_F(CampaignWords, TiledStylesRepeatTheirTextureEveryMetreOnAScaledBlock) {
     const std::vector<Pixel> row = GLContext::readPixels(0, 400, 800, 1);
     auto brightness = [&](int x) { return row[x].r + row[x].g + row[x].b; };
     int seams = 0;
-    for (int x = 8; x < 792; ++x) {
+    for (int x = 9; x < 792; ++x) {  // x - 9 is read below
         // A seam: darker than both sides a few pixels away, counted where it starts.
         const bool dark = [&](int at) {
             return brightness(at) * 10 < 8 * std::min(brightness(at - 8), brightness(at + 8));
