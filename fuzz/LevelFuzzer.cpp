@@ -1,7 +1,6 @@
 // The level reader, compiler and runner on arbitrary level text, headless: the
-// input is compiled as a level, its main program runs, and then a few frames
-// run its triggers, step its physics and update its groups, as the level game
-// would. Sounds play on the silent backend. The words that need a GL context
+// input is built as a level and a few frames of it run through the level's own
+// frame step, as the level game runs them. Sounds play on the silent backend. The words that need a GL context
 // (models, particles, shaders, textures, shadows, projectors) take their
 // arguments and do nothing; the rest are the game's own.
 #include <cstdint>
@@ -14,14 +13,13 @@
 
 #include "StackEffects.h"
 #include "log/Log.h"
-#include "physics/World.h"
-#include "render/Group.h"
+#include "level/Level.h"
+#include "level/Vocabulary.h"
 #include "render/View.h"
 #include "scene/Camera.h"
 #include "script/Compiler.h"
 #include "script/Interpreter.h"
 #include "script/Statement.h"
-#include "script/Trigger.h"
 #include "script/WordTable.h"
 #include "sound/SoundPlayer.h"
 
@@ -50,7 +48,7 @@ private:
 };
 
 WordTable headlessWords() {
-    WordTable words = WordTable::language();
+    WordTable words = levelVocabulary();
     for (const char* name : {"model", "particles", "shader", "texture", "shadow-g!", "projector-g!"}) {
         const StackEffects::Effect* effect = StackEffects::language().find(name);
         if (!effect) std::abort();
@@ -81,40 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     {
-        LevelEnvironment environment;
-        auto interpreter = std::make_unique<Interpreter>();
-        interpreter->mainProgramBudget = MAIN_PROGRAM_BUDGET;
-        interpreter->triggerRunBudget = TRIGGER_RUN_BUDGET;
-        environment.interpreter = interpreter.get();
-        environment.view = headless.view.get();
-        interpreter->environment = &environment;
-        interpreter->physicsWorld = new Physics::World();
-        headless.view->time = 0.0f;
-
-        {
-            Compiler compiler(*interpreter, headless.words);
-            compiler.loadText(text, "fuzz.lvl");
+        Level::Host host;
+        host.view = headless.view.get();
+        Level level("fuzz.lvl", host, headless.words);
+        level.interpreter.mainProgramBudget = MAIN_PROGRAM_BUDGET;
+        level.interpreter.triggerRunBudget = TRIGGER_RUN_BUDGET;
+        level.buildText(text);
+        for (int frame = 0; frame < FRAMES && level.environment.nextLevel.empty(); ++frame) {
+            level.environment.shotFired = frame % 5 == 4;
+            level.step(FRAME_TIME);
         }
-        interpreter->runReporting(*interpreter->mainProgram);
-        interpreter->finishLoad();
-
-        for (int frame = 0; frame < FRAMES && environment.nextLevel.empty(); ++frame) {
-            headless.view->update(FRAME_TIME);
-            environment.shotFired = frame % 5 == 4;
-            // Triggers made by a trigger word get their first check in the next frame.
-            const std::size_t count = interpreter->triggers.size();
-            for (std::size_t i = 0; i < count; ++i) interpreter->triggers[i]->check(environment);
-            environment.shotFired = false;
-            if (!environment.nextLevel.empty()) break;
-            interpreter->physicsWorld->dynamicsWorld()->stepSimulation(FRAME_TIME, 10, 1.0f / 240.0f);
-            for (Group* group : interpreter->rootGroups) group->update(*headless.view);
-            for (Group* group : interpreter->zGroups) group->update(*headless.view);
-        }
-
-        // Nothing may point into the level once it goes.
-        headless.sounds->clear();
-        headless.view->lights.clear();
-        headless.view->transparentQueue.clear();
+        // The level takes every pointer into it out of the view and the sound player as it goes.
     }
     Log::clearEntries();
     return 0;

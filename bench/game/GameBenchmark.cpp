@@ -31,10 +31,10 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "app/Game.h"
-#include "app/Loader2.h"
+#include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
-#include "script/Interpreter.h"
+#include "level/Level.h"
 
 extern char** environ;
 
@@ -173,8 +173,8 @@ int measureLevel(const std::string& level, bool finishing) {
     std::string firstError;
     int loadErrors = errorsLogged(firstError);
 
-    // A switch into the level as the game makes it: the loading frame, the old
-    // level's teardown and the new level's build.
+    // A switch into the level as the game makes it: the old level's teardown
+    // and the new level's build.
     std::vector<double> loads;
     for (int i = 0; i < LOADS; ++i) {
         Log::clearEntries();
@@ -188,7 +188,7 @@ int measureLevel(const std::string& level, bool finishing) {
             firstError = error;
         }
     }
-    const Interpreter& built = *game.level();
+    const Level& built = *game.level();
     std::printf("  built: %zu root groups, %zu z-groups, %zu triggers, %zu colliders, %zu particle systems\n",
                 built.rootGroups.size(), built.zGroups.size(), built.triggers.size(), built.colliders.size(),
                 built.particleSystems.size());

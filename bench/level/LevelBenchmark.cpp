@@ -36,7 +36,7 @@
 #include "scene/Camera.h"
 #include "script/Compiler.h"
 #include "script/Interpreter.h"
-#include "script/Trigger.h"
+#include "level/Level.h"
 #include "script/WordTable.h"
 
 // ---- Allocation counting -------------------------------------------------
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     const double driverWarmUp = millisecondsSince(warmUp);
 
     const std::string text = generateLevel();
-    const WordTable words = WordTable::language();
+    const WordTable& words = Level::vocabulary();
     Camera camera(glm::vec3(-25, 1.6f, -25), glm::vec3(0, 1.6f, 0), glm::vec3(0, 1, 0));
     View view(&camera, glm::perspective(glm::radians(60.0f), float(WIDTH) / HEIGHT, 0.1f, 100.0f), float(WIDTH),
               float(HEIGHT));
@@ -198,64 +198,55 @@ int main(int argc, char** argv) {
     std::vector<Run> runs;
     size_t models = 0, groups = 0, colliders = 0, bodies = 0, triggers = 0, errors = 0;
     unsigned long long warmUpAllocations = 0, frameAllocations = 0;
-    double triggerMilliseconds = 0;
+    double stepMilliseconds = 0;
     for (int r = 0; r < runCount; ++r) {
         Log::clearEntries();
         Run run;
-        LevelEnvironment env;
-        env.view = &view;
-        auto* interpreter = new Interpreter;
-        interpreter->environment = &env;
-        env.interpreter = interpreter;
-        interpreter->physicsWorld = new Physics::World;
+        Level::Host host;
+        host.view = &view;
+        auto* level = new Level("generated.lvl", host, words);
+        Interpreter* interpreter = &level->interpreter;
+        LevelEnvironment& env = level->environment;
 
         Clock::time_point start = Clock::now();
-        {
-            Compiler compiler(*interpreter, words);
-            compiler.loadText(text, "generated.lvl");
-        }
+        level->compileText(text);
         run.compile = millisecondsSince(start);
         start = Clock::now();
-        interpreter->runReporting(*interpreter->mainProgram);
+        level->runMainProgram();
         run.mainProgram = millisecondsSince(start);
         start = Clock::now();
-        interpreter->finishLoad();
+        level->finishLoad();
         run.finishLoad = millisecondsSince(start);
-        view.time = 0.0f;
 
         for (const LogEntry* entry : Log::entries())
             if (entry->level == LOG_ERROR) {
                 if (errors++ < 5) std::printf("level error: %s: %s\n", entry->caption.c_str(), entry->message.c_str());
             }
         if (r == 0) {
-            groups = interpreter->rootGroups.size();
-            triggers = interpreter->triggers.size();
-            colliders = interpreter->colliders.size();
-            bodies = interpreter->resetSnapshots.size();
-            for (Group* group : interpreter->rootGroups) models += group->models.size();
+            groups = level->rootGroups.size();
+            triggers = level->triggers.size();
+            colliders = level->colliders.size();
+            bodies = level->resetSnapshots.size();
+            for (Group* group : level->rootGroups) models += group->models.size();
         }
 
-        // The frames: the triggers as the level game runs them, then the world.
+        // The frames: the level's own frame step (triggers, world, groups),
+        // with the camera moved and a collider looked at by hand.
         std::vector<Physics::Collider*> watched;
-        for (Physics::Collider* collider : interpreter->colliders)
-            if (!interpreter->resetSnapshots.count(collider)) watched.push_back(collider);
-        btDiscreteDynamicsWorld* dynamics = interpreter->physicsWorld->dynamicsWorld();
+        for (Physics::Collider* collider : level->colliders)
+            if (!level->resetSnapshots.count(collider)) watched.push_back(collider);
         for (int f = 0; f < WARM_UP_FRAMES + (r == 0 ? measuredFrames : 0); ++f) {
             camera.setPosition(-25.0f + 50.0f * (f % 600) / 600.0f, 1.6f, -25.0f + 0.05f * f);
-            view.update(FRAME);
             env.lookedAtCollider = watched[(f / 7) % watched.size()];
             env.shotFired = f % 10 == 0;
             const bool measured = f >= WARM_UP_FRAMES;
             const unsigned long long before = allocations;
-            Clock::time_point triggersStart = Clock::now();
+            Clock::time_point stepStart = Clock::now();
             counting = true;
-            for (size_t i = 0; i < interpreter->triggers.size(); ++i) interpreter->triggers[i]->check(env);
+            level->step(FRAME);
             counting = false;
-            if (measured) triggerMilliseconds += millisecondsSince(triggersStart);
+            if (measured) stepMilliseconds += millisecondsSince(stepStart);
             (measured ? frameAllocations : warmUpAllocations) += allocations - before;
-            env.shotFired = false;
-            dynamics->stepSimulation(FRAME, 10, 1.0f / 240.0f);
-            for (Physics::Collider* collider : interpreter->colliders) collider->syncFromPhysics();
         }
 
         if (r == 0) {
@@ -270,7 +261,7 @@ int main(int argc, char** argv) {
         }
 
         start = Clock::now();
-        delete interpreter;
+        delete level;
         run.teardown = millisecondsSince(start);
         runs.push_back(run);
         std::printf("run %2d: compile %7.2f ms, main program %7.2f ms, finishLoad %6.3f ms, load %7.2f ms, "
@@ -306,12 +297,12 @@ int main(int argc, char** argv) {
     std::printf("load (mean / worst)            %.2f / %.2f ms\n", load, worst([](const Run& r) { return r.load(); }));
     std::printf("teardown (mean / worst)        %.2f / %.2f ms\n", teardown,
                 worst([](const Run& r) { return r.teardown; }));
-    std::printf("trigger checks per frame       %.4f ms\n", triggerMilliseconds / std::max(1, measuredFrames));
+    std::printf("frame step per frame           %.4f ms\n", stepMilliseconds / std::max(1, measuredFrames));
     std::printf("allocations, first %d frames   %llu (all runs)\n", WARM_UP_FRAMES, warmUpAllocations);
     std::printf("allocations, next %d frames  %llu (first run)\n", measuredFrames, frameAllocations);
     std::printf("target level/load-ms = %.2f (goal <= 250) %s\n", load, load <= 250 ? "met" : "missed");
     std::printf("target level/teardown-ms = %.2f (goal <= 50) %s\n", teardown, teardown <= 50 ? "met" : "missed");
-    std::printf("target level/trigger-allocations-per-frame = %.3f (goal <= 0) %s\n", perFrame,
+    std::printf("target level/frame-allocations-per-frame = %.3f (goal <= 0) %s\n", perFrame,
                 perFrame <= 0 ? "met" : "missed");
     SDL_Quit();
     return 0;

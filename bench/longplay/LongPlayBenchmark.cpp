@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Loader2.h"
+#include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "sound/SoundPlayer.h"

@@ -16,14 +16,13 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "script/ColliderTrigger.h"
+#include "level/ColliderTrigger.h"
 #include "physics/GhostCollider.h"
 #include "physics/KinematicCharacterController.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "player/NewtonPlayer.h"
-#include "script/Compiler.h"
-#include "script/Interpreter.h"
+#include "level/Level.h"
 
 namespace {
 
@@ -96,22 +95,21 @@ int main()
 {
     btAlignedAllocSetCustom(bulletAlloc, bulletFree);
 
-    LevelEnvironment env;
-    auto* interpreter = new Interpreter;
-    interpreter->environment = &env;
-    env.interpreter = interpreter;
-    interpreter->physicsWorld = new Physics::World;
-    Physics::World& world = *interpreter->physicsWorld;
+    // The level owns the world, the colliders and the triggers, as in the game.
+    auto* level = new Level("bench.lvl", Level::Host());
+    Interpreter* interpreter = &level->interpreter;
+    LevelEnvironment& env = level->environment;
+    Physics::World& world = *level->physicsWorld;
     btDiscreteDynamicsWorld* dynamics = world.dynamicsWorld();
 
-    Compiler(*interpreter).loadText(": inside cdrop ;");
+    level->compileText(": inside cdrop ;");
     StatementList* word = interpreter->words.at("inside");
 
     auto adopt = [&](Physics::Collider* collider, float x, float y, float z) {
         collider->setPosition(x, y, z);
         collider->syncToPhysics();
         dynamics->addCollisionObject(collider->collisionObject, collider->collisionFilter, collider->collisionFilter);
-        interpreter->colliders.push_back(collider);
+        interpreter->level->colliders.push_back(collider);
     };
 
     // Floor, 60 x 60, top at y = 0.
@@ -126,7 +124,7 @@ int main()
         body->setPosition(-24.5f + column * 1.0f, 0.25f, z);
         body->createBody();
         dynamics->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
-        interpreter->colliders.push_back(body);
+        interpreter->level->colliders.push_back(body);
         bodies.push_back(body);
     }
 
@@ -134,7 +132,7 @@ int main()
     for (int i = 0; i < GHOSTS; ++i) {
         auto* ghost = new Physics::GhostCollider(new btBoxShape(btVector3(0.4f, 1.0f, 1.8f)), &world);
         adopt(ghost, -24.5f + i * 1.0f, 0.5f, 0);
-        interpreter->triggers.push_back(new Ast::ColliderTrigger(word, ghost));
+        interpreter->level->triggers.push_back(new Ast::ColliderTrigger(word, ghost));
     }
 
     // The walker: the player's capsule and controller.
@@ -190,7 +188,7 @@ int main()
         }
         {
             OurSection section(ourSeconds);
-            for (Ast::Trigger* trigger : interpreter->triggers)
+            for (Ast::Trigger* trigger : interpreter->level->triggers)
                 trigger->check(env);
         }
         double actionBefore = action.seconds + playerAction.seconds;
@@ -226,7 +224,7 @@ int main()
         sleeping += body->body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
     std::vector<Physics::Collider*> inside;
     long bodiesInGhosts = 0;
-    for (Ast::Trigger* trigger : interpreter->triggers) {
+    for (Ast::Trigger* trigger : interpreter->level->triggers) {
         static_cast<Ast::ColliderTrigger*>(trigger)->ghost->overlappingColliders(inside);
         bodiesInGhosts += long(inside.size());
     }
@@ -255,6 +253,6 @@ int main()
     delete player;
     dynamics->removeAction(&action);
     dynamics->removeCollisionObject(&character);
-    delete interpreter;
+    delete level;
     return 0;
 }

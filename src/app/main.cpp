@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/GameSession.h"
-#include "app/Loader2.h"
+#include "app/LevelGame.h"
 
 namespace {
 

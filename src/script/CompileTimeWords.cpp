@@ -7,7 +7,6 @@
 #include "script/ControlWords.h"
 #include "script/CoreWords.h"
 #include "script/Interpreter.h"
-#include "script/TimeWords.h"
 #include "script/WordTable.h"
 
 namespace {
@@ -102,10 +101,6 @@ void registerCompileTimeWords(WordTable& words) {
     words.add("f0=", [](Compiler& compiler) { compiler.append(new Ast::FloatEqualConstant(0)); });
     words.add("f1=", [](Compiler& compiler) { compiler.append(new Ast::FloatEqualConstant(1)); });
     words.add("f-1=", [](Compiler& compiler) { compiler.append(new Ast::FloatEqualConstant(-1)); });
-    // The period is the literal truncated toward zero, saturated to the int range (not-a-number: 0).
-    words.add("mod-time", [](Compiler& compiler) {
-        compiler.append(new Ast::FloatModTime(Ast::truncateToInt(compiler.takeLastFloatLiteral())));
-    });
     words.add("true", [](Compiler& compiler) { compiler.append(new Ast::IntLiteral(-1)); });
     words.add("false", [](Compiler& compiler) { compiler.append(new Ast::IntLiteral(0)); });
 

@@ -1,83 +1,16 @@
-// Interpreter: the runner, load finishing and the release of a level's objects.
+// Interpreter: the runner and its budgets.
 #include "script/Interpreter.h"
 
 #include <algorithm>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "log/Log.h"
 #include "script/ControlWords.h"
 #include "script/CoreWords.h"
 #include "script/StackWords.h"
-#include "physics/RigidBody.h"
-#include "script/Trigger.h"
-#include "physics/World.h"
-#include "render/Model.h"
-#include "render/Projector.h"
-#include "render/Shader.h"
-#include "render/Shadow.h"
-#include "render/Style.h"
-#include "render/Texture.h"
-#include "render/Group.h"
-#include "render/Light.h"
-#include "scene/Transform.h"
 
-Interpreter::Interpreter() : mainProgram(new StatementList) {
-    pushOwnedTransform(new Transform);
-}
+Interpreter::Interpreter() : mainProgram(new StatementList) {}
 
 Interpreter::~Interpreter() {
-    // --- Physics (triggers, then colliders and rigid bodies, then the world) ---
-    // Triggers take their centre transforms with them. Each collider leaves the
-    // dynamics world before it goes, and the shape its word made goes after it
-    // (colliders do not own their shapes). The world goes last, empty.
-    for (Ast::Trigger* trigger : triggers) delete trigger;
-    triggers.clear();
-    resetSnapshots.clear();  // keyed by the bodies freed below
-    for (Physics::Collider* collider : colliders) {
-        btCollisionShape* shape = collider->shape;
-        delete collider;
-        delete shape;
-    }
-    colliders.clear();
-    delete physicsWorld;
-    physicsWorld = nullptr;
-
-    // --- Scene: groups and lights ---
-    // Child groups, models and particle systems added to a group go with their
-    // group; models attached to colliders were let go by them above.
-    for (Group* group : rootGroups) delete group;
-    for (Group* group : zGroups) delete group;
-    rootGroups.clear();
-    zGroups.clear();
-    namedGroups.clear();
-    particleSystems.clear();
-    looseModels.clear();
-    shadows.clear();
-    projectors.clear();
-    lights.clear();
-
-    // --- Render: styles, shaders, textures ---
-    // Textures leave the texture registry and delete their GL textures.
-    for (auto& style : styles) delete style.second;
-    styles.clear();
-    replacedStyles.clear();
-    currentStyle = nullptr;
-    for (auto& shader : shaders) delete shader.second;
-    shaders.clear();
-    replacedShaders.clear();
-    particleShaders.clear();
-    for (auto& texture : textures) delete texture.second;
-    textures.clear();
-    replacedTextures.clear();
-
-    // --- Scene: transforms ---
-    for (auto& named : namedTransforms) delete named.second;
-    replacedNamedTransforms.clear();
-    for (Transform* transform : retiredTransforms) delete transform;
-    for (Transform* transform : stackTransforms) delete transform;
-
-    // --- Script: compiled programs ---
     for (auto& word : words) delete word.second;
     for (StatementList* list : replacedWords) delete list;
     delete mainProgram;
@@ -224,64 +157,6 @@ bool Interpreter::runReporting(const StatementList& list, std::int64_t statement
     return finished;
 }
 
-void Interpreter::finishLoad() {
-    for (Transform* transform : retiredTransforms) delete transform;
-    retiredTransforms.clear();
-    while (!transformStack.empty()) {
-        Transform* transform = transformStack.pop();
-        // Transforms that belong to someone else (a group's) are only taken off.
-        if (stackTransforms.erase(transform)) retiredTransforms.push_back(transform);
-    }
-    pushOwnedTransform(new Transform);
-}
-
-void Interpreter::resetColliders() {
-    // Only rigid bodies get snapshots (their words make them), so every key is one.
-    for (auto& [collider, snapshot] : resetSnapshots) {
-        auto* body = static_cast<Physics::RigidBody*>(collider);
-        Physics::World& world = *body->world;
-        btDiscreteDynamicsWorld* dynamics = world.dynamicsWorld();
-        // Whoever holds a constraint on the old Bullet body lets go of it first.
-        world.notifyBodyWillRebuild(*body);
-        dynamics->removeRigidBody(body->body);
-        body->setLocalMatrix(snapshot.placement);
-        body->setPhase(snapshot.phase.x, snapshot.phase.y, snapshot.phase.z);
-        body->inertiaClearable = snapshot.inertiaClearable;
-        body->createBody();
-        // The fresh body has its built mass and no kinematic flag: give back what the words set.
-        if (snapshot.mass) body->setMass(*snapshot.mass);
-        if (snapshot.kinematic) body->setKinematic();
-        dynamics->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
-        world.notifyBodyRebuilt(*body);
-    }
-}
-
 Transform* Interpreter::currentTransform() const {
     return transformStack.empty() ? nullptr : transformStack.items().back();
-}
-
-void Interpreter::pushOwnedTransform(Transform* transform) {
-    stackTransforms.insert(transform);
-    transformStack.push(transform);
-}
-
-void Interpreter::popTransform() {
-    Transform* transform = transformStack.pop();
-    if (stackTransforms.count(transform) == 0) return;
-    // Kept (still owned through stackTransforms) for the next push, so a trigger
-    // word's push ... pop allocates nothing frame after frame.
-    if (Transform* parent = transform->getParent()) parent->removeChild(transform, false);
-    spareTransforms.push_back(transform);
-}
-
-Transform* Interpreter::takeStackTransform() {
-    if (spareTransforms.empty()) {
-        Transform* transform = new Transform;
-        stackTransforms.insert(transform);
-        return transform;
-    }
-    Transform* transform = spareTransforms.back();
-    spareTransforms.pop_back();
-    *transform = Transform();  // placement and scales as new; it has no links left
-    return transform;
 }

@@ -28,10 +28,6 @@ WordTable WordTable::language() {
     registerCompileTimeWords(words);
     registerCoreWords(words);
     registerControlWords(words);
-    registerSceneWords(words);
-    registerPhysicsWords(words);
-    registerSoundAndLevelWords(words);
-    registerTimeWords(words);
     return words;
 }
 

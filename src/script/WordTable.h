@@ -1,5 +1,8 @@
 // WordTable: the built-in words of the level language and what each compiles to.
 //
+// A level adds its own words (scene, physics, sound, time) to these; see
+// Level::vocabulary.
+//
 // Every entry is a compile action run when the reader meets the word: most
 // append one new statement to the current list (addStatement), a few act at
 // compile time (comments, literals, definitions, control structures).
@@ -47,10 +50,6 @@ private:
 void registerCompileTimeWords(WordTable& words);  // ( s" d" ." fconstant : ; if do included end ...
 void registerCoreWords(WordTable& words);         // stack, arithmetic, comparison, memory, conversion, logging
 void registerControlWords(WordTable& words);      // i j k execute break
-void registerSceneWords(WordTable& words);        // transforms, groups, models, lights, styles, shaders, textures
-void registerPhysicsWords(WordTable& words);      // colliders, ghost colliders, rigid bodies, triggers
-void registerSoundAndLevelWords(WordTable& words);  // sound-new add-track add-looping-track load-level reset-level
-void registerTimeWords(WordTable& words);         // delta-time (mod-time is a compile-time word)
 
 // Compiler::append, for the template below.
 void appendStatement(Compiler& compiler, Ast::Statement* statement);

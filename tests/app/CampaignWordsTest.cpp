@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Loader2.h"
+#include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
@@ -23,7 +23,7 @@
 #include "render/Group.h"
 #include "render/Light.h"
 #include "render/Model.h"
-#include "script/Interpreter.h"
+#include "level/Level.h"
 #include "render/View.h"
 #include "support/GLContext.h"
 #include "support/GameFolder.h"
@@ -63,7 +63,7 @@ void near(glm::vec3 actual, glm::vec3 expected, const char* what) {
 }
 
 // Every group of the level drawn with the named style, depth first.
-std::vector<Group*> groupsStyled(Interpreter& level, const std::string& style) {
+std::vector<Group*> groupsStyled(Level& level, const std::string& style) {
     std::vector<Group*> found;
     std::function<void(Group*)> walk = [&](Group* group) {
         if (group->style == level.styles.at(style)) found.push_back(group);
@@ -73,7 +73,7 @@ std::vector<Group*> groupsStyled(Interpreter& level, const std::string& style) {
     return found;
 }
 
-std::vector<Physics::Collider*> collidersAt(Interpreter& level, glm::vec3 where) {
+std::vector<Physics::Collider*> collidersAt(Level& level, glm::vec3 where) {
     std::vector<Physics::Collider*> found;
     for (Physics::Collider* collider : level.colliders)
         if (glm::length(place(*collider) - where) < 1e-3f) found.push_back(collider);
@@ -145,7 +145,7 @@ protected:
         game->currentPlayer()->respawn(
             glm::rotate(glm::translate(glm::mat4(1.0f), feet), glm::radians(turn), glm::vec3(0, 1, 0)));
     }
-    Interpreter& level() { return *game->level(); }
+    Level& level() { return *game->level(); }
 
     uint8_t keys[SDLK_LAST] = {};
     Window window{0, 800, 600, "test", ""};

@@ -8,10 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "app/Loader2.h"
+#include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
@@ -88,9 +89,14 @@ public:
         bool upperDrawn, lowerDrawn;
     };
     std::vector<LoadingFrame> loadingFrames;
+    // A fault (as an out-of-memory would arrive) thrown at this stage of this level.
+    std::string faultyLevel, faultStage;
 
 protected:
-    void presentLoadingFrame() override {
+    void faultCheck(const char* stage) override {
+        if (levelName() == faultyLevel && faultStage == stage) throw std::bad_alloc();
+    }
+    void loadingFrameDrawn() override {
         auto drawn = [](int y) {
             const Pixel p = GLContext::readPixel(400, y);
             return !(p.r == 0 && p.g >= 126 && p.g <= 129 && p.b == 0);
@@ -166,14 +172,19 @@ TEST_F(LevelGame, TriggersSeeTheColliderLookedAtInTheSameFrame) {
     EXPECT_EQ(count(logLines(), "debug|seen|"), 1);
 }
 
-TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheEndOfTheFrameAndSkipsTheNextUpdate) {
+TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheStartOfTheNextUpdateAndSkipsTheOneAfter) {
     start("switch.lvl");
     log->clear();
     update();
+    // The word ran to its end; the level waits for the next update (the loading frame comes between).
+    EXPECT_EQ(game->levelName(), "switch.lvl");
+    EXPECT_EQ(game->requestedLevel(), "plain.lvl");
+    EXPECT_EQ(debugLines(logLines()), (std::vector<std::string>{"debug|go-before|", "debug|go-after|"}));
+    log->clear();
+    update();
+    // The new level was built and plays in the same update.
     EXPECT_EQ(game->levelName(), "plain.lvl");
-    // The word ran to its end; the new level was built and updated at once.
-    EXPECT_EQ(debugLines(logLines()), (std::vector<std::string>{"debug|go-before|", "debug|go-after|", "debug|plain.lvl|",
-                                                    "debug|tick|"}));
+    EXPECT_EQ(debugLines(logLines()), (std::vector<std::string>{"debug|plain.lvl|", "debug|tick|"}));
     log->clear();
     update();
     EXPECT_EQ(count(logLines(), "debug|tick|"), 0) << "the frame after a switch performs no update";
@@ -181,10 +192,12 @@ TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheEndOfTheFrameAndSkipsTheNextUp
     EXPECT_EQ(count(logLines(), "debug|tick|"), 1);
 }
 
-TEST_F(LevelGame, ALevelAskedForInTheImmediateUpdateWaitsForTheNextUpdate) {
+TEST_F(LevelGame, ALevelAskedForInTheFirstFrameOfANewLevelIsBuiltAfterTheSkippedUpdate) {
     start("again.lvl");
     log->clear();
-    update();  // switches once; the new level asks again at once
+    update();  // asks for itself
+    EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 0);
+    update();  // built; its first frame asks again at once
     EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 1);
     update();  // skipped
     EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 1);
@@ -192,25 +205,33 @@ TEST_F(LevelGame, ALevelAskedForInTheImmediateUpdateWaitsForTheNextUpdate) {
     EXPECT_EQ(count(logLines(), "debug|again.lvl|"), 2);
 }
 
-TEST_F(LevelGame, TriggersMadeByATriggerWordWaitForTheNextFrame) {
+// The walk re-reads the count: a trigger made by a trigger word gets its first
+// check in the same frame, after the others.
+TEST_F(LevelGame, TriggersMadeByATriggerWordAreCheckedInTheSameFrameAfterTheOthers) {
     start("spawn.lvl");
     EXPECT_EQ(game->level()->triggers.size(), 1u);
+    log->clear();
     update();
     EXPECT_EQ(game->level()->triggers.size(), 2u);
+    EXPECT_EQ(debugLines(logLines()), (std::vector<std::string>{"debug|parent|", "debug|child|"}));
+    log->clear();
     update();
-    EXPECT_EQ(game->level()->triggers.size(), 4u);
+    EXPECT_EQ(debugLines(logLines()), (std::vector<std::string>{"debug|parent|", "debug|child|"}));
 }
 
-// Releasing F12 asks for level 04; the next update runs the old level's triggers,
-// switches, and updates the new level at once; the update after that does
-// nothing and the one after it runs again.
-TEST_F(LevelGame, F12SwitchesToLevelFourInTheNextUpdateAndTheUpdateAfterIsSkipped) {
+// Releasing F12 asks for level 04; the next update runs the old level's
+// triggers and ends in the loading frame; the one after builds and plays the
+// new level; the update after that does nothing and the one after it runs again.
+TEST_F(LevelGame, F12SwitchesToLevelFourAfterTheLoadingFrameAndTheUpdateAfterIsSkipped) {
     start("plain.lvl");
     update();
     log->clear();
     game->keyUp(SDLK_F12);
     EXPECT_EQ(game->levelName(), "plain.lvl");
     EXPECT_EQ(game->levelEnvironment().nextLevel, "gamma/level04.lvl");
+    update();
+    EXPECT_EQ(game->levelName(), "plain.lvl");
+    EXPECT_EQ(game->requestedLevel(), "gamma/level04.lvl");
     update();
     EXPECT_EQ(game->levelName(), "gamma/level04.lvl");
     EXPECT_EQ(debugLines(logLines()),
@@ -292,8 +313,9 @@ TEST_F(LevelGame, EachSwitchDrawsTheLoadingFrameWithTheOldLevel) {
     start("below.lvl");
     frame();
     game->levelEnvironment().nextLevel = "above.lvl";
-    frame();
-    frame();
+    frame();  // the loading frame over below.lvl
+    frame();  // above.lvl built and played
+    frame();  // the skipped update
     game->levelEnvironment().nextLevel = "below.lvl";
     frame();
     ASSERT_EQ(game->loadingFrames.size(), 2u);
@@ -374,6 +396,55 @@ TEST(StartLevels, EachLoadsAndPlaysWithoutErrors) {
         EXPECT_EQ(game.currentPlayer()->noclip, std::string(level) == "gamma/level03PlainParticles.lvl");
         game.release();
     }
+}
+
+// The drop tier: an exception other than the language's own that escapes a
+// level's build or frame drops that level with one record, and the start level
+// is built and played.
+TEST_F(LevelGame, AFaultInALevelsBuildOrFrameDropsItAndTheStartLevelPlays) {
+    for (const char* stage : {"build", "frame"}) {
+        SCOPED_TRACE(stage);
+        start("plain.lvl");
+        game->faultyLevel = "bare.lvl";
+        game->faultStage = stage;
+        update();
+        log->clear();
+        game->levelEnvironment().nextLevel = "bare.lvl";
+        update();  // the request; the loading frame would follow
+        update();  // built; its first frame
+        const std::vector<std::string> lines = logLines();
+        EXPECT_EQ(count(lines, "error|Level dropped|bare.lvl: std::bad_alloc"), 1);
+        EXPECT_EQ(count(lines, "debug|plain.lvl|"), 1) << "the start level was built again";
+        ASSERT_NE(game->level(), nullptr);
+        EXPECT_EQ(game->levelName(), "plain.lvl");
+        EXPECT_EQ(game->level()->name(), "plain.lvl");
+        EXPECT_EQ(game->mainView()->camera, player().camera.get()) << "the new level's player is looked through";
+        for (int i = 0; i < 3; ++i) frame();
+        log->clear();
+        frame();
+        EXPECT_EQ(count(logLines(), "debug|tick|"), 1) << "the start level plays";
+        game->release();
+        game.reset();
+    }
+}
+
+// A start level that drops cannot be replaced: the fatal report and exit code 1.
+TEST(LevelGameDrop, AStartLevelThatDropsIsFatal) {
+    TURBINE_REQUIRE_GL();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto scenario = [] {
+        TestSupport::GameFolder folder(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels");
+        Log::setOutputMode(Log::OUTPUT_GL);
+        unsetenv("DISPLAY");  // the report goes to standard error only, no box waits
+        Window window{0, 800, 600, "test", ""};
+        RecordingLoader game("plain.lvl");
+        game.faultyLevel = "plain.lvl";
+        game.faultStage = "build";
+        game.init(&window);
+        std::exit(0);
+    };
+    EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(1),
+                "Level dropped\nThe start level plain.lvl cannot be played: std::bad_alloc");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Loader2.h"
+#include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "script/Interpreter.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the libraries under SRC form a one-way chain: a file in src/<lib>
 # may include headers of its own library and of libraries below it, never of
-# one above it nor of a sibling (render, sound and physics stand side by side).
+# one above it nor of a sibling (render, sound, physics and the language stand
+# side by side: the language includes none of them).
 # Prints every offending include and exits 1 when there is one.
 set -u
 src="${1:?usage: check_layering.sh SRC_DIR}"
@@ -11,9 +12,9 @@ rank_of() {
     platform) echo 0 ;;
     log) echo 1 ;;
     scene) echo 2 ;;
-    render|sound|physics) echo 3 ;;
-    script) echo 4 ;;
-    player) echo 5 ;;
+    render|sound|physics|script) echo 3 ;;
+    player) echo 4 ;;
+    level) echo 5 ;;
     app) echo 6 ;;
     *) echo -1 ;;
   esac

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/Loader2.h"
+#include "app/LevelGame.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
@@ -42,22 +42,6 @@ std::string triple(const glm::vec3& v, int decimals = 2) {
 }
 
 }  // namespace
-
-// The level game with the loading frame as a seam: the records logged before it
-// are the played level's, the ones after it the next level's.
-class ObservedGame : public Tutorials::Loader2 {
-public:
-    ObservedGame(const std::string& level, PlaythroughRunner& runner) : Loader2(level), runner(runner) {}
-
-protected:
-    void presentLoadingFrame() override {
-        runner.loadingFrame();
-        Loader2::presentLoadingFrame();
-    }
-
-private:
-    PlaythroughRunner& runner;
-};
 
 PlaythroughRunner::PlaythroughRunner(const PlayScript& script, RunOptions options, std::ostream& out)
     : script(script), options(std::move(options)), out(out),
@@ -102,7 +86,7 @@ bool PlaythroughRunner::start() {
     }
     Log::setOutputMode(Log::OUTPUT_GL);
     Log::clearEntries();
-    game.reset(new ObservedGame(script.level, *this));
+    game.reset(new Tutorials::Loader2(script.level));
     game->init(&window);
     game->activate();
     if (!options.screenshotPath.empty()) {
@@ -219,20 +203,26 @@ void PlaythroughRunner::render() {
     glFinish();
 }
 
+// The level asked for decides: the expected one passes, the played one again
+// (a reset) plays on, any other fails. From the request on, the records are the
+// next level's.
 void PlaythroughRunner::checkLevel() {
     if (outcome != Outcome::Running) return;
-    const std::string& now = game->levelName();
-    if (now == script.level) return;
+    const std::string& asked = game->requestedLevel();
+    const std::string& now = asked.empty() ? game->levelName() : asked;
+    if (!asked.empty()) {
+        readLog();
+        leftPlayedLevel = true;
+    }
+    if (now == script.level) {
+        leftPlayedLevel = false;
+        return;
+    }
     if (now == script.expect) {
         outcome = Outcome::Passed;
         return;
     }
     fail("the game switched to " + now + ", not to the expected " + script.expect + " (at " + seconds() + " s)");
-}
-
-void PlaythroughRunner::loadingFrame() {
-    readLog();
-    leftPlayedLevel = true;
 }
 
 void PlaythroughRunner::readLog() {

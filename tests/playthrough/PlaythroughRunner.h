@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelGame.h"
 #include "app/Window.h"
 #include "playthrough/PlayScript.h"
 
@@ -22,7 +23,6 @@ class Collider;
 
 namespace Playthrough {
 
-class ObservedGame;
 
 struct RunOptions {
     std::string dataDir;         // the game folder (levels/, shaders/, ...) to play in
@@ -67,14 +67,13 @@ private:
     std::string playerPlace() const;
     std::string describeCollider(const Physics::Collider* collider) const;
 
-    friend class ObservedGame;
-    void loadingFrame();
+
 
     const PlayScript& script;
     RunOptions options;
     std::ostream& out;
     Window window;
-    std::unique_ptr<ObservedGame> game;
+    std::unique_ptr<Tutorials::Loader2> game;
     uint8_t keys[SDLK_LAST] = {};
     std::vector<Event> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;

@@ -2,6 +2,7 @@
 // reports of code that cannot compile.
 #include <gtest/gtest.h>
 
+#include "level/Level.h"
 #include "LevelRun.h"
 #include "script/Compiler.h"
 #include "script/ControlWords.h"
@@ -185,8 +186,10 @@ TEST(Compiler, RedefinedWordKeepsItsOldBodyWhereItWasUsed) {
     EXPECT_EQ(run.floats, (Floats{1, 2, 2}));
 }
 
-TEST(Compiler, TheLanguageTableHasTheCoreControlAndSceneWords) {
-    const WordTable words = WordTable::language();
+TEST(Compiler, TheLanguageTableHoldsTheLanguageAndALevelsTableAddsTheLevelWords) {
+    const WordTable language = WordTable::language();
+    for (const char* name : {"push", "box-collider", "load-level", "mod-time"}) EXPECT_FALSE(language.contains(name)) << name;
+    const WordTable& words = Level::vocabulary();
     for (const char* name : {"(", "s\"", "d\"", ".\"", "fconstant", "v3constant", "fvariable", "v3variable", "v3",
                              ":", ";", "included", "end", "if", "else", "then", "do", "loop", "i", "j", "k",
                              "execute", "break", "~~f", "~~v3", "log-debug", "cover", "f-1=", "push", "spot-light-g+!",

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "level/Level.h"
 #include "script/WordTable.h"
 
 namespace {
@@ -26,12 +27,12 @@ std::multiset<std::string> documentedWords(const std::string& path) {
 
 TEST(LanguageDoc, EveryWordOfTheTableIsDocumentedOnceAndNothingElse) {
     const std::multiset<std::string> documented = documentedWords(TURBINE_SOURCE_DIR "/docs/level-language.md");
-    const std::vector<std::string> table = WordTable::language().names();
+    const std::vector<std::string> table = Level::vocabulary().names();
     for (const std::string& word : table) {
         EXPECT_EQ(documented.count(word), 1u) << "word `" << word << "` documented " << documented.count(word) << " times";
     }
     for (const std::string& word : std::set<std::string>(documented.begin(), documented.end())) {
-        EXPECT_TRUE(WordTable::language().contains(word)) << "documented `" << word << "` is not a word";
+        EXPECT_TRUE(Level::vocabulary().contains(word)) << "documented `" << word << "` is not a word";
     }
     EXPECT_EQ(table.size(), 151u);
 }

@@ -7,22 +7,24 @@
 
 #include "LevelRun.h"
 #include "log/Log.h"
-#include "physics/Collider.h"
-#include "physics/World.h"
-#include "scene/Transform.h"
-#include "script/Compiler.h"
-#include "script/Trigger.h"
 
 namespace ScriptTest {
 
+namespace {
+
+Level::Host hostOf(View& view) {
+    Level::Host host;
+    host.view = &view;
+    return host;
+}
+
+}  // namespace
+
 LevelPlay::LevelPlay()
     : view(&camera, glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.1f, 100.0f), 800.0f, 600.0f),
-      interpreter(std::make_unique<Interpreter>()), words(WordTable::language()) {
+      level(std::make_unique<Level>("<text>", hostOf(view))), interpreter(&level->interpreter),
+      env(&level->environment) {
     Log::clearEntries();
-    env.view = &view;
-    env.interpreter = interpreter.get();
-    interpreter->environment = &env;
-    interpreter->physicsWorld = new Physics::World;
 }
 
 LevelPlay::LevelPlay(const std::string& name, const std::string& text) : LevelPlay() {
@@ -30,36 +32,33 @@ LevelPlay::LevelPlay(const std::string& name, const std::string& text) : LevelPl
 }
 
 void LevelPlay::load(const std::string& name, const std::string& text) {
-    {
-        InFixtureFolder folder;
-        Compiler compiler(*interpreter, words);
-        if (text.empty())
-            compiler.loadFile(name);
-        else
-            compiler.loadText(text, name);
-        interpreter->runReporting(*interpreter->mainProgram);
+    // A second load plays a new level; the first one fills the level made
+    // empty, which a test may have prepared (its stacks).
+    if (loaded || level->name() != name) {
+        level.reset();
+        level = std::make_unique<Level>(name, hostOf(view));
+        interpreter = &level->interpreter;
+        env = &level->environment;
     }
-    interpreter->finishLoad();
-    view.time = 0.0f;
+    loaded = true;
+    InFixtureFolder folder;
+    if (text.empty())
+        level->build();
+    else
+        level->buildText(text);
 }
 
 LevelPlay::~LevelPlay() {
-    interpreter.reset();
+    level.reset();
     Log::clearEntries();
 }
 
 bool LevelPlay::frame(const FrameInput& input, float seconds) {
     camera.setPosition(input.camera.x, input.camera.y, input.camera.z);
-    view.update(seconds);
-    env.lookedAtCollider = input.lookedAt;
-    env.shotFired = input.shot;
-    // By position, re-reading the length: triggers made by a word are checked this frame.
-    for (size_t i = 0; i < interpreter->triggers.size(); ++i) interpreter->triggers[i]->check(env);
-    env.shotFired = false;
-    if (!env.nextLevel.empty()) return false;
-    interpreter->physicsWorld->dynamicsWorld()->stepSimulation(seconds, 10, 1.0f / 240.0f);
-    for (Physics::Collider* collider : interpreter->colliders) collider->syncFromPhysics();
-    return true;
+    env->lookedAtCollider = input.lookedAt;
+    env->shotFired = input.shot;
+    level->step(seconds);
+    return env->nextLevel.empty();
 }
 
 void LevelPlay::frames(int count, const FrameInput& input, float seconds) {

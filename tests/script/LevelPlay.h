@@ -1,8 +1,8 @@
-// Test helper: a level loaded the way the level game loads it (environment,
-// world, main program, finishLoad) and played with a scripted frame driver:
-// each frame sets the camera, the looked-at collider and the shot flag, runs
-// the triggers, then steps the world and syncs the bodies, or stops at a
-// requested level switch.
+// Test helper: a level built as the level game builds it (a Level in a view,
+// main program, finishLoad) and played through the level's own frame step with
+// a scripted driver: each frame sets the camera, the looked-at collider and the
+// shot flag, then runs Level::step, which stops before physics at a requested
+// level switch.
 #pragma once
 
 #include <memory>
@@ -10,10 +10,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "level/Level.h"
 #include "render/View.h"
 #include "scene/Camera.h"
-#include "script/Interpreter.h"
-#include "script/WordTable.h"
 
 namespace ScriptTest {
 
@@ -25,7 +24,7 @@ struct FrameInput {
 
 class LevelPlay {
 public:
-    // A fresh Interpreter in its environment, with a physics world, before loading.
+    // An empty level in the helper's view, before loading.
     LevelPlay();
     // Loads levels/<name> from the script fixture folder (level text, when given,
     // instead) and finishes the load as the level game does.
@@ -44,13 +43,16 @@ public:
     float variable(const std::string& name) const;
     void runWord(const std::string& name);
     // The index-th collider the level made (in creation order), as T.
-    template <class T> T* collider(int index) const { return dynamic_cast<T*>(interpreter->colliders.at(index)); }
+    template <class T> T* collider(int index) const { return dynamic_cast<T*>(level->colliders.at(index)); }
 
     Camera camera;
     View view;
-    LevelEnvironment env;
-    std::unique_ptr<Interpreter> interpreter;
-    WordTable words;
+    std::unique_ptr<Level> level;
+    Interpreter* interpreter;    // the level's
+    LevelEnvironment* env;       // the level's
+
+private:
+    bool loaded = false;
 };
 
 }  // namespace ScriptTest

@@ -57,7 +57,7 @@ TEST(LevelPlay, BodiesFallOntoTheGroundAndResetLevelStandsThemAgain) {
     EXPECT_EQ(position(privateBody), privatePlace);
     EXPECT_EQ(privateBody->phase, glm::vec3(0, 0, 1));
     EXPECT_EQ(position(ground), glm::vec3(0, -0.5f, 0));
-    EXPECT_EQ(play.interpreter->physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 5);
+    EXPECT_EQ(play.interpreter->level->physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 5);
 
     // The static and the kinematic body stay so after the reset; the other falls again.
     play.frames(150, away);
@@ -80,12 +80,12 @@ TEST(LevelPlay, ResetTellsTheRebuildListenerAroundEachBodyItRestores) {
         }
     } listener;
     LevelPlay play("physics/fall.lvl");
-    play.interpreter->physicsWorld->setRebuildListener(&listener);
+    play.interpreter->level->physicsWorld->setRebuildListener(&listener);
     play.runWord("reset");
     // The three bodies that kept their snapshot; the private one is left alone.
     const std::string pair[] = {"will registered", "rebuilt registered"};
     EXPECT_EQ(listener.calls, (std::vector<std::string>{pair[0], pair[1], pair[0], pair[1], pair[0], pair[1]}));
-    play.interpreter->physicsWorld->setRebuildListener(nullptr);
+    play.interpreter->level->physicsWorld->setRebuildListener(nullptr);
 }
 
 TEST(LevelPlay, ProximityTriggerRunsItsWordFromTheFrameAfterTheCameraCameClose) {
@@ -141,8 +141,8 @@ TEST(LevelPlay, ColliderTriggerRunsForTheBodyInItsGhostAndKeepsTheColliderStackL
 
 TEST(LevelPlay, RaycastAndShotTriggersFireOnTheLookedAtCollider) {
     LevelPlay play("physics/triggers.lvl");
-    Physics::Collider* seenBox = play.interpreter->colliders.at(3);
-    Physics::Collider* shotBox = play.interpreter->colliders.at(4);
+    Physics::Collider* seenBox = play.interpreter->level->colliders.at(3);
+    Physics::Collider* shotBox = play.interpreter->level->colliders.at(4);
     ASSERT_EQ(position(seenBox), glm::vec3(0, 0, -30));
     ASSERT_EQ(position(shotBox), glm::vec3(5, 0, -30));
     struct Frame { Physics::Collider* looked; bool shot; float seen; float hit; };
@@ -168,7 +168,7 @@ TEST(LevelPlay, LoadLevelInATriggerWordSetsTheNextLevelAndTheWordRunsToItsEnd) {
     LevelPlay play("physics/triggers.lvl");
     EXPECT_TRUE(play.frame({glm::vec3(0, 0, 59.5f)}));  // noticed
     EXPECT_FALSE(play.frame({glm::vec3(0, 0, 59.5f)}));
-    EXPECT_EQ(play.env.nextLevel, "gamma/level04.lvl");
+    EXPECT_EQ(play.env->nextLevel, "gamma/level04.lvl");
     EXPECT_EQ(play.variable("after-load"), 1.0f);
 }
 
@@ -184,10 +184,10 @@ TEST(LevelPlay, SoundWordsWithoutASoundPlayerTakeTheirNamesAndReportIt) {
 TEST(LevelPlay, ALevelWithEveryKindOfPhysicsObjectIsReleased) {
     LevelPlay play("physics/every.lvl");
     EXPECT_TRUE(logLines().empty()) << logLines()[0];
-    EXPECT_EQ(play.interpreter->colliders.size(), 14u);
-    EXPECT_EQ(play.interpreter->triggers.size(), 9u);
+    EXPECT_EQ(play.interpreter->level->colliders.size(), 14u);
+    EXPECT_EQ(play.interpreter->level->triggers.size(), 9u);
     play.frames(30, {glm::vec3(0, 0, -9)});
     play.runWord("reset");
-    play.frames(30, {glm::vec3(20, 0, 0), play.interpreter->colliders.at(9), true});
-    play.interpreter.reset();
+    play.frames(30, {glm::vec3(20, 0, 0), play.interpreter->level->colliders.at(9), true});
+    play.level.reset();
 }

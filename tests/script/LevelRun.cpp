@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <stdexcept>
 
 #include "log/Log.h"
-#include "script/Compiler.h"
 
 namespace ScriptTest {
 
@@ -27,27 +27,36 @@ void collect(LevelRun& run) {
     run.log = logLines();
 }
 
-namespace {
-template <class Load>
-LevelRun compileAndRun(Load load) {
+std::unique_ptr<Level> compileAndRun(const std::string& name, const std::string* text,
+                                     const std::function<void(Level&)>& prepare) {
     Log::clearEntries();
+    auto level = std::make_unique<Level>(name, Level::Host());
+    if (prepare) prepare(*level);
+    if (text)
+        level->compileText(*text);
+    else
+        level->compileFile();
+    level->runMainProgram();
+    return level;
+}
+
+namespace {
+
+LevelRun collected(std::unique_ptr<Level> level) {
     LevelRun run;
-    run.interpreter = std::make_unique<Interpreter>();
-    Compiler compiler(*run.interpreter);
-    load(compiler);
-    run.interpreter->runReporting(*run.interpreter->mainProgram);
+    run.interpreter = &level->interpreter;
+    run.level = std::move(level);
     collect(run);
     return run;
 }
+
 }  // namespace
 
-LevelRun runText(const std::string& text) {
-    return compileAndRun([&](Compiler& compiler) { compiler.loadText(text); });
-}
+LevelRun runText(const std::string& text) { return collected(compileAndRun("<text>", &text)); }
 
 LevelRun runFile(const std::string& name) {
     InFixtureFolder folder;
-    return compileAndRun([&](Compiler& compiler) { compiler.loadFile(name); });
+    return collected(compileAndRun(name, nullptr));
 }
 
 InFixtureFolder::InFixtureFolder() {

@@ -2,18 +2,21 @@
 // folder's levels/) and collect the stacks and log records it left.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "level/Level.h"
 #include "script/Interpreter.h"
 
 namespace ScriptTest {
 
 struct LevelRun {
-    std::unique_ptr<Interpreter> interpreter;
+    std::unique_ptr<Level> level;
+    Interpreter* interpreter = nullptr;  // the level's
     std::vector<float> floats;        // bottom first
     std::vector<int> ints;
     std::vector<glm::vec3> vectors;
@@ -21,8 +24,13 @@ struct LevelRun {
     std::vector<std::string> log;     // "level|caption|message", oldest first
 };
 
-// Compiles `text` into a fresh Interpreter, runs the main program with
-// runReporting, and collects the results. The log is cleared first.
+// A fresh level named `name` (no view) that compiled `text` (levels/<name>
+// from the working directory when text is null) and ran its main program with
+// runReporting, without finishing the load; `prepare` sees the level before it
+// compiles. The log is cleared first. Every helper that runs level text uses it.
+std::unique_ptr<Level> compileAndRun(const std::string& name, const std::string* text,
+                                     const std::function<void(Level&)>& prepare = {});
+// compileAndRun on `text`, and the results collected.
 LevelRun runText(const std::string& text);
 // The same for the file levels/<name>, read with the working directory set to
 // the script fixture folder.

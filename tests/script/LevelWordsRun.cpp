@@ -11,7 +11,7 @@
 
 #include "log/Log.h"
 #include "scene/Transform.h"
-#include "script/Compiler.h"
+#include "LevelRun.h"
 
 namespace LevelWordsTest {
 
@@ -25,30 +25,19 @@ InFixture::~InFixture() {
     if (!previous.empty() && chdir(previous.c_str()) != 0) std::abort();
 }
 
-namespace {
-template <class Load>
-std::unique_ptr<Interpreter> compileAndRun(Load load, const std::function<void(Interpreter&)>& prepare = {}) {
+std::unique_ptr<Level> runFile(const std::string& name) {
     InFixture fixture;
-    Log::clearEntries();
-    auto interpreter = std::make_unique<Interpreter>();
-    if (prepare) prepare(*interpreter);
-    Compiler compiler(*interpreter);
-    load(compiler);
-    interpreter->runReporting(*interpreter->mainProgram);
-    return interpreter;
-}
-}  // namespace
-
-std::unique_ptr<Interpreter> runFile(const std::string& name) {
-    return compileAndRun([&](Compiler& compiler) { compiler.loadFile(name); });
+    return ScriptTest::compileAndRun(name, nullptr);
 }
 
-std::unique_ptr<Interpreter> runText(const std::string& text) {
-    return compileAndRun([&](Compiler& compiler) { compiler.loadText(text); });
+std::unique_ptr<Level> runText(const std::string& text) {
+    InFixture fixture;
+    return ScriptTest::compileAndRun("<text>", &text);
 }
 
-std::unique_ptr<Interpreter> runText(const std::string& text, const std::function<void(Interpreter&)>& prepare) {
-    return compileAndRun([&](Compiler& compiler) { compiler.loadText(text); }, prepare);
+std::unique_ptr<Level> runText(const std::string& text, const std::function<void(Level&)>& prepare) {
+    InFixture fixture;
+    return ScriptTest::compileAndRun("<text>", &text, prepare);
 }
 
 std::vector<std::string> errors() {
@@ -58,9 +47,9 @@ std::vector<std::string> errors() {
     return lines;
 }
 
-glm::vec3 namedPosition(Interpreter& interpreter, const std::string& name) {
-    auto found = interpreter.namedTransforms.find(name);
-    if (found == interpreter.namedTransforms.end()) {
+glm::vec3 namedPosition(Level& level, const std::string& name) {
+    auto found = level.namedTransforms.find(name);
+    if (found == level.namedTransforms.end()) {
         ADD_FAILURE() << "no named transform " << name;
         return glm::vec3(NAN);
     }

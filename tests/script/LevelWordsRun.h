@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "script/Interpreter.h"
+#include "level/Level.h"
 
 class Transform;
 
@@ -28,17 +28,17 @@ private:
     std::string previous;
 };
 
-// Clears the log, compiles levels/<name> (or the text) into a new Interpreter
-// inside the fixture folder and runs its main program with runReporting.
-std::unique_ptr<Interpreter> runFile(const std::string& name);
-std::unique_ptr<Interpreter> runText(const std::string& text);
-// runText after `prepare` has set up the new Interpreter (stacks, world, ...).
-std::unique_ptr<Interpreter> runText(const std::string& text, const std::function<void(Interpreter&)>& prepare);
+// ScriptTest::compileAndRun inside the fixture folder: a new level that
+// compiled levels/<name> (or the text) and ran its main program.
+std::unique_ptr<Level> runFile(const std::string& name);
+std::unique_ptr<Level> runText(const std::string& text);
+// runText after `prepare` has set up the new level (stacks, ...).
+std::unique_ptr<Level> runText(const std::string& text, const std::function<void(Level&)>& prepare);
 
 // "caption|message" of every error record, oldest first.
 std::vector<std::string> errors();
 
 // The world position of a named transform (fails the test when it is missing).
-glm::vec3 namedPosition(Interpreter& interpreter, const std::string& name);
+glm::vec3 namedPosition(Level& level, const std::string& name);
 
 }  // namespace LevelWordsTest

@@ -13,9 +13,9 @@
 #include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "script/Compiler.h"
-#include "script/InOutTrigger.h"
-#include "script/ProximityTrigger.h"
-#include "script/RaycastTrigger.h"
+#include "level/InOutTrigger.h"
+#include "level/ProximityTrigger.h"
+#include "level/RaycastTrigger.h"
 
 using ScriptTest::LevelPlay;
 using ScriptTest::logLines;
@@ -26,8 +26,8 @@ enum class Kind { Plain, Ghost, Rigid };
 
 // Compiles and runs `text` without finishing the load, so the transform stack is as the words left it.
 void runByHand(LevelPlay& play, const std::string& text) {
-    Compiler(*play.interpreter, play.words).loadText(text);
-    play.interpreter->runReporting(*play.interpreter->mainProgram);
+    play.level->compileText(text);
+    play.level->runMainProgram();
 }
 
 glm::vec3 origin(const btCollisionObject& object) {
@@ -54,14 +54,14 @@ TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
         Interpreter& interpreter = *play.interpreter;
         ASSERT_EQ(interpreter.transformStack.size(), 2u);  // the transform stays current
         EXPECT_EQ(glm::vec3(interpreter.currentTransform()->getWorldMatrix()[3]), glm::vec3(0, 5, 0));
-        ASSERT_EQ(interpreter.colliders.size(), 1u);
-        Physics::Collider* collider = interpreter.colliders[0];
+        ASSERT_EQ(interpreter.level->colliders.size(), 1u);
+        Physics::Collider* collider = interpreter.level->colliders[0];
         EXPECT_EQ(interpreter.colliderStack.items().back(), collider);
         EXPECT_EQ(dynamic_cast<Physics::GhostCollider*>(collider) != nullptr, c.kind == Kind::Ghost);
         EXPECT_EQ(dynamic_cast<Physics::RigidBody*>(collider) != nullptr, c.kind == Kind::Rigid);
 
         btCollisionObject* object = collider->collisionObject;
-        btDiscreteDynamicsWorld* dynamics = interpreter.physicsWorld->dynamicsWorld();
+        btDiscreteDynamicsWorld* dynamics = interpreter.level->physicsWorld->dynamicsWorld();
         ASSERT_EQ(dynamics->getNumCollisionObjects(), 1);
         EXPECT_EQ(dynamics->getCollisionObjectArray()[0], object);
         EXPECT_EQ(object->getBroadphaseHandle()->m_collisionFilterGroup, 0x01C0);
@@ -78,9 +78,9 @@ TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
             EXPECT_FLOAT_EQ(static_cast<btSphereShape*>(collider->shape)->getRadius(), c.size);
         }
 
-        EXPECT_EQ(interpreter.resetSnapshots.count(collider), c.kind == Kind::Rigid ? 1u : 0u);
+        EXPECT_EQ(interpreter.level->resetSnapshots.count(collider), c.kind == Kind::Rigid ? 1u : 0u);
         if (c.kind == Kind::Rigid) {
-            EXPECT_EQ(glm::vec3(interpreter.resetSnapshots[collider].placement[3]), glm::vec3(0, 5, 0));
+            EXPECT_EQ(glm::vec3(interpreter.level->resetSnapshots[collider].placement[3]), glm::vec3(0, 5, 0));
         }
         EXPECT_TRUE(logLines().empty());
     }
@@ -88,8 +88,8 @@ TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
 
 TEST(PhysicsWords, ALevelWithoutAWorldGetsOneFromItsFirstCollider) {
     ScriptTest::LevelRun run = ScriptTest::runText("1 sphere-collider 1 sphere-rigid-body");
-    ASSERT_NE(run.interpreter->physicsWorld, nullptr);
-    EXPECT_EQ(run.interpreter->physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 2);
+    ASSERT_NE(run.interpreter->level->physicsWorld, nullptr);
+    EXPECT_EQ(run.interpreter->level->physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 2);
 }
 
 // A level that popped more than it pushed: placing words take their arguments,
@@ -111,11 +111,11 @@ TEST(PhysicsWords, PlacingWordsWithoutACurrentTransformMakeNothing) {
         LevelPlay play;
         play.load("<text>", std::string(": w ; pop ") + c.text + " 7");
         Interpreter& interpreter = *play.interpreter;
-        EXPECT_TRUE(interpreter.colliders.empty());
+        EXPECT_TRUE(interpreter.level->colliders.empty());
         EXPECT_TRUE(interpreter.colliderStack.empty());
-        EXPECT_TRUE(interpreter.triggers.empty());
-        EXPECT_TRUE(interpreter.resetSnapshots.empty());
-        EXPECT_EQ(interpreter.physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 0);
+        EXPECT_TRUE(interpreter.level->triggers.empty());
+        EXPECT_TRUE(interpreter.level->resetSnapshots.empty());
+        EXPECT_EQ(interpreter.level->physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 0);
         EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + c.word + "|No current transform"});
         // Every argument was taken and the program went on.
         EXPECT_EQ(std::vector<float>(interpreter.floatStack.items().begin(), interpreter.floatStack.items().end()),
@@ -130,7 +130,7 @@ TEST(PhysicsWords, MovingWordsWithoutACurrentTransformLeaveTheColliderWhereItIs)
         SCOPED_TRACE(word);
         LevelPlay play;
         play.load("<text>", std::string("push 0 5 0 v3 translate 1 sphere-rigid-body cdup pop pop ") + word);
-        Physics::Collider* body = play.interpreter->colliders.at(0);
+        Physics::Collider* body = play.interpreter->level->colliders.at(0);
         EXPECT_EQ(glm::vec3(body->getWorldMatrix()[3]), glm::vec3(0, 5, 0));
         EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + word + "|No current transform"});
         EXPECT_EQ(play.interpreter->colliderStack.size(), 1u);  // the moved collider was taken
@@ -156,7 +156,7 @@ TEST(PhysicsWords, RigidBodyWordsOnOtherCollidersReportAndTouchNothing) {
             LevelPlay play;
             play.load("<text>", std::string(maker) + " push 0 9 0 v3 translate " + c.word);
             Interpreter& interpreter = *play.interpreter;
-            Physics::Collider* collider = interpreter.colliders.at(0);
+            Physics::Collider* collider = interpreter.level->colliders.at(0);
             EXPECT_EQ(logLines(), std::vector<std::string>{c.report});
             EXPECT_EQ(interpreter.colliderStack.size(), c.collidersLeft);
             EXPECT_TRUE(interpreter.floatStack.empty());  // a mass or friction was taken all the same
@@ -191,7 +191,7 @@ TEST(PhysicsWords, WordsGivenANullColliderReportIt) {
         play.interpreter->colliderStack.push(nullptr);
         play.load("<text>", std::string(": w ; ") + c.text);
         EXPECT_EQ(logLines(), std::vector<std::string>{c.report});
-        EXPECT_TRUE(play.interpreter->triggers.empty());
+        EXPECT_TRUE(play.interpreter->level->triggers.empty());
         EXPECT_TRUE(play.interpreter->vec3Stack.empty());
     }
 }
@@ -202,9 +202,9 @@ TEST(PhysicsWords, PhaseWordsSetTheFilterAndTheSnapshotOfBodiesNotMadePrivate) {
         "1 sphere-rigid-body 1 0 0 v3 phase-collider! "
         "1 sphere-rigid-body cdup private-rigid-body! 0 1 0 v3 phase-collider!");
     Interpreter& interpreter = *play.interpreter;
-    Physics::Collider* plain = interpreter.colliders.at(0);
-    Physics::Collider* body = interpreter.colliders.at(1);
-    Physics::Collider* privateBody = interpreter.colliders.at(2);
+    Physics::Collider* plain = interpreter.level->colliders.at(0);
+    Physics::Collider* body = interpreter.level->colliders.at(1);
+    Physics::Collider* privateBody = interpreter.level->colliders.at(2);
 
     EXPECT_EQ(plain->collisionObject->getBroadphaseHandle()->m_collisionFilterGroup, 384);
     EXPECT_EQ(plain->collisionObject->getBroadphaseHandle()->m_collisionFilterMask, 384);
@@ -213,11 +213,11 @@ TEST(PhysicsWords, PhaseWordsSetTheFilterAndTheSnapshotOfBodiesNotMadePrivate) {
     EXPECT_EQ(interpreter.vec3Stack.items().back(), glm::vec3(0, 1, 1));
 
     EXPECT_EQ(body->collisionObject->getBroadphaseHandle()->m_collisionFilterGroup, 64);
-    EXPECT_EQ(interpreter.resetSnapshots.at(body).phase, glm::vec3(1, 0, 0));
+    EXPECT_EQ(interpreter.level->resetSnapshots.at(body).phase, glm::vec3(1, 0, 0));
     // The private body changes phase, but has no snapshot to change.
     EXPECT_EQ(privateBody->phase, glm::vec3(0, 1, 0));
     EXPECT_EQ(privateBody->collisionObject->getBroadphaseHandle()->m_collisionFilterGroup, 128);
-    EXPECT_EQ(interpreter.resetSnapshots.count(privateBody), 0u);
+    EXPECT_EQ(interpreter.level->resetSnapshots.count(privateBody), 0u);
     EXPECT_TRUE(logLines().empty());
 }
 
@@ -239,16 +239,16 @@ TEST(PhysicsWords, RigidBodyPropertyWords) {
     EXPECT_TRUE(first->pickable);
     EXPECT_TRUE(first->body->isStaticObject());   // mass 0: static
     EXPECT_FLOAT_EQ(first->mass, 0.0f);           // the level's mass is the one rebuilds use
-    EXPECT_EQ(interpreter.resetSnapshots.at(first).mass, 0.0f);
+    EXPECT_EQ(interpreter.level->resetSnapshots.at(first).mass, 0.0f);
     EXPECT_FLOAT_EQ(first->body->getFriction(), 0.25f);
 
     EXPECT_TRUE(kinematic->body->isKinematicObject());
     EXPECT_EQ(kinematic->body->getActivationState(), DISABLE_DEACTIVATION);
-    EXPECT_TRUE(interpreter.resetSnapshots.at(kinematic).kinematic);
+    EXPECT_TRUE(interpreter.level->resetSnapshots.at(kinematic).kinematic);
 
     // Moved, and its inertia cleared by the pass that follows a move.
     EXPECT_TRUE(clearable->inertiaClearable);
-    EXPECT_TRUE(interpreter.resetSnapshots.at(clearable).inertiaClearable);
+    EXPECT_TRUE(interpreter.level->resetSnapshots.at(clearable).inertiaClearable);
     btTransform placed;
     clearable->body->getMotionState()->getWorldTransform(placed);
     EXPECT_FLOAT_EQ(placed.getOrigin().y(), 7.0f);
@@ -258,7 +258,7 @@ TEST(PhysicsWords, RigidBodyPropertyWords) {
     // Made clearable, its inertia cleared, then not clearable again: rebuilt with
     // its shape's inertia, and the snapshot follows.
     EXPECT_FALSE(restored->inertiaClearable);
-    EXPECT_FALSE(interpreter.resetSnapshots.at(restored).inertiaClearable);
+    EXPECT_FALSE(interpreter.level->resetSnapshots.at(restored).inertiaClearable);
     EXPECT_NE(restored->body->getInvInertiaDiagLocal(), btVector3(0, 0, 0));
     EXPECT_TRUE(restored->body->isInWorld());
 }
@@ -303,7 +303,7 @@ TEST(PhysicsWords, TransformColliderWordsMoveTheColliderAndReadItsPlacement) {
     LevelPlay play("<text>",
         "1 1 1 v3 box-collider cdup push 2 3 4 v3 translate transform-collider! pop transform-collider@");
     Interpreter& interpreter = *play.interpreter;
-    Physics::Collider* collider = interpreter.colliders.at(0);
+    Physics::Collider* collider = interpreter.level->colliders.at(0);
     EXPECT_EQ(origin(*collider->collisionObject), glm::vec3(2, 3, 4));
     EXPECT_TRUE(interpreter.colliderStack.empty());
     EXPECT_TRUE(logLines().empty());
@@ -314,7 +314,7 @@ TEST(PhysicsWords, TransformColliderGetPushesANewTransformAtTheCollider) {
     runByHand(play, "push 2 3 4 v3 translate 1 sphere-collider pop transform-collider@");
     Transform* pushed = play.interpreter->currentTransform();
     ASSERT_EQ(play.interpreter->transformStack.size(), 2u);
-    EXPECT_NE(pushed, play.interpreter->colliders.at(0));
+    EXPECT_NE(pushed, play.interpreter->level->colliders.at(0));
     EXPECT_EQ(glm::vec3(pushed->getWorldMatrix()[3]), glm::vec3(2, 3, 4));
 }
 
@@ -346,14 +346,14 @@ TEST(PhysicsWords, TriggerWordsStoreTheirRadiiSquaredAndReportMissingWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         LevelPlay play("<text>", std::string(": w ; ") + c.text);
-        EXPECT_EQ(play.interpreter->triggers.size(), c.triggers);
+        EXPECT_EQ(play.interpreter->level->triggers.size(), c.triggers);
         EXPECT_EQ(logLines(), c.log);
         EXPECT_EQ(play.interpreter->colliderStack.size(), c.collidersLeft);
     }
     LevelPlay proximity("<text>", ": w ; s\" w\" 3 proximity-trigger");
-    EXPECT_EQ(static_cast<Ast::ProximityTrigger*>(proximity.interpreter->triggers.at(0))->radiusSquared, 9.0f);
+    EXPECT_EQ(static_cast<Ast::ProximityTrigger*>(proximity.interpreter->level->triggers.at(0))->radiusSquared, 9.0f);
     LevelPlay inOut("<text>", ": w ; : v ; s\" w\" s\" v\" 2 5 in-out-trigger");
-    auto* trigger = static_cast<Ast::InOutTrigger*>(inOut.interpreter->triggers.at(0));
+    auto* trigger = static_cast<Ast::InOutTrigger*>(inOut.interpreter->level->triggers.at(0));
     EXPECT_EQ(trigger->innerRadiusSquared, 4.0f);
     EXPECT_EQ(trigger->outerRadiusSquared, 25.0f);
     EXPECT_EQ(trigger->word, inOut.interpreter->words.at("w"));

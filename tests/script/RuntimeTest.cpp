@@ -2,6 +2,7 @@
 // bound on nested word runs.
 #include <gtest/gtest.h>
 
+#include "level/Level.h"
 #include "LevelRun.h"
 #include "log/Log.h"
 #include "scene/Transform.h"
@@ -111,42 +112,44 @@ TEST(Runtime, UnderflowInAWordRunByExecuteIsReportedOnceAndUnwindsTheRun) {
 }
 
 TEST(Runtime, FinishLoadLeavesExactlyOneFreshTransform) {
-    Interpreter interpreter;
+    Level level("<text>", Level::Host());
+    Interpreter& interpreter = level.interpreter;
     ASSERT_EQ(interpreter.transformStack.size(), 1u);
     Transform* root = interpreter.currentTransform();
     Transform* child = new Transform;
     root->addChild(child, false);
-    interpreter.pushOwnedTransform(child);
+    interpreter.level->pushOwnedTransform(child);
     Transform notOwned;  // e.g. a group's transform pushed by a word
     interpreter.transformStack.push(&notOwned);
 
-    interpreter.finishLoad();
+    interpreter.level->finishLoad();
     ASSERT_EQ(interpreter.transformStack.size(), 1u);
     Transform* fresh = interpreter.currentTransform();
     EXPECT_NE(fresh, root);
     EXPECT_NE(fresh, &notOwned);
     EXPECT_EQ(fresh->getParent(), nullptr);
-    EXPECT_EQ(interpreter.retiredTransforms.size(), 2u);  // root and child stay alive until the next finishLoad
+    EXPECT_EQ(interpreter.level->retiredTransforms.size(), 2u);  // root and child stay alive until the next finishLoad
     EXPECT_EQ(child->getParent(), root);
 
-    interpreter.finishLoad();
-    EXPECT_EQ(interpreter.retiredTransforms.size(), 1u);
+    interpreter.level->finishLoad();
+    EXPECT_EQ(interpreter.level->retiredTransforms.size(), 1u);
     EXPECT_EQ(interpreter.transformStack.size(), 1u);
 }
 
 TEST(Runtime, PopTransformKeepsOnlyOwnedTransformsForTheNextPush) {
-    Interpreter interpreter;
+    Level level("<text>", Level::Host());
+    Interpreter& interpreter = level.interpreter;
     Transform shared;
     interpreter.transformStack.push(&shared);
-    interpreter.popTransform();  // not owned: only taken off
-    EXPECT_TRUE(interpreter.spareTransforms.empty());
+    interpreter.level->popTransform();  // not owned: only taken off
+    EXPECT_TRUE(interpreter.level->spareTransforms.empty());
     Transform* owned = new Transform;
-    interpreter.pushOwnedTransform(owned);
-    interpreter.popTransform();  // owned: kept, freed with the Interpreter (LeakSanitizer would notice otherwise)
+    interpreter.level->pushOwnedTransform(owned);
+    interpreter.level->popTransform();  // owned: kept, freed with the level (LeakSanitizer would notice otherwise)
     EXPECT_EQ(interpreter.transformStack.size(), 1u);
-    EXPECT_EQ(interpreter.spareTransforms, std::vector<Transform*>{owned});
-    EXPECT_EQ(interpreter.takeStackTransform(), owned);
-    EXPECT_TRUE(interpreter.spareTransforms.empty());
+    EXPECT_EQ(interpreter.level->spareTransforms, std::vector<Transform*>{owned});
+    EXPECT_EQ(interpreter.level->takeStackTransform(), owned);
+    EXPECT_TRUE(interpreter.level->spareTransforms.empty());
 }
 
 TEST(Runtime, TriggerStyleRunsReuseTheCompiledWord) {

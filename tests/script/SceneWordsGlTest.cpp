@@ -26,7 +26,7 @@
 #include "render/Texture.h"
 #include "render/View.h"
 #include "scene/Camera.h"
-#include "script/Trigger.h"
+#include "level/Trigger.h"
 #include "sound/SoundPlayer.h"
 #include "render/Group.h"
 #include "support/GLContext.h"
@@ -53,7 +53,7 @@ protected:
     }
 
     // One frame of the level's groups, as the level game draws them.
-    void draw(Interpreter& level) {
+    void draw(Level& level) {
         glEnable(GL_DEPTH_TEST);
         glClearColor(0, 0, 0, 1);
         glViewport(0, 0, 800, 600);
@@ -191,14 +191,13 @@ TEST_F(SceneWordsGl, ModelsWithoutAGroupBelongToTheLevelAndAMissingModelMakesNot
 
 TEST_F(SceneWordsGl, AModelMadeWithACurrentColliderKeepsItsPlaceAndFollowsTheCollider) {
     Physics::Collider* collider = nullptr;
-    auto level = runText("group push 1 3 0 v3 translate s\" square.obj\" model", [&](Interpreter& interpreter) {
+    auto level = runText("group push 1 3 0 v3 translate s\" square.obj\" model", [&](Level& made) {
         // As the collider words leave it: owned by the level, current on the collider stack.
-        interpreter.physicsWorld = new Physics::World;
-        collider = new Physics::Collider(new btBoxShape(btVector3(1, 1, 1)), interpreter.physicsWorld);
+        collider = new Physics::Collider(new btBoxShape(btVector3(1, 1, 1)), made.physicsWorld.get());
         collider->setPosition(0, 3, 0);
         collider->setPhase(1, 0, 0);
-        interpreter.colliders.push_back(collider);
-        interpreter.colliderStack.push(collider);
+        made.colliders.push_back(collider);
+        made.interpreter.colliderStack.push(collider);
     });
     EXPECT_EQ(errors(), Strings{});
     Model* model = level->rootGroups.at(0)->models.at(0);
@@ -225,7 +224,7 @@ TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {
     EXPECT_EQ(level->particleSystems.size(), 2u);
     EXPECT_EQ(level->looseModels.size(), 2u);  // a model and a particle system
     EXPECT_EQ(level->zGroups.size(), 1u);
-    EXPECT_EQ(level->transformStack.size(), 4u);  // root, the group's transform, two pushes
+    EXPECT_EQ(level->interpreter.transformStack.size(), 4u);  // root, the group's transform, two pushes
     EXPECT_EQ(Texture::registry().size(), texturesBefore + 3);  // white, and two under "red"
     draw(*level);
     level->finishLoad();
@@ -240,12 +239,16 @@ TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {
 TEST_F(SceneWordsGl, ALevelWithPhysicsTriggersAndSoundsBesideTheSceneIsReleasedOnce) {
     SoundPlayer sounds;  // the game's: it outlives the level
     view->sounds = &sounds;
-    LevelEnvironment env;
-    env.view = view.get();
-    auto level = runText("s\" whole.lvl\" included", [&](Interpreter& interpreter) {
-        interpreter.environment = &env;
-        env.interpreter = &interpreter;
-    });
+    Level::Host host;
+    host.view = view.get();
+    auto level = std::make_unique<Level>("<text>", host);
+    {
+        InFixture fixture;
+        Log::clearEntries();
+        level->compileText("s\" whole.lvl\" included");
+        level->runMainProgram();
+    }
+    LevelEnvironment& env = level->environment;
     EXPECT_EQ(errors(), (Strings{"Trigger-Word unknown|undefined", "Trigger-Word unknown|undefined",
                             "Cannot add Light to Group|outer: a group holds at most 2 lights"}));
     ASSERT_EQ(level->colliders.size(), 6u);
@@ -257,8 +260,7 @@ TEST_F(SceneWordsGl, ALevelWithPhysicsTriggersAndSoundsBesideTheSceneIsReleasedO
     for (int frame = 0; frame < 10; ++frame) {
         env.lookedAtCollider = level->colliders[1];
         env.shotFired = true;
-        for (size_t i = 0; i < level->triggers.size(); ++i) level->triggers[i]->check(env);
-        level->physicsWorld->dynamicsWorld()->stepSimulation(1.0f / 60.0f, 10, 1.0f / 240.0f);
+        level->step(1.0f / 60.0f);
         draw(*level);
     }
     level->resetColliders();

@@ -37,7 +37,7 @@ TEST(SceneWords, NamedTransformsArePlacedAtTheCurrentTransformAndPopRestoresIt) 
     expectNear(namedPosition(*level, "twice"), {8, 0, 0}, "the second of the same name");
     for (const auto& [name, transform] : level->namedTransforms) EXPECT_EQ(transform->getParent(), nullptr) << name;
     EXPECT_EQ(level->replacedNamedTransforms.size(), 1u);
-    EXPECT_EQ(level->transformStack.size(), 1u);
+    EXPECT_EQ(level->interpreter.transformStack.size(), 1u);
 }
 
 // Each case runs `push <words> s" p" named-transform`; p shows the current transform.
@@ -94,7 +94,7 @@ TEST(SceneWords, GroupsFormRootChildAndZGroupsAndAreFoundByName) {
     EXPECT_TRUE(child->children.empty());
     EXPECT_EQ(child->name, "child");
     // The undefined name pushed nothing; the defined one pushed its group.
-    EXPECT_EQ(level->groupStack.items(), std::deque<Group*>{child});
+    EXPECT_EQ(level->interpreter.groupStack.items(), std::deque<Group*>{child});
 }
 
 TEST(SceneWords, StylesAreDefinedFoundAndReplacedByName) {
@@ -150,8 +150,8 @@ TEST(SceneWords, LightsTakeTheirArgumentsInConstructorOrderAndAGroupHoldsTwo) {
 
     // The refused third light was freed, not kept.
     EXPECT_EQ(level->lights.size(), 3u);
-    EXPECT_TRUE(level->floatStack.empty());
-    EXPECT_TRUE(level->vec3Stack.empty());
+    EXPECT_TRUE(level->interpreter.floatStack.empty());
+    EXPECT_TRUE(level->interpreter.vec3Stack.empty());
 }
 
 TEST(SceneWords, TransformGetPushesTheGroupsTransformWhichPopOnlyTakesOff) {
@@ -161,7 +161,7 @@ TEST(SceneWords, TransformGetPushesTheGroupsTransformWhichPopOnlyTakesOff) {
     ASSERT_NE(group->transform, nullptr);
     expectNear(glm::vec3(group->transform->getWorldMatrix()[3]), {0, 3, 0}, "the group's own transform");
     expectNear(namedPosition(*level, "beside"), {1, 3, 0}, "placed below the group's transform");
-    EXPECT_EQ(level->transformStack.size(), 1u);
+    EXPECT_EQ(level->interpreter.transformStack.size(), 1u);
     EXPECT_EQ(level->stackTransforms.size() - level->spareTransforms.size(), 1u) << "only the root in use";
 }
 
@@ -208,9 +208,9 @@ TEST(SceneWords, WordsWithoutWhatTheyNeedReportAndChangeNothing) {
     for (const Case& c : cases) {
         auto level = runText(c.text);
         EXPECT_EQ(errors(), Strings{c.error}) << c.text;
-        EXPECT_TRUE(level->floatStack.empty() && level->vec3Stack.empty() && level->stringStack.empty())
+        EXPECT_TRUE(level->interpreter.floatStack.empty() && level->interpreter.vec3Stack.empty() && level->interpreter.stringStack.empty())
             << c.text << ": arguments are taken";
-        EXPECT_TRUE(level->colliderStack.empty()) << c.text;
+        EXPECT_TRUE(level->interpreter.colliderStack.empty()) << c.text;
         EXPECT_TRUE(level->namedTransforms.empty() && level->looseModels.empty() && level->particleSystems.empty() &&
                     level->particleShaders.empty() && level->lights.empty() && level->shadows.empty() &&
                     level->projectors.empty() && level->namedGroups.empty())

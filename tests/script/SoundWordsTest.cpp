@@ -39,8 +39,8 @@ protected:
                 SoundPlayer sounds;  // the game's, set on its main view
                 ScriptTest::LevelPlay level;
                 level.view.sounds = &sounds;
-                Compiler(*level.interpreter, level.words).loadText(text);
-                level.interpreter->runReporting(*level.interpreter->mainProgram);
+                level.level->compileText(text);
+                level.level->runMainProgram();
                 std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
                 if (check) ok = check(level);
             }

@@ -7,7 +7,7 @@
 #include "LevelRun.h"
 #include "log/Log.h"
 #include "script/Compiler.h"
-#include "script/TriggerWords.h"
+#include "level/TriggerWords.h"
 
 using ScriptTest::LevelPlay;
 using ScriptTest::logLines;
@@ -112,7 +112,7 @@ TEST(StatementBudget, EveryTriggerRunGetsItsOwnBudgetAndTheFrameGoesOn) {
 TEST(StatementBudget, TriggersThatMakeTriggersStopAtTheBound) {
     LevelPlay level("spawn.lvl", ": spawn s\" spawn\" permanent-trigger ;\ns\" spawn\" permanent-trigger\n");
     level.frames(16);  // 2^16 triggers without the bound
-    EXPECT_EQ(level.interpreter->triggers.size(), Ast::TriggerNew::MAX_TRIGGERS);
+    EXPECT_EQ(level.interpreter->level->triggers.size(), Ast::TriggerNew::MAX_TRIGGERS);
     EXPECT_EQ(logLines(), (Lines{"error|Too many triggers|permanent-trigger - spawn.lvl:1: the level has 10000, "
                                  "further ones are refused"}));
 }

@@ -8,7 +8,7 @@
 #include "log/Log.h"
 #include "render/View.h"
 #include "script/Compiler.h"
-#include "script/TimeWords.h"
+#include "level/TimeWords.h"
 
 using ScriptTest::LevelRun;
 using Floats = std::vector<float>;
@@ -17,18 +17,18 @@ namespace {
 
 // Compiles and runs `text` with a level environment whose view is `view` (may be null).
 LevelRun runWithView(const std::string& text, View* view) {
-    Log::clearEntries();
     LevelRun run;
-    run.interpreter = std::make_unique<Interpreter>();
-    LevelEnvironment environment;
-    environment.view = view;
-    environment.interpreter = run.interpreter.get();
-    run.interpreter->environment = &environment;
-    Compiler compiler(*run.interpreter);
-    compiler.loadText(text);
-    run.interpreter->runReporting(*run.interpreter->mainProgram);
+    Level::Host host;
+    host.view = view;
+    // The level sets the view's time to 0 as it starts: the cases set it after.
+    const float time = view ? view->time : 0.0f;
+    run.level = std::make_unique<Level>("<text>", host);
+    if (view) view->time = time;
+    run.interpreter = &run.level->interpreter;
+    Log::clearEntries();
+    run.level->compileText(text);
+    run.level->runMainProgram();
     ScriptTest::collect(run);
-    run.interpreter->environment = nullptr;
     return run;
 }
 

@@ -10,12 +10,13 @@
 
 #include "PhysicsScene.h"
 #include "log/Log.h"
-#include "script/ColliderTrigger.h"
-#include "script/InOutTrigger.h"
-#include "script/PermanentTrigger.h"
-#include "script/ProximityTrigger.h"
-#include "script/RaycastTrigger.h"
-#include "script/ShotTrigger.h"
+#include "level/ColliderTrigger.h"
+#include "level/Level.h"
+#include "level/InOutTrigger.h"
+#include "level/PermanentTrigger.h"
+#include "level/ProximityTrigger.h"
+#include "level/RaycastTrigger.h"
+#include "level/ShotTrigger.h"
 #include "render/View.h"
 #include "scene/Camera.h"
 #include "script/Compiler.h"
@@ -28,18 +29,20 @@ namespace {
 // A level's run-time context with the camera at the origin and words that leave
 // a marker number on the float stack each time they run.
 struct TriggerScene {
-    Interpreter interpreter;
-    LevelEnvironment env;
     Camera camera;
     View view{&camera, glm::mat4(1.0f), 800.0f, 600.0f};
+    Level level{"<text>", host()};
+    Interpreter& interpreter = level.interpreter;
+    LevelEnvironment& env = level.environment;
     std::vector<std::unique_ptr<Ast::Trigger>> triggers;
 
-    TriggerScene()
+    TriggerScene() { Log::clearEntries(); }
+
+    Level::Host host()
     {
-        Log::clearEntries();
-        env.interpreter = &interpreter;
-        env.view = &view;
-        interpreter.environment = &env;
+        Level::Host made;
+        made.view = &view;
+        return made;
     }
 
     // Kept log records are freed with the scene.
@@ -48,7 +51,7 @@ struct TriggerScene {
     // Defines `name` with `body` and returns its compiled list.
     StatementList* word(const std::string& name, const std::string& body)
     {
-        Compiler(interpreter).loadText(": " + name + " " + body + " ;");
+        level.compileText(": " + name + " " + body + " ;");
         return interpreter.words.at(name);
     }
 

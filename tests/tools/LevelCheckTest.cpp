@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "level/Level.h"
 #include "LevelChecker.h"
 #include "StackEffects.h"
 #include "script/WordTable.h"
@@ -140,8 +141,8 @@ TEST(LevelCheck, IncludedFilesAreReportedByTheirOwnNameAndAMissingLevelByItsName
 
 TEST(LevelCheck, EveryWordHasAStackEffect) {
     const StackEffects& effects = StackEffects::language();
-    for (const std::string& word : WordTable::language().names()) EXPECT_TRUE(effects.contains(word)) << word;
-    EXPECT_EQ(effects.size(), WordTable::language().size());
+    for (const std::string& word : Level::vocabulary().names()) EXPECT_TRUE(effects.contains(word)) << word;
+    EXPECT_EQ(effects.size(), Level::vocabulary().size());
 }
 
 namespace {

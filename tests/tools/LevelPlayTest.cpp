@@ -159,8 +159,10 @@ TEST_F(LevelPlay, EditsOfTheLevelAndOfAnIncludedFileAreRebuiltOnceTheSaveSettled
     runner->watchFiles(t += 60);  // seen: the settling time starts again
     runner->watchFiles(t += 60);
     EXPECT_EQ(runner->levelLoads(), loads) << "not before the save settled";
-    runner->watchFiles(t += 60);
+    runner->watchFiles(t += 60);  // settled: the level is asked for again
+    EXPECT_EQ(runner->levelLoads(), loads) << "built at the next update";
     runner->clock = t;
+    frame();
     EXPECT_EQ(runner->levelLoads(), loads + 1);
     EXPECT_EQ(runner->levelName(), "main.lvl");
     EXPECT_TRUE(hasGroup("second"));
@@ -350,7 +352,8 @@ TEST_F(LevelPlay, ALevelSwitchMovesTheWatchToTheNewLevel) {
     EXPECT_EQ(runner->watchedFiles(), Names{"a.lvl"});
 
     runner->levelEnvironment().nextLevel = "b.lvl";
-    frame();
+    frame();  // the request and the loading frame
+    frame();  // built
     ASSERT_EQ(runner->levelName(), "b.lvl");
     frame();
     EXPECT_EQ(runner->watchedFiles(), (Names{"b.lvl", "part.lvl"}));

@@ -6,6 +6,7 @@
 
 #include "platform/AssetName.h"
 #include "script/ControlWords.h"
+#include "level/Level.h"
 #include "script/Interpreter.h"
 #include "script/StackWords.h"
 
@@ -77,7 +78,7 @@ void LevelChecker::check(const std::string& name) {
     wordEffects.clear();
     interpreter = std::make_unique<Interpreter>();
     {
-        Compiler compiler(*interpreter);
+        Compiler compiler(*interpreter, Level::vocabulary());
         compiler.setListener(this);
         compiler.loadFile(name);
     }

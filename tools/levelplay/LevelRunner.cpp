@@ -6,7 +6,7 @@
 #include "PlayerPlace.h"
 #include "log/Log.h"
 #include "player/NewtonPlayer.h"
-#include "script/Interpreter.h"
+#include "level/Level.h"
 
 namespace {
 
@@ -27,30 +27,32 @@ timespec LevelRunner::wallClock() {
 }
 
 void LevelRunner::init(Window* window) {
-    levelRead = wallClock();
+    frameStart = wallClock();
     Loader2::init(window);
 }
 
 void LevelRunner::update(float seconds) {
-    if (updateDepth > 0) {  // the update a level switch runs at once
-        Loader2::update(seconds);
-        return;
-    }
-    const unsigned loadsBefore = levelLoads();
-    const timespec frameStart = wallClock();
-    ++updateDepth;
+    frameStart = wallClock();
     Loader2::update(seconds);
-    --updateDepth;
-    // A level switch in this frame read its files after the frame began.
-    if (levelLoads() != loadsBefore) levelRead = frameStart;
     watchFiles(now());
+}
+
+void LevelRunner::levelBuilt() {
+    levelRead = frameStart;
+    if (!reloadPlace) return;
+    levelRead = reloadRead;
+    const bool kept = reloadPlace->hasRoom(*level()->physicsWorld, *currentPlayer());
+    if (kept) reloadPlace->applyTo(*currentPlayer());
+    reloadPlace.reset();
+    Log::info("Reloaded", levelName() + " in " + std::to_string(SDL_GetTicks() - reloadStart) + "ms, " +
+                              (kept ? "the player kept its place" : "the player starts at player-start"));
 }
 
 void LevelRunner::watchFiles(uint32_t nowMs) {
     if (levelLoads() != watchedLoad && level()) {
         // A new level (the start, a reload or a switch): its files replace the watched ones.
         watchedLoad = levelLoads();
-        watcher.watch(level()->levelFiles, levelRead);
+        watcher.watch(level()->interpreter.levelFiles, levelRead);
     }
     if (static_cast<int32_t>(nowMs - nextPoll) < 0) return;
     nextPoll = nowMs + (changePending ? SETTLE_POLL_MS : POLL_INTERVAL_MS);
@@ -87,13 +89,9 @@ bool LevelRunner::reload() {
         return false;
     }
 
-    const uint32_t start = SDL_GetTicks();
-    const PlayerPlace place(*currentPlayer());
-    levelRead = read;
-    loadLevel(name);
-    const bool kept = place.hasRoom(*level()->physicsWorld, *currentPlayer());
-    if (kept) place.applyTo(*currentPlayer());
-    Log::info("Reloaded", name + " in " + std::to_string(SDL_GetTicks() - start) + "ms, " +
-                              (kept ? "the player kept its place" : "the player starts at player-start"));
+    reloadStart = SDL_GetTicks();
+    reloadRead = read;
+    reloadPlace.reset(new PlayerPlace(*currentPlayer()));
+    requestLevel(name);
     return true;
 }

@@ -5,8 +5,8 @@
 // the watched files; once a change has settled (no further change for
 // SETTLE_MS, so an editor's save is complete) it checks the level headless, as
 // levelcheck does. With errors the old level keeps running and the log gets
-// every finding and one "levelplay" error; otherwise the level is rebuilt
-// through the level game's own loadLevel, and the player keeps its place when
+// every finding and one "levelplay" error; otherwise the level is asked for
+// again, rebuilt by the level game at its next update, and the player keeps its place when
 // the new level has room for it (see PlayerPlace), else starts at
 // "player-start". A level switch (load-level, F12) moves the watch to the new
 // level.
@@ -14,11 +14,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LevelFileWatcher.h"
-#include "app/Loader2.h"
+#include "PlayerPlace.h"
+#include "app/LevelGame.h"
 
 class LevelRunner : public Tutorials::Loader2 {
 public:
@@ -36,8 +38,8 @@ public:
     // One watch step at `nowMs` (a millisecond clock): polls when a poll is due,
     // reloads once a change has settled.
     void watchFiles(uint32_t nowMs);
-    // Checks the current level and rebuilds it when the check finds no error;
-    // false when the old level stays.
+    // Checks the current level and asks for it again when the check finds no
+    // error (it is rebuilt at the next update); false when the old level stays.
     bool reload();
 
     // Names below levels/ of the files watched now.
@@ -46,6 +48,8 @@ public:
 protected:
     // The clock of the watch step: SDL's milliseconds.
     virtual uint32_t now() const;
+    // Watches the new level's files; after a reload, gives the player its old place.
+    void levelBuilt() override;
 
 private:
     // Now, for the time a level's files are read.
@@ -57,5 +61,10 @@ private:
     uint32_t nextPoll = 0;
     uint32_t changedAt = 0;
     bool changePending = false;
-    int updateDepth = 0;        // a level switch updates once more inside update
+    timespec frameStart{};      // when the current update began (a build in it read its files then)
+    // Asked for by reload and not built yet: where the player stood, when the
+    // check read the files, and when the reload began.
+    std::unique_ptr<PlayerPlace> reloadPlace;
+    timespec reloadRead{};
+    uint32_t reloadStart = 0;
 };

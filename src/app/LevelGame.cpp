@@ -1,0 +1,321 @@
+// The level game: the level switch, the drop tier, input and the HUD.
+#include "app/LevelGame.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <exception>
+
+#include "app/Window.h"
+#include "log/Log.h"
+#include "physics/Collider.h"
+#include "physics/RigidBody.h"
+#include "player/NewtonPlayer.h"
+#include "render/CrosshairCodepage.h"
+#include "render/Font.h"
+#include "render/Glow.h"
+#include "render/Group.h"
+#include "render/Model.h"
+#include "render/ModelLoader.h"
+#include "render/ParenthesisCodepage.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+#include "render/View.h"
+#include "scene/Camera.h"
+#include "sound/SoundPlayer.h"
+
+namespace Tutorials {
+
+namespace {
+
+const char* const NOCLIP_LEVEL = "gamma/level03PlainParticles.lvl";
+const char* const F12_LEVEL = "gamma/level04.lvl";
+const char* const SAMPLER = "textureSampler";
+
+// Glyph codes of the HUD's glyph sets: the brackets "(||)" and the two crosshairs.
+const std::string BRACKETS = "\x01\x02\x02\x03";
+const std::string CROSSHAIR_PLAIN = "\x01";
+const std::string CROSSHAIR_SHIFTABLE = "\x02";
+
+const glm::vec4 RED(0.7765f, 0.0235f, 0.0863f, 0.8f);
+const glm::vec4 GREEN(0.0f, 0.5334f, 0.2353f, 0.8f);
+const glm::vec4 BLUE(0.0745f, 0.1529f, 0.4078f, 0.8f);
+const glm::vec4 PALE(1.0f, 1.0f, 1.0f, 0.6f);
+
+}  // namespace
+
+const glm::vec4 Loader2::PLAIN_CROSSHAIR = PALE;
+const char* const Loader2::DROPPED_CAPTION = "Level dropped";
+
+glm::vec4 Loader2::bracketColour(const glm::vec3& p) {
+    if (p.x > 0 && p.y > 0 && p.z > 0) return PALE;
+    if (p.x > 0) return RED;
+    if (p.y > 0) return GREEN;
+    if (p.z > 0) return BLUE;
+    return PALE;
+}
+
+glm::vec4 Loader2::crosshairColour(const glm::vec3& g) {
+    if (g.x > 0) return RED;
+    if (g.y > 0) return GREEN;
+    if (g.z > 0) return BLUE;
+    return glm::vec4(1.0f);
+}
+
+Loader2::Loader2(std::string levelPath) : levelPath(std::move(levelPath)) {}
+
+Loader2::~Loader2() { release(); }
+
+void Loader2::release() {
+    // The level takes its player and every pointer the view and the glow hold into it.
+    current.reset();
+    glow.reset();
+    debugModel.reset();
+    debugTexture.reset();
+    debugShader.reset();
+    loadingShader.reset();
+    crosshairFont.reset();
+    bracketFont.reset();
+    Game::release();
+    releaseView();
+}
+
+void Loader2::init(Window* window) {
+    Game::init(window);
+    glow.reset(new Glow(nullptr, view.get(), static_cast<int>(view->width), static_cast<int>(view->height)));
+    try {
+        buildLevel(levelPath);
+    } catch (const std::exception& failure) {
+        dropLevel(failure.what());
+    } catch (...) {
+        dropLevel("an unknown exception");
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    crosshairFont.reset(new Font(48, new Fonts::Crosshair(), "fontawesome.ttf"));
+    bracketFont.reset(new Font(48, new Fonts::Parenthesis(), "DejaVuSans-Bold.ttf"));
+    Log::info("Loaded", "in " + std::to_string(SDL_GetTicks()) + "ms");
+
+    debugModel.reset(loadModel("debugXYZ.obj"));
+    debugShader.reset(new Shader("textured"));
+    debugTexture.reset(new Texture(true, GL_NEAREST, GL_NEAREST, "debugXYZ.png", 16.0f));
+    if (debugModel) {
+        debugModel->setShader(debugShader.get());
+        debugModel->bindingDirty = true;
+        debugModel->addTexture(debugTexture.get(), SAMPLER);
+    }
+
+    loadingShader.reset(new Shader("screen/loading"));
+    statTotal = addStatistic("TOT");
+    statUpdate = addStatistic("UPDT");
+    statGlow = addStatistic("GLOW");
+    stat3D = addStatistic("3D");
+    stat2D = addStatistic("2D");
+}
+
+void Loader2::requestLevel(const std::string& path) { pendingLevel = path; }
+
+void Loader2::loadLevel(const std::string& path) {
+    pendingLevel.clear();
+    buildLevel(path);
+}
+
+void Loader2::buildLevel(const std::string& path) {
+    // The old level goes first, with every pointer into it; then the caches
+    // it alone used can go as the new one is built.
+    current.reset();
+    currentLevel = path;
+    ++loads;
+    Level::Host host;
+    host.view = view.get();
+    host.restCamera = camera.get();
+    host.glow = glow.get();
+    current.reset(new Level(path, host));
+    current->build();
+    placePlayer();
+    faultCheck("build");
+    Log::prune(2);
+    levelBuilt();
+}
+
+void Loader2::placePlayer() {
+    glm::mat4 start(1.0f);
+    if (!current->playerStart(start))
+        Log::error("Player start not defined", currentLevel + ": the player starts at the origin");
+    Physics::NewtonPlayer& player = current->addPlayer(start);
+
+    if (currentLevel == NOCLIP_LEVEL) {
+        player.toggleNoclip();
+        return;
+    }
+    auto gunGroup = current->namedGroups.find("gun");
+    if (gunGroup == current->namedGroups.end()) {
+        Log::error("Gun not defined", currentLevel + ": no group \"gun\", playing without a gun");
+        return;
+    }
+    auto* collider = static_cast<Physics::Collider*>(gunGroup->second->getCollider());
+    auto* gun = dynamic_cast<Physics::RigidBody*>(collider);
+    if (!gun) {
+        Log::error("Gun not defined", currentLevel + ": the group \"gun\" has no rigid body, playing without a gun");
+        return;
+    }
+    player.attachGun(gun);
+}
+
+void Loader2::dropLevel(const std::string& what) {
+    const std::string dropped = currentLevel;
+    Log::error(DROPPED_CAPTION, dropped + ": " + what);
+    pendingLevel.clear();
+    current.reset();
+    if (dropped == levelPath) Log::fatal(DROPPED_CAPTION, "The start level " + dropped + " cannot be played: " + what);
+    try {
+        buildLevel(levelPath);
+    } catch (const std::exception& failure) {
+        Log::fatal(DROPPED_CAPTION, "The start level " + levelPath + " cannot be played: " + failure.what());
+    } catch (...) {
+        Log::fatal(DROPPED_CAPTION, "The start level " + levelPath + " cannot be played: an unknown exception");
+    }
+}
+
+uint32_t Loader2::sinceStart(int row) const { return SDL_GetTicks() - statStart[row]; }
+
+void Loader2::keyDown(int key) {
+    Game::keyDown(key);
+    Physics::NewtonPlayer* player = currentPlayer();
+    if (!player) return;
+    if (key == SDLK_F10) {
+        const bool noclip = player->toggleNoclip();
+        Log::info("F10", noclip ? "Noclip mode enabled" : "Noclip mode disabled");
+    }
+    if (player->handleKey(key) == 1 && view->sounds) view->sounds->play("jump", false);
+}
+
+void Loader2::keyUp(int key) {
+    if (!current) return;
+    current->player->keyUp(key);
+    if (key == SDLK_F12) current->environment.nextLevel = F12_LEVEL;
+}
+
+void Loader2::mouseDown(int button) {
+    Physics::NewtonPlayer* player = currentPlayer();
+    if (button != SDL_BUTTON_LEFT || !player) return;
+    if (player->held) {
+        player->throwHeld();
+        return;
+    }
+    // In noclip the gun does nothing: no shot for the triggers, no shot sound.
+    if (player->noclip) return;
+    player->shoot();
+    current->environment.shotFired = true;
+    if (view->sounds) view->sounds->play("shot", false);
+}
+
+void Loader2::mouseUp(int button) {
+    if (Physics::NewtonPlayer* player = currentPlayer()) player->mouseUp(button);
+}
+
+void Loader2::update(float seconds) {
+    try {
+        if (skipNextUpdate) {
+            skipNextUpdate = false;
+            return;
+        }
+        if (!pendingLevel.empty()) switchLevel();
+        updateLevel(seconds);
+    } catch (const std::exception& failure) {
+        dropLevel(failure.what());
+    } catch (...) {
+        dropLevel("an unknown exception");
+    }
+}
+
+void Loader2::switchLevel() {
+    const std::string next = pendingLevel;
+    pendingLevel.clear();
+    buildLevel(next);
+    // The new level plays this frame; the next update carries the time the
+    // build took, and is skipped.
+    skipNextUpdate = true;
+}
+
+void Loader2::updateLevel(float seconds) {
+    statValue[statTotal] = sinceStart(statTotal);
+    statStart[statTotal] = SDL_GetTicks();
+    statStart[statUpdate] = SDL_GetTicks();
+    if (showStatistics) recordFrameTime(seconds);
+
+    Level::Input input;
+    input.keys = keys;
+    input.mouseX = mouseX;
+    input.mouseY = mouseY;
+    input.mouseDX = mouseDX;
+    input.mouseDY = mouseDY;
+    input.buttons = mouseButtons;
+    current->step(seconds, input);
+    faultCheck("frame");
+    if (!current->environment.nextLevel.empty()) {
+        pendingLevel = current->environment.nextLevel;
+        current->environment.nextLevel.clear();
+    }
+    statValue[statUpdate] = sinceStart(statUpdate);
+}
+
+void Loader2::renderLoadingFrame() {
+    if (loadingShader) {
+        glUseProgram(loadingShader->program());
+        const GLint location = loadingShader->uniformLocation(SAMPLER);
+        for (Group* group : current->rootGroups) group->renderFlat(*view, loadingShader.get(), location, SAMPLER);
+    }
+}
+
+void Loader2::render3D() {
+    if (!current) return;
+    if (!pendingLevel.empty()) {
+        renderLoadingFrame();
+        return;
+    }
+    statStart[statGlow] = SDL_GetTicks();
+    current->renderGlow();
+    statValue[statGlow] = sinceStart(statGlow);
+    statStart[stat3D] = SDL_GetTicks();
+    current->renderScene();
+    statValue[stat3D] = sinceStart(stat3D);
+}
+
+void Loader2::render2D() {
+    if (!current) return;
+    if (!pendingLevel.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        fontLarge->drawText(*view, 0.5f, 0.5f, "Loading", glm::vec4(1.0f), static_cast<float>(window->centerX),
+                            static_cast<float>(window->centerY));
+        loadingFrameDrawn();
+        glEnable(GL_DEPTH_TEST);
+        return;
+    }
+    statStart[stat2D] = SDL_GetTicks();
+    Game::render2D();
+
+    Physics::NewtonPlayer& player = *current->player;
+    const float centerX = static_cast<float>(window->centerX);
+    const float centerY = static_cast<float>(window->centerY);
+    bracketFont->drawText(*view, 0.5f, 0.5f, BRACKETS, bracketColour(player.phase), centerX + 5.0f, centerY - 20.0f);
+
+    // The same view ray as the look-at query, cast again for what is drawn now.
+    const glm::mat4 head = player.head->getWorldMatrix();
+    const glm::vec3 eye(head[3]);
+    const glm::vec3 to = eye - 10000.0f * glm::vec3(head[2]);
+    const btCollisionWorld::ClosestRayResultCallback hit = current->physicsWorld->rayTest(eye, to);
+    const Physics::Collider* target =
+        hit.hasHit() ? static_cast<const Physics::Collider*>(hit.m_collisionObject->getUserPointer()) : nullptr;
+    if (target && target->shiftable)
+        crosshairFont->drawText(*view, 0.5f, 0.5f, CROSSHAIR_SHIFTABLE, crosshairColour(player.gunPhase), centerX,
+                                centerY - 22.0f);
+    else
+        crosshairFont->drawText(*view, 0.5f, 0.5f, CROSSHAIR_PLAIN, PLAIN_CROSSHAIR, centerX, centerY - 22.0f);
+
+    glEnable(GL_DEPTH_TEST);
+    statValue[stat2D] = sinceStart(stat2D);
+    glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
+}
+
+}  // namespace Tutorials

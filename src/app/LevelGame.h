@@ -1,0 +1,117 @@
+// Tutorials::Loader2: the level game. Plays one Level at a time: puts the player
+// at its "player-start" with the level's gun, runs the level's frame step with
+// the player's input, draws the level with its glow and the HUD (statistics,
+// phase brackets, crosshair).
+//
+// A level asked for (load-level, F12, a tool's reload) is built at the start of
+// the next update: the frame in between is the loading frame (the old level
+// drawn flat under "Loading"), drawn by the ordinary render path; then the old
+// level is freed, the new one built and played, and the update after the build
+// is skipped so that the loading time never reaches physics as one huge step.
+//
+// Anything other than a level-language error that escapes a level's build or
+// frame drops the level: one error record names it, it is freed, and the start
+// level is built; a start level that drops is fatal.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/Game.h"
+#include "level/Level.h"
+
+class Font;
+class Glow;
+class Model;
+class Shader;
+class Texture;
+namespace Physics {
+class NewtonPlayer;
+}
+
+namespace Tutorials {
+
+class Loader2 : public Game {
+public:
+    // The level the game starts with; nothing is loaded before init.
+    explicit Loader2(std::string levelPath);
+    // Frees the level (its player first), the glow and the rest.
+    ~Loader2() override;
+
+    void init(Window* window) override;
+    void release() override;
+    void keyDown(int key) override;
+    void keyUp(int key) override;
+    void mouseDown(int button) override;
+    void mouseUp(int button) override;
+    void update(float seconds) override;
+    void render3D() override;
+    void render2D() override;
+
+    // Asks for `path`: it is built at the start of the next update, after the loading frame.
+    void requestLevel(const std::string& path);
+    // Frees the current level (if any) and builds `path` now, with its player.
+    void loadLevel(const std::string& path);
+
+    // The current level (null before init).
+    Level* level() const { return current.get(); }
+    Physics::NewtonPlayer* currentPlayer() const { return current ? current->player.get() : nullptr; }
+    LevelEnvironment& levelEnvironment() { return current->environment; }
+    const std::string& levelName() const { return currentLevel; }
+    // The level asked for and not built yet; empty when none is.
+    const std::string& requestedLevel() const { return pendingLevel; }
+    // How many levels were built so far (the start level, switches, reloads): a
+    // change tells a watcher that the level it looked at is gone.
+    unsigned levelLoads() const { return loads; }
+
+    // HUD colours: the phase brackets follow the player's own phase, the crosshair
+    // over a shiftable collider the gun's phase.
+    static glm::vec4 bracketColour(const glm::vec3& phase);
+    static glm::vec4 crosshairColour(const glm::vec3& gunPhase);
+    static const glm::vec4 PLAIN_CROSSHAIR;
+
+    // The y below which the player is restarted.
+    static constexpr float DEATH_HEIGHT = Level::DEATH_HEIGHT;
+    // The caption of the record that tells a level was dropped.
+    static const char* const DROPPED_CAPTION;
+
+protected:
+    // Called when the loading frame has been drawn, before the window shows it
+    // (a seam for tests that look at it).
+    virtual void loadingFrameDrawn() {}
+    // Called after every level build, with the player placed (a seam for tools).
+    virtual void levelBuilt() {}
+    // Called at each stage of a level's life ("build", "frame"); a test seam
+    // through which a test injects a fault. Does nothing in the game.
+    virtual void faultCheck(const char* /*stage*/) {}
+
+private:
+    void switchLevel();
+    void buildLevel(const std::string& path);
+    void placePlayer();
+    void updateLevel(float seconds);
+    // Drops the current level after `what` escaped it, and builds the start level.
+    void dropLevel(const std::string& what);
+    void renderLoadingFrame();
+    uint32_t sinceStart(int row) const;
+
+    std::unique_ptr<Level> current;
+    std::unique_ptr<Model> debugModel;
+    std::unique_ptr<Shader> debugShader;
+    std::unique_ptr<Texture> debugTexture;
+    std::unique_ptr<Shader> loadingShader;
+    std::unique_ptr<Font> crosshairFont;
+    std::unique_ptr<Font> bracketFont;
+    std::string levelPath;     // the start level
+    std::string currentLevel;  // the level being played
+    std::string pendingLevel;  // asked for, built at the start of the next update
+    std::unique_ptr<Glow> glow;
+    int statTotal = -1, statUpdate = -1, statGlow = -1, stat3D = -1, stat2D = -1;
+    unsigned loads = 0;
+    bool skipNextUpdate = false;
+};
+
+}  // namespace Tutorials

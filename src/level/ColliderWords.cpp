@@ -1,0 +1,123 @@
+// The collider words.
+#include "level/Level.h"
+#include "level/ColliderWords.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "physics/GhostCollider.h"
+#include "physics/RigidBody.h"
+#include "physics/World.h"
+#include "script/Interpreter.h"
+#include "level/PhysicsWordSupport.h"
+
+namespace Ast {
+
+namespace {
+
+btVector3 toBullet(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+
+// Places a new collider at `at`, registers it with its filter and makes it current.
+void addCollider(Interpreter& interpreter, Transform& at, Physics::Collider* collider) {
+    interpreter.level->colliders.push_back(collider);
+    collider->setLocalMatrix(at.getWorldMatrix());
+    collider->syncToPhysics();
+    collider->world->dynamicsWorld()->addCollisionObject(collider->collisionObject, collider->collisionFilter,
+        collider->collisionFilter);
+    interpreter.colliderStack.push(collider);
+}
+
+template <class Kind>
+void newBox(Interpreter& interpreter, const char* word) {
+    const glm::vec3 halfExtents = interpreter.vec3Stack.pop();
+    Transform* at = placementOrReport(interpreter, word);
+    if (!at) return;
+    Physics::World& world = physicsWorldOf(interpreter);
+    addCollider(interpreter, *at, new Kind(new btBoxShape(toBullet(halfExtents)), &world));
+}
+
+template <class Kind>
+void newSphere(Interpreter& interpreter, const char* word) {
+    const float radius = interpreter.floatStack.pop();
+    Transform* at = placementOrReport(interpreter, word);
+    if (!at) return;
+    Physics::World& world = physicsWorldOf(interpreter);
+    addCollider(interpreter, *at, new Kind(new btSphereShape(radius), &world));
+}
+
+}  // namespace
+
+int ColliderBoxNew::execute(Interpreter& interpreter) {
+    newBox<Physics::Collider>(interpreter, "box-collider");
+    return 0;
+}
+
+int ColliderSphereNew::execute(Interpreter& interpreter) {
+    newSphere<Physics::Collider>(interpreter, "sphere-collider");
+    return 0;
+}
+
+int GhostColliderBoxNew::execute(Interpreter& interpreter) {
+    newBox<Physics::GhostCollider>(interpreter, "box-ghost-collider");
+    return 0;
+}
+
+int GhostColliderSphereNew::execute(Interpreter& interpreter) {
+    newSphere<Physics::GhostCollider>(interpreter, "sphere-ghost-collider");
+    return 0;
+}
+
+int ColliderSetPhase::execute(Interpreter& interpreter) {
+    Physics::Collider* collider = interpreter.colliderStack.top();
+    const glm::vec3 phase = interpreter.vec3Stack.pop();
+    if (!colliderOrReport(collider, "phase-collider!")) return 0;
+    collider->setPhase(phase.x, phase.y, phase.z);
+    collider->reinsert();
+    collider->wakeWorld();
+    const auto snapshot = interpreter.level->resetSnapshots.find(collider);
+    if (snapshot != interpreter.level->resetSnapshots.end()) snapshot->second.phase = phase;
+    return 0;
+}
+
+int ColliderGetPhase::execute(Interpreter& interpreter) {
+    Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.top(), "phase-collider@");
+    if (collider) interpreter.vec3Stack.push(collider->phase);
+    return 0;
+}
+
+int ColliderSetShiftablePhase::execute(Interpreter& interpreter) {
+    Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.top(), "shiftable-phase-collider!");
+    if (collider) collider->shiftable = true;
+    return 0;
+}
+
+int ColliderSetKinematic::execute(Interpreter& interpreter) {
+    Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), "kinematic-collider!");
+    if (!collider) return 0;
+    collider->setKinematic();
+    // A rigid body made kinematic this way stays kinematic through a level reset.
+    const auto snapshot = interpreter.level->resetSnapshots.find(collider);
+    if (snapshot != interpreter.level->resetSnapshots.end()) snapshot->second.kinematic = true;
+    return 0;
+}
+
+int ColliderSetTransform::execute(Interpreter& interpreter) {
+    Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), "transform-collider!");
+    if (!collider) return 0;
+    Transform* at = placementOrReport(interpreter, "transform-collider!");
+    if (!at) return 0;
+    collider->setLocalMatrix(at->getWorldMatrix());
+    collider->syncToPhysics();
+    collider->wakeWorld();
+    return 0;
+}
+
+int ColliderGetTransform::execute(Interpreter& interpreter) {
+    Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), "transform-collider@");
+    if (!collider) return 0;
+    auto* transform = new Transform;
+    transform->setLocalMatrix(collider->getWorldMatrix());
+    interpreter.level->pushOwnedTransform(transform);
+    return 0;
+}
+
+}  // namespace Ast

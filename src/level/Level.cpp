@@ -1,0 +1,285 @@
+// Level: building, one frame, drawing, and the one place a level is freed.
+#include "level/Level.h"
+
+#include <GL/glew.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "level/Trigger.h"
+#include "level/Vocabulary.h"
+#include "log/Log.h"
+#include "physics/RigidBody.h"
+#include "physics/World.h"
+#include "player/NewtonPlayer.h"
+#include "render/Glow.h"
+#include "render/Group.h"
+#include "render/Light.h"
+#include "render/Model.h"
+#include "render/Particles2.h"
+#include "render/Projector.h"
+#include "render/Shader.h"
+#include "render/Shadow.h"
+#include "render/Style.h"
+#include "render/Texture.h"
+#include "render/View.h"
+#include "scene/Transform.h"
+#include "script/Compiler.h"
+#include "sound/SoundPlayer.h"
+
+const WordTable& Level::vocabulary() {
+    static const WordTable words = levelVocabulary();
+    return words;
+}
+
+Level::Level(std::string name, const Host& host, const WordTable& words)
+    : physicsWorld(new Physics::World), levelName(std::move(name)), hostParts(host), words(words) {
+    interpreter.level = this;
+    environment.interpreter = &interpreter;
+    environment.view = host.view;
+    pushOwnedTransform(new Transform);
+    if (host.view) host.view->time = 0.0f;
+}
+
+Level::~Level() {
+    releaseHost();
+    // The player's constraints, action and ghost live in the level's world.
+    player.reset();
+
+    // --- Physics (triggers, then colliders and rigid bodies, then the world) ---
+    // Triggers take their centre transforms with them. Each collider leaves the
+    // dynamics world before it goes, and the shape its word made goes after it
+    // (colliders do not own their shapes). The world goes last, empty.
+    for (Ast::Trigger* trigger : triggers) delete trigger;
+    triggers.clear();
+    resetSnapshots.clear();  // keyed by the bodies freed below
+    for (Physics::Collider* collider : colliders) {
+        btCollisionShape* shape = collider->shape;
+        delete collider;
+        delete shape;
+    }
+    colliders.clear();
+    physicsWorld.reset();
+
+    // --- Scene: groups and lights ---
+    // Child groups, models and particle systems added to a group go with their
+    // group; models attached to colliders were let go by them above.
+    for (Group* group : rootGroups) delete group;
+    for (Group* group : zGroups) delete group;
+    rootGroups.clear();
+    zGroups.clear();
+    namedGroups.clear();
+    particleSystems.clear();
+    looseModels.clear();
+    shadows.clear();
+    projectors.clear();
+    lights.clear();
+
+    // --- Render: styles, shaders, textures ---
+    // Textures leave the texture registry and delete their GL textures.
+    for (auto& style : styles) delete style.second;
+    styles.clear();
+    replacedStyles.clear();
+    currentStyle = nullptr;
+    for (auto& shader : shaders) delete shader.second;
+    shaders.clear();
+    replacedShaders.clear();
+    particleShaders.clear();
+    for (auto& texture : textures) delete texture.second;
+    textures.clear();
+    replacedTextures.clear();
+
+    // --- Scene: transforms ---
+    for (auto& named : namedTransforms) delete named.second;
+    replacedNamedTransforms.clear();
+    for (Transform* transform : retiredTransforms) delete transform;
+    for (Transform* transform : stackTransforms) delete transform;
+    // The compiled words go with the interpreter, the last member.
+}
+
+void Level::releaseHost() {
+    environment.currentTrigger = nullptr;
+    environment.lookedAtCollider = nullptr;
+    if (hostParts.glow) hostParts.glow->groups = nullptr;
+    View* view = hostParts.view;
+    if (!view) return;
+    view->transparentQueue.clear();
+    view->lights.clear();
+    if (view->sounds) view->sounds->clear();
+    view->camera = hostParts.restCamera ? hostParts.restCamera : view->camera;
+}
+
+void Level::build() {
+    compileFile();
+    runMainProgram();
+    finishLoad();
+}
+
+void Level::buildText(const std::string& text) {
+    compileText(text);
+    runMainProgram();
+    finishLoad();
+}
+
+void Level::compileFile() {
+    Compiler compiler(interpreter, words);
+    compiler.loadFile(levelName);
+}
+
+void Level::compileText(const std::string& text) {
+    Compiler compiler(interpreter, words);
+    compiler.loadText(text, levelName);
+}
+
+void Level::runMainProgram() { interpreter.runReporting(*interpreter.mainProgram); }
+
+void Level::finishLoad() {
+    for (Transform* transform : retiredTransforms) delete transform;
+    retiredTransforms.clear();
+    while (!interpreter.transformStack.empty()) {
+        Transform* transform = interpreter.transformStack.pop();
+        // Transforms that belong to someone else (a group's) are only taken off.
+        if (stackTransforms.erase(transform)) retiredTransforms.push_back(transform);
+    }
+    pushOwnedTransform(new Transform);
+    if (hostParts.glow) hostParts.glow->groups = &rootGroups;
+}
+
+Physics::NewtonPlayer& Level::addPlayer(const glm::mat4& start) {
+    Transform placement;
+    placement.setLocalMatrix(start);
+    player.reset();
+    player.reset(new Physics::NewtonPlayer(physicsWorld.get(), placement));
+    if (hostParts.view) hostParts.view->camera = player->camera.get();
+    return *player;
+}
+
+bool Level::playerStart(glm::mat4& start) const {
+    const auto found = namedTransforms.find("player-start");
+    if (found == namedTransforms.end()) return false;
+    start = found->second->getWorldMatrix();
+    return true;
+}
+
+void Level::step(float seconds, const Input& input) {
+    if (player) {
+        Player& body = *player;
+        body.updateWorldMatrix();
+        if (body.getWorldMatrix()[3].y < DEATH_HEIGHT) {
+            Log::error("You Died", "Try again!");
+            glm::mat4 start(1.0f);
+            playerStart(start);
+            // The capsule goes upright with its centre the eye offset above the
+            // feet, as at construction, not at the feet.
+            player->respawn(start);
+        }
+        player->update(seconds, input.keys, input.mouseX, input.mouseY, input.mouseDX, input.mouseDY, input.buttons);
+    }
+    if (View* view = hostParts.view) {
+        view->update(seconds);
+        view->computeFrustumPlanes();
+    }
+    if (player) environment.lookedAtCollider = player->lookAtCollider();
+
+    checkTriggers();
+    if (!environment.nextLevel.empty()) {
+        // The level is about to go: its world does not step again.
+        environment.shotFired = false;
+        return;
+    }
+
+    physicsWorld->dynamicsWorld()->stepSimulation(seconds, MAX_SUB_STEPS, SUB_STEP);
+    // Every body, not only groups' colliders: a model placed on a body moves with it.
+    for (Physics::Collider* collider : colliders) collider->syncFromPhysics();
+    if (View* view = hostParts.view) {
+        for (Group* group : rootGroups) group->update(*view);
+        for (Group* group : zGroups) group->update(*view);
+    }
+    for (Particles2* particles : particleSystems) particles->step(seconds);
+    environment.shotFired = false;
+}
+
+void Level::checkTriggers() {
+    // By index, re-reading the count: a trigger made by a trigger word gets
+    // its first check in this frame, after the others. A level holds a bounded
+    // number of triggers, so the walk ends.
+    for (std::size_t i = 0; i < triggers.size(); ++i) triggers[i]->check(environment);
+}
+
+void Level::render() {
+    renderGlow();
+    renderScene();
+}
+
+void Level::renderGlow() {
+    if (!hostParts.glow) return;
+    hostParts.glow->render();
+    const View& view = *hostParts.view;
+    glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
+}
+
+void Level::renderScene() {
+    View& view = *hostParts.view;
+    for (Group* group : rootGroups) group->render(view, nullptr, nullptr);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    view.drawTransparent();
+    glDisable(GL_DEPTH_TEST);
+    if (hostParts.glow) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        hostParts.glow->drawComposite();
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    if (!zGroups.empty()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (Group* group : zGroups) group->render(view, nullptr, nullptr);
+    }
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Level::resetColliders() {
+    // Only rigid bodies get snapshots (their words make them), so every key is one.
+    for (auto& [collider, snapshot] : resetSnapshots) {
+        auto* body = static_cast<Physics::RigidBody*>(collider);
+        Physics::World& world = *body->world;
+        btDiscreteDynamicsWorld* dynamics = world.dynamicsWorld();
+        // Whoever holds a constraint on the old Bullet body lets go of it first.
+        world.notifyBodyWillRebuild(*body);
+        dynamics->removeRigidBody(body->body);
+        body->setLocalMatrix(snapshot.placement);
+        body->setPhase(snapshot.phase.x, snapshot.phase.y, snapshot.phase.z);
+        body->inertiaClearable = snapshot.inertiaClearable;
+        body->createBody();
+        // The fresh body has its built mass and no kinematic flag: give back what the words set.
+        if (snapshot.mass) body->setMass(*snapshot.mass);
+        if (snapshot.kinematic) body->setKinematic();
+        dynamics->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
+        world.notifyBodyRebuilt(*body);
+    }
+}
+
+void Level::pushOwnedTransform(Transform* transform) {
+    stackTransforms.insert(transform);
+    interpreter.transformStack.push(transform);
+}
+
+void Level::popTransform() {
+    Transform* transform = interpreter.transformStack.pop();
+    if (stackTransforms.count(transform) == 0) return;
+    // Kept (still owned through stackTransforms) for the next push, so a trigger
+    // word's push ... pop allocates nothing frame after frame.
+    if (Transform* parent = transform->getParent()) parent->removeChild(transform, false);
+    spareTransforms.push_back(transform);
+}
+
+Transform* Level::takeStackTransform() {
+    if (spareTransforms.empty()) {
+        Transform* transform = new Transform;
+        stackTransforms.insert(transform);
+        return transform;
+    }
+    Transform* transform = spareTransforms.back();
+    spareTransforms.pop_back();
+    *transform = Transform();  // placement and scales as new; it has no links left
+    return transform;
+}

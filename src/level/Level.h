@@ -1,0 +1,178 @@
+// Level: one level from its build to its end, in one place.
+//
+// A Level owns the Interpreter that runs its words, everything those words
+// create (transforms, groups, models, styles, shaders, textures, lights,
+// shadows, projectors, particles, colliders, rigid bodies, triggers), its
+// physics world, its player and the environment its words and triggers share.
+// It runs one frame of itself (step) and draws itself (render) in the order
+// every runner of a level follows: the game, levelplay, the playthrough runner,
+// the benchmarks, the fuzzer and the tests.
+//
+// Its destructor is the one place a level is freed: first every pointer into
+// the level that its host holds (the view's camera, lights, transparent queue
+// and sounds, the glow's groups), then the player, then what the words made in
+// the reverse order of creation, the words last.
+//
+//     Level level("gamma/level01.lvl", host);
+//     level.build();
+//     level.step(seconds, input);   // every frame
+//     level.render();
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "level/LevelEnvironment.h"
+#include "level/ResetSnapshot.h"
+#include "script/Interpreter.h"
+
+class Camera;
+class Glow;
+class Group;
+class Light;
+class Model;
+class Particles2;
+class Projector;
+class Shader;
+class Shadow;
+class Style;
+class Texture;
+class Transform;
+class View;
+class WordTable;
+namespace Ast { class Trigger; }
+namespace Physics {
+class Collider;
+class NewtonPlayer;
+class World;
+}  // namespace Physics
+
+// One frame's input for the level's player.
+struct LevelInput {
+    const std::uint8_t* keys = nullptr;  // SDL key state, indexed by key symbol
+    int mouseX = 0, mouseY = 0, mouseDX = 0, mouseDY = 0;
+    std::uint8_t buttons = 0;
+};
+
+class Level {
+public:
+    // What a level plays in, owned by whoever runs it. The level puts pointers
+    // into these (its lights, sounds, groups, its player's camera) and takes
+    // them all out again when it ends.
+    struct Host {
+        View* view = nullptr;          // the main view (time, lights, sounds); may be null in tests
+        Camera* restCamera = nullptr;  // the view's camera once the level is gone
+        Glow* glow = nullptr;          // drawn over the level's groups; optional
+    };
+
+    using Input = LevelInput;
+
+    // Below this height the player is put back at the start.
+    static constexpr float DEATH_HEIGHT = -30.0f;
+    // The physics step: fixed sub-steps, at most this many per frame.
+    static constexpr float SUB_STEP = 1.0f / 240.0f;
+    static constexpr int MAX_SUB_STEPS = 10;
+
+    // The language's words and every level word.
+    static const WordTable& vocabulary();
+
+    // An empty level named `name` (a path below levels/), with its world and a
+    // root transform, ready to build. `words` must outlive the level.
+    Level(std::string name, const Host& host, const WordTable& words = vocabulary());
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    // Compiles levels/<name> and runs its main program, then finishes the load.
+    void build();
+    // The same with `text` as the level file's contents.
+    void buildText(const std::string& text);
+    // The parts of a build, for tools that measure or look between them.
+    void compileFile();
+    void compileText(const std::string& text);
+    void runMainProgram();
+    // After the main program: retire every transform left on the transform stack, push a fresh root.
+    void finishLoad();
+
+    // The level's player, placed at `start` (a world matrix); the level owns it.
+    Physics::NewtonPlayer& addPlayer(const glm::mat4& start);
+    // The world matrix of the named transform "player-start"; false when the level has none.
+    bool playerStart(glm::mat4& start) const;
+
+    // One frame: the player (respawned below DEATH_HEIGHT) takes its input,
+    // the view its time, the look-at ray its collider; the triggers run, in
+    // creation order, re-reading the count so that a trigger a trigger word
+    // made gets its first check in this frame after the others; then, unless a
+    // trigger asked for another level, the world steps, the groups follow their
+    // colliders and the particles move. The shot flag is cleared at the end.
+    void step(float seconds, const Input& input = Input());
+    // The triggers' part of step on its own.
+    void checkTriggers();
+    // Draws the level: renderGlow, then renderScene.
+    void render();
+    // The glow's off-screen part (when the host has a glow).
+    void renderGlow();
+    // The groups, the transparent queue, the glow over them, then the z-groups
+    // over a cleared depth buffer.
+    void renderScene();
+
+    // Restores every rigid body that has a reset snapshot (reset-level).
+    void resetColliders();
+
+    // Transforms of the transform stack that the level owns.
+    // Pushes a new transform that the level owns while it is on the stack.
+    void pushOwnedTransform(Transform* transform);
+    // Pops the current transform; one the level owns is kept for the next push (the pop word).
+    void popTransform();
+    // A transform for `push`: a popped one made fresh again, else a new one (owned).
+    Transform* takeStackTransform();
+
+    const std::string& name() const { return levelName; }
+    const Host& host() const { return hostParts; }
+
+    // --- What the level's words build; level words reach it through interpreter.level ---
+    Interpreter interpreter;
+    LevelEnvironment environment;
+    std::unique_ptr<Physics::World> physicsWorld;
+    std::unique_ptr<Physics::NewtonPlayer> player;   // null until addPlayer
+    Style* currentStyle = nullptr;                   // target of the style words; owned through styles
+
+    std::map<Physics::Collider*, ResetSnapshot> resetSnapshots;  // one per rigid body not made private
+    std::map<std::string, Style*> styles;          // owned
+    std::map<std::string, Shader*> shaders;        // owned
+    std::map<std::string, Texture*> textures;      // owned
+    std::map<std::string, Transform*> namedTransforms;  // owned
+    std::map<std::string, Group*> namedGroups;     // not owned (groups are owned through the two lists below)
+    std::vector<Group*> rootGroups;                // owned; updated and drawn every frame
+    std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
+    std::vector<Particles2*> particleSystems;      // not owned: by their group, else in looseModels
+    std::vector<Ast::Trigger*> triggers;           // owned; checked every frame in this order
+    std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad
+    std::unordered_set<Transform*> stackTransforms;  // transforms made for the transform stack
+                                                   // (root, push, ...) that nothing else owns
+    std::vector<Transform*> spareTransforms;       // popped ones of stackTransforms, kept for the next push
+    std::vector<Physics::Collider*> colliders;     // every collider, ghost collider and rigid body made
+    std::vector<std::unique_ptr<Light>> lights;    // lights added to groups (groups do not own them)
+    std::vector<std::unique_ptr<Shadow>> shadows;  // groups' shadows (a replaced one is freed at once)
+    std::vector<std::unique_ptr<Projector>> projectors;  // groups' projectors, likewise
+    std::vector<std::unique_ptr<Model>> looseModels;     // models and particle systems made with no current group
+    std::vector<std::unique_ptr<Shader>> particleShaders;  // update programs of the particle systems
+    // Replaced under their key: kept until the level ends, since groups, styles
+    // or the level game may still point at them.
+    std::vector<std::unique_ptr<Style>> replacedStyles;
+    std::vector<std::unique_ptr<Shader>> replacedShaders;
+    std::vector<std::unique_ptr<Texture>> replacedTextures;
+    std::vector<std::unique_ptr<Transform>> replacedNamedTransforms;
+
+private:
+    // Takes every pointer into the level out of the host's view and glow.
+    void releaseHost();
+
+    std::string levelName;
+    Host hostParts;
+    const WordTable& words;
+};

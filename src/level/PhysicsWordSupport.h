@@ -1,0 +1,22 @@
+// What the physics and trigger words share: the level's world made on first
+// need, and the checks that report a missing argument object instead of
+// touching it (the word's name is the caption, what is missing the message).
+#pragma once
+
+class Interpreter;
+class Transform;
+namespace Physics { class World; class Collider; class RigidBody; }
+
+namespace Ast {
+
+// The level's physics world.
+Physics::World& physicsWorldOf(Interpreter& interpreter);
+
+// The current transform, or null after reporting "No current transform".
+Transform* placementOrReport(Interpreter& interpreter, const char* word);
+// `collider`, or null after reporting "No current collider" when it is null.
+Physics::Collider* colliderOrReport(Physics::Collider* collider, const char* word);
+// `collider` as a rigid body, or null after reporting what it is not.
+Physics::RigidBody* rigidBodyOrReport(Physics::Collider* collider, const char* word);
+
+}  // namespace Ast
