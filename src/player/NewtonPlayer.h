@@ -15,6 +15,10 @@
 // It listens to its world's body rebuilds (level reset, inertia changes): a
 // carried body is dropped before its Bullet body goes, and the gun is attached
 // again to its new one. It must be destroyed before its world.
+//
+// Its member functions live in a file per job: NewtonPlayer.cpp (building,
+// input, phase, respawn), PlayerMovement.cpp, PlayerViewRay.cpp, PlayerGun.cpp,
+// PlayerCarrying.cpp, PlayerSupport.cpp and PlayerBodyRebuilds.cpp.
 #pragma once
 
 #include <array>
@@ -130,6 +134,7 @@ private:
     // must lose its constraint whatever the mode).
     void release(glm::vec3 impulse);
     void removeGunConstraint();
+    void detachGunWhileMoving(bool moving, bool looking);
     static void applyParameters(btGeneric6DofConstraint& constraint, const ConstraintParameters& parameters);
 
     glm::vec3 heldAnchor{0.0f};  // the hold point and the eye of the last updateHeld

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "ExpectNear.h"
 #include "PlayerScene.h"
 #include "log/Log.h"
 
@@ -14,13 +15,6 @@ using namespace PlayerTest;
 using Physics::RigidBody;
 
 namespace {
-
-void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
 
 glm::vec3 originOf(const RigidBody* body) { return PhysicsTest::origin(body->body); }
 

@@ -5,21 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectNear.h"
 #include "PlayerScene.h"
 
 using namespace PlayerTest;
 using Physics::NewtonPlayer;
-
-namespace {
-
-void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
-
-}  // namespace
 
 TEST(NewtonPlayer, WalksAt47UnitsPerSecondAndFasterDiagonally)
 {

@@ -4,19 +4,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "ExpectNear.h"
 #include "PlayerScene.h"
 #include "player/Player.h"
 
 using namespace PlayerTest;
 
 namespace {
-
-void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
 
 glm::vec3 viewOf(Player& player) { return -glm::vec3(player.head->getWorldMatrix()[2]); }
 glm::vec3 eyeOf(Player& player) { return glm::vec3(player.head->getWorldMatrix()[3]); }

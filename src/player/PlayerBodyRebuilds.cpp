@@ -1,0 +1,28 @@
+// Physics::NewtonPlayer's answer to its world's body rebuilds (level reset,
+// inertia changes): a carried body is dropped and a frozen support forgotten
+// before its Bullet body goes, and the gun is attached again to its new one.
+#include "player/NewtonPlayer.h"
+
+#include <algorithm>
+
+#include "physics/RigidBody.h"
+
+namespace Physics {
+
+void NewtonPlayer::bodyWillRebuild(RigidBody& body)
+{
+    if (&body == held)
+        release(glm::vec3(0.0f));
+    // Its new body is not frozen: if still stood on, it is frozen again as new.
+    supportBodies.erase(std::remove(supportBodies.begin(), supportBodies.end(), &body), supportBodies.end());
+    if (&body == gun)
+        removeGunConstraint();
+}
+
+void NewtonPlayer::bodyRebuilt(RigidBody& body)
+{
+    if (&body == gun)
+        attachGun(gun);
+}
+
+}  // namespace Physics
