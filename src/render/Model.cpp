@@ -15,6 +15,11 @@ Model::Model() = default;
 
 Model::Model(Mesh* mesh_) : mesh(mesh_) {}
 
+Model::Model(std::shared_ptr<Mesh> sharedMesh, std::shared_ptr<Material> sharedMaterial)
+    : mesh(sharedMesh.get()), meshKeeper(std::move(sharedMesh)), materialKeeper(std::move(sharedMaterial)) {
+    setMaterial(materialKeeper.get());
+}
+
 Model::~Model() = default;
 
 void Model::setShader(Shader* shader) {
@@ -132,10 +137,7 @@ glm::vec4 Model::imageQuadRect(float imageWidth, float imageHeight, float screen
 }
 
 Model* Model::quad(float x0, float y0, float x1, float y1) {
-    Mesh* mesh = Mesh::quad(x0, y0, x1, y1);
-    Model* model = new Model(mesh);
-    model->ownedMesh.reset(mesh);
-    return model;
+    return new Model(std::shared_ptr<Mesh>(Mesh::quad(x0, y0, x1, y1)), nullptr);
 }
 
 Model* Model::imageQuad(float imageWidth, float imageHeight, float screenWidth, float screenHeight) {

@@ -27,6 +27,9 @@ class Model : public Transform {
 public:
     Model();
     explicit Model(Mesh* mesh);
+    // A model drawing a mesh and material (either may be null) shared with other
+    // holders, such as the loader's cache; both live at least as long as this model.
+    Model(std::shared_ptr<Mesh> sharedMesh, std::shared_ptr<Material> sharedMaterial);
     ~Model() override;
 
     virtual void draw(View& view, Shader* shader);
@@ -59,12 +62,15 @@ public:
     glm::vec3 phase{1.0f, 1.0f, 1.0f}; // phase tint, sent as "phase"
     bool bindingDirty = false;         // rebuild the binding before the next own-shader draw
     std::map<GLint, Texture*> textures;  // own shader's samplers by location; not owned
-    Mesh* mesh = nullptr;              // not owned (shared through the loader's cache)
-    Material* material = nullptr;      // not owned
+    Mesh* mesh = nullptr;              // not owned, unless kept by meshKeeper
+    Material* material = nullptr;      // not owned, unless kept by materialKeeper
 
 private:
     void prepareOwnShader();
     void bindOwnTextures() const;
 
-    std::unique_ptr<Mesh> ownedMesh;  // only for the quads built above
+    // A quad's own mesh, or the loader's cached mesh and material: a level switch
+    // may drop them from the cache while a model made earlier still draws them.
+    std::shared_ptr<Mesh> meshKeeper;
+    std::shared_ptr<Material> materialKeeper;
 };

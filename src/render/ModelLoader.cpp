@@ -1,4 +1,4 @@
-// OBJ/MTL loader with its two process-wide caches.
+// OBJ/MTL loader with its process-wide cache, purged at level switches.
 #include "render/ModelLoader.h"
 
 #include "log/Log.h"
@@ -15,10 +15,16 @@
 
 namespace {
 
+// One loaded OBJ file: what every model of that file shares.
+struct CachedModel {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;  // null when the file names none, or it was not found
+    bool askedForSinceBegin = true;
+};
+
 // Never destroyed: cached meshes own GL buffers that must not be freed after
-// the context is gone, and the entries stay reachable until the process ends.
-std::map<std::string, Mesh*>& meshCache = *new std::map<std::string, Mesh*>();
-std::map<std::string, Material*>& materialCache = *new std::map<std::string, Material*>();
+// the context is gone, so what no level switch dropped stays until the process ends.
+std::map<std::string, CachedModel>& modelCache = *new std::map<std::string, CachedModel>();
 
 struct FaceIndices {
     std::vector<int> positions;
@@ -143,11 +149,10 @@ Model* loadModel(const std::string& fileName) {
     const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
     const std::string path = "models/" + fileName;
 
-    auto cached = meshCache.find(fileName);
-    if (cached != meshCache.end()) {
-        Model* model = new Model(cached->second);
-        model->setMaterial(materialCache[fileName]);
-        return model;
+    auto cached = modelCache.find(fileName);
+    if (cached != modelCache.end()) {
+        cached->second.askedForSinceBegin = true;
+        return new Model(cached->second.mesh, cached->second.material);
     }
 
     Log::info("Loading Model", fileName);
@@ -162,9 +167,10 @@ Model* loadModel(const std::string& fileName) {
         return nullptr;
     }
 
-    Material* material = nullptr;
+    Material* parsedMaterial = nullptr;
     std::string failure;
-    Mesh* mesh = parseObj(file, material, failure);
+    std::shared_ptr<Mesh> mesh(parseObj(file, parsedMaterial, failure));
+    std::shared_ptr<Material> material(parsedMaterial);
     if (!mesh) {
         Log::error("Model Loading Error", failure);
         return nullptr;
@@ -178,9 +184,19 @@ Model* loadModel(const std::string& fileName) {
                                checkPaddedBuffer(mesh->normals.size(), vertices, "Normal Buffer")})
         if (padded) Log::warning("Model Loading Warning", path + ": " + padded + " shorter than Vertex Buffer, padded");
     mesh->upload();
-    meshCache[fileName] = mesh;
-    materialCache[fileName] = material;
-    Model* model = new Model(mesh);
-    model->setMaterial(material);
-    return model;
+    modelCache[fileName] = CachedModel{mesh, material};
+    return new Model(mesh, material);
 }
+
+void beginModelLoads() {
+    for (auto& [fileName, cached] : modelCache) cached.askedForSinceBegin = false;
+}
+
+void endModelLoads() {
+    for (auto entry = modelCache.begin(); entry != modelCache.end();) {
+        if (entry->second.askedForSinceBegin) ++entry;
+        else entry = modelCache.erase(entry);
+    }
+}
+
+bool isModelCached(const std::string& fileName) { return modelCache.count(fileName) > 0; }

@@ -47,6 +47,9 @@ class GlSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!GLContext::ensure()) GTEST_SKIP() << "no GL context: " << GLContext::error();
+        // Model files cached by earlier tests would be read without their log records.
+        beginModelLoads();
+        endModelLoads();
         Log::clearEntries();
         camera = std::make_unique<Camera>(glm::vec3(0, 0, 5), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
         view = std::make_unique<View>(camera.get(), glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.1f, 100.0f),
