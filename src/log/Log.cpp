@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <boost/asio.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
 
+#include "log/RepeatedRecords.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -72,6 +74,26 @@ void addNew(int level, std::string& caption, std::string& message) {
     Log::add(new LogEntry{level, std::move(caption), std::move(message), SDL_GetTicks(), 0});
 }
 
+uint64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+Log::Clock repeatClock = steadyMilliseconds;
+RepeatedRecords repeats;
+
+// Both outputs, as chosen by the mode; takes the record.
+void output(LogEntry* entry) {
+    const bool keep = mode & Log::OUTPUT_GL;
+    if (keep) glOutput.keep(entry);
+    if (mode & Log::OUTPUT_LODESTONE) Log::sendLodestone(Log::levelName(entry->level), entry->caption, entry->message);
+    if (!keep) delete entry;
+}
+
+void reportRepeats(int level, const std::string& caption, const std::string& message, uint64_t count) {
+    output(new LogEntry{level, caption, message + " (repeated " + std::to_string(count) + " times)", SDL_GetTicks(), 0});
+}
+
 }  // namespace
 
 namespace Log {
@@ -95,11 +117,15 @@ const char* levelName(int level) {
 }
 
 void add(LogEntry* entry) {
-    const bool keep = mode & OUTPUT_GL;
-    if (keep) glOutput.keep(entry);
-    if (mode & OUTPUT_LODESTONE) sendLodestone(levelName(entry->level), entry->caption, entry->message);
-    if (!keep) delete entry;
+    if (repeats.admit(*entry, repeatClock(), reportRepeats))
+        output(entry);
+    else
+        delete entry;
 }
+
+void flushRepeats() { repeats.flush(reportRepeats); }
+
+void setClock(Clock newClock) { repeatClock = newClock ? newClock : steadyMilliseconds; }
 
 void prune(int level) { glOutput.prune(level); }
 
@@ -140,9 +166,11 @@ void disconnect() {
     if (!connected) {
         // Without a connection a lodestone record would be fatal: keep it instead.
         mode = OUTPUT_GL;
+        flushRepeats();
         error("Log::disconnect", "Not connected to lodestone!");
         return;
     }
+    flushRepeats();
     sendLodestone("exit", "exit", "exit");
     boost::system::error_code closeError;
     lodestoneSocket.close(closeError);
@@ -185,6 +213,13 @@ void setOutputMode(int newMode) { mode = newMode; }
 bool isConnected() { return connected; }
 const std::list<LogEntry*>& entries() { return glOutput.all(); }
 
-void clearEntries() { prune(0); }
+void clearEntries() {
+    // A connected lodestone still gets the counts; the kept list forgets them.
+    if (connected && (mode & OUTPUT_LODESTONE))
+        flushRepeats();
+    else
+        repeats.forget();
+    prune(0);
+}
 
 }  // namespace Log

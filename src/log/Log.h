@@ -38,8 +38,19 @@ void warning(std::string caption, std::string message);
 void info(std::string caption, std::string message);
 void debug(std::string caption, std::string message);
 
-// Adds one record; the GLOutput list takes ownership when it keeps it.
+// Adds one record and takes it. A repeat of a recent record (same level,
+// caption and message) is counted instead of output, and the count is output
+// as "<message> (repeated N times)" at most once a second and when the
+// repetition ends (see RepeatedRecords).
 void add(LogEntry* entry);
+
+// Outputs every pending repeat count now; disconnect does this first.
+void flushRepeats();
+
+// Milliseconds of a monotonic clock, used to time repeats. Null restores the
+// default (std::chrono::steady_clock); tests step their own.
+using Clock = uint64_t (*)();
+void setClock(Clock clock);
 
 // Drops every kept record whose level is greater than `level`.
 void prune(int level);
@@ -63,7 +74,8 @@ bool isConnected();
 // The GLOutput list, oldest first.
 const std::list<LogEntry*>& entries();
 
-// Frees every kept record (used by tests between cases).
+// Frees every kept record and forgets the repeats (pending counts still go to
+// a connected lodestone). Used by tests between cases.
 void clearEntries();
 
 }  // namespace Log

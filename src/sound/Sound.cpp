@@ -8,6 +8,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,16 +24,39 @@ std::string extensionOf(const std::string& fileName)
     return dot == std::string::npos ? fileName : fileName.substr(dot + 1);
 }
 
+// ".oga" is the generic Ogg audio name; what decides is the content.
+bool isOggAudioName(const std::string& extension) { return extension == "ogg" || extension == "oga"; }
+
+enum class Content { Missing, OggVorbis, Other };
+
+// Ogg Vorbis puts the identification header alone in the stream's first page:
+// the capture pattern "OggS", a 27-byte page header whose last byte counts the
+// segment table's entries, then the packet "\x01vorbis...". Ogg holding Opus,
+// FLAC or Speex, and anything that is not Ogg, is Other.
+Content contentOf(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return Content::Missing;
+    const size_t PAGE_HEADER = 27, MOST_SEGMENTS = 255, VORBIS_ID = 7;
+    unsigned char start[PAGE_HEADER + MOST_SEGMENTS + VORBIS_ID];
+    size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    if (got < PAGE_HEADER || std::memcmp(start, "OggS", 4) != 0) return Content::Other;
+    size_t body = PAGE_HEADER + start[PAGE_HEADER - 1];
+    if (got < body + VORBIS_ID || std::memcmp(start + body, "\x01vorbis", VORBIS_ID) != 0) return Content::Other;
+    return Content::OggVorbis;
+}
+
 }  // namespace
 
-Sound::Sound(const std::string& fileName)
+Sound::Sound(const std::string& fileName, bool audible)
 {
     std::string extension = extensionOf(fileName);
-    if (extension != "ogg") {
+    if (!isOggAudioName(extension)) {
         Log::error("Unknown Sound-Extension", extension);
         return;
     }
-    if (decode(fileName)) upload();
+    if (decode(fileName, audible) && audible) upload();
 }
 
 Sound::~Sound()
@@ -39,11 +64,12 @@ Sound::~Sound()
     if (buffer != 0) alDeleteBuffers(1, &buffer);
 }
 
-bool Sound::decode(const std::string& fileName)
+bool Sound::decode(const std::string& fileName, bool audible)
 {
     std::string path = AUDIO_DIR + fileName;
-    if (!isContainedAssetName(fileName)) {
-        Log::error("Sound-File not found", path);
+    Content content = isContainedAssetName(fileName) ? contentOf(path) : Content::Missing;
+    if (content != Content::OggVorbis) {
+        Log::error(content == Content::Missing ? "Sound-File not found" : "Sound-File not Ogg Vorbis", path);
         return false;
     }
     OggVorbis_File file;
@@ -56,6 +82,11 @@ bool Sound::decode(const std::string& fileName)
     vorbis_info* info = ov_info(&file, -1);
     format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     frequency = static_cast<int>(info->rate);
+    if (!audible) {
+        // Nothing would play the samples: the headers were the check.
+        ov_clear(&file);
+        return true;
+    }
 
     // Reserving the whole stream up front keeps decoding to one copy per
     // chunk; the length comes from the file, so a damaged one may overstate it.

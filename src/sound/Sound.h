@@ -1,7 +1,9 @@
 // Sound: one named sound, decoded completely from an Ogg Vorbis file under
 // "audio/" into memory and uploaded into a single OpenAL buffer.
 //
-// A sound that failed to load keeps buffer 0, so every track of it plays silence.
+// A file is taken when its name ends in ".ogg" or ".oga" and its first Ogg page
+// holds a Vorbis identification header. A sound that failed to load keeps
+// buffer 0, so every track of it plays silence.
 #pragma once
 
 #include <AL/al.h>
@@ -13,7 +15,9 @@
 class Sound {
 public:
     // Decodes and uploads "audio/" + fileName; failures are logged, never thrown.
-    explicit Sound(const std::string& fileName);
+    // Without a device (audible false) the file is only checked, so a level's
+    // faults are still reported, and nothing is decoded or uploaded.
+    Sound(const std::string& fileName, bool audible);
     ~Sound();
 
     Sound(const Sound&) = delete;
@@ -25,6 +29,6 @@ public:
     int frequency = 0;
 
 private:
-    bool decode(const std::string& fileName);
+    bool decode(const std::string& fileName, bool audible);
     void upload();
 };

@@ -36,16 +36,26 @@ void closeDevice()
     device = nullptr;
 }
 
+// Without a device (a machine with no sound card) the game plays silently: one
+// warning says so, and no sound or track tries OpenAL again, since every call
+// would fail and report the same thing.
 void openDevice()
 {
     deviceOpened = true;
     device = alcOpenDevice(nullptr);
     if (!device) {
-        Log::error("Mixer Device failed", "Unable to open device");
+        Log::warning("Mixer Device failed", "Unable to open device, playing without sound");
         return;
     }
     context = alcCreateContext(device, nullptr);
-    alcMakeContextCurrent(context);
+    if (!context || !alcMakeContextCurrent(context)) {
+        Log::warning("Mixer Device failed", "Unable to create context, playing without sound");
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        context = nullptr;
+        device = nullptr;
+        return;
+    }
     alGetError();
     std::atexit(closeDevice);
 }
@@ -71,7 +81,7 @@ SoundPlayer::~SoundPlayer()
 
 void SoundPlayer::load(const std::string& name, const std::string& fileName)
 {
-    Sound* sound = new Sound(fileName);
+    Sound* sound = new Sound(fileName, context != nullptr);
     auto found = soundsByName.find(name);
     if (found == soundsByName.end()) {
         soundsByName.emplace(name, sound);
@@ -92,7 +102,7 @@ Track* SoundPlayer::play(const std::string& name, bool loop)
         return nullptr;
     }
     reapFinishedTracks();
-    Track* track = new Track(found->second, loop);
+    Track* track = new Track(found->second, loop, context != nullptr);
     tracks.push_back(track);
     return track;
 }

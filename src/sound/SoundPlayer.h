@@ -2,7 +2,8 @@
 //
 // The first player constructed in the process opens the OpenAL device and
 // context; they stay open until the process exits, when every live player is
-// cleared and the context and device are closed.
+// cleared and the context and device are closed. Without a device every player
+// plays silently after one warning.
 #pragma once
 
 #include <map>

@@ -4,8 +4,9 @@
 #include "log/Log.h"
 #include "sound/Sound.h"
 
-Track::Track(Sound* sound, bool loop) : sound(sound), loop(loop)
+Track::Track(Sound* sound, bool loop, bool audible) : sound(sound), loop(loop)
 {
+    if (!audible) return;
     alGetError();
     ALuint created = 0;
     alGenSources(1, &created);

@@ -9,8 +9,9 @@ class Sound;
 class Track {
 public:
     // Creates the source and starts it; a source that cannot be created is
-    // logged and the track stays silent.
-    Track(Sound* sound, bool loop);
+    // logged and the track stays silent. Without a device (audible false) the
+    // track is silent from the start and nothing is tried or logged.
+    Track(Sound* sound, bool loop, bool audible);
     // Stops and deletes the source.
     ~Track();
 

@@ -56,7 +56,9 @@ public:
             if (all[i].rfind("info|sync|", 0) != 0) result.push_back(all[i]);
         return result;
     }
+    // After a clear a record is whole again, even one the log was counting.
     void clear() {
+        Log::flushRepeats();
         lines();
         from = receiver.lines().size();
     }
@@ -74,9 +76,17 @@ std::vector<std::string> debugLines(const std::vector<std::string>& lines) {
     return result;
 }
 
+// How often a record was made: the log sends a record that repeats once and
+// then as "<record> (repeated N times)".
 int count(const std::vector<std::string>& lines, const std::string& line) {
+    const std::string repeated = line + " (repeated ";
     int n = 0;
-    for (const std::string& l : lines) n += l == line;
+    for (const std::string& l : lines) {
+        if (l == line)
+            ++n;
+        else if (l.rfind(repeated, 0) == 0)
+            n += std::stoi(l.substr(repeated.size()));
+    }
     return n;
 }
 

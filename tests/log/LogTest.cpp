@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <new>
+#include <regex>
 
 #include "log/Log.h"
 #include "support/GLContext.h"
@@ -160,7 +163,8 @@ TEST_F(LogTest, ReceiverClosingMidStreamLosesRecordsOnly) {
     receiver.reset();  // the receiver vanishes
 
     // Writes now fail (reset, then broken pipe); none may raise SIGPIPE or throw.
-    for (int i = 0; i < 2000; ++i) Log::info("after", std::string(512, 'x'));
+    // Each message differs, so that every one is written rather than counted.
+    for (int i = 0; i < 2000; ++i) Log::info("after", std::to_string(i) + std::string(512, 'x'));
     Log::disconnect();
     SUCCEED();
 }
@@ -187,6 +191,175 @@ TEST_F(LogTest, CheckGLErrorReportsOneCodePerCall) {
     }
 }
 
+// Repeats of a record, timed by a clock the test steps.
+uint64_t steppedNow = 0;
+uint64_t steppedClock() { return steppedNow; }
+
+class LogRepeatTest : public LogTest {
+protected:
+    static constexpr uint64_t START = 5000000;
+    void SetUp() override {
+        LogTest::SetUp();
+        steppedNow = START;
+        Log::setClock(steppedClock);
+    }
+    void TearDown() override {
+        Log::setClock(nullptr);
+        LogTest::TearDown();
+    }
+    static void at(uint64_t ms) { steppedNow = START + ms; }
+    static std::string repeated(const std::string& record, int times) {
+        return record + " (repeated " + std::to_string(times) + " times)";
+    }
+};
+
+TEST_F(LogRepeatTest, ARecordEveryFrameIsOneRecordThenACountASecondThenTheRest) {
+    for (uint64_t t = 0; t <= 2496; t += 16) {  // 157 frames
+        at(t);
+        Log::error("Trigger", "stack underflow");
+    }
+    at(2496 + 1000);  // a second without the repeat ends the run
+    Log::info("Loaded", "next level");
+    Log::error("Trigger", "stack underflow");  // a new run: in full again
+    const std::string record = "Trigger|stack underflow";
+    EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_ERROR, record},
+                                                                {LOG_ERROR, repeated(record, 63)},  // at 1008 ms
+                                                                {LOG_ERROR, repeated(record, 63)},  // at 2016 ms
+                                                                {LOG_ERROR, repeated(record, 30)},
+                                                                {LOG_INFO, "Loaded|next level"},
+                                                                {LOG_ERROR, record}}));
+}
+
+TEST_F(LogRepeatTest, ARunLastsUntilASecondPassesWithoutTheRepeat) {
+    struct Case {
+        uint64_t third;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {1099, {"A|m", "A|m (repeated 2 times)"}},          // still the run: its count is due
+        {1100, {"A|m", "A|m (repeated 1 times)", "A|m"}},   // the run ended at 1100, its count first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.third);
+        Log::clearEntries();
+        at(0);
+        Log::error("A", "m");
+        at(100);
+        Log::error("A", "m");
+        at(c.third);
+        Log::error("A", "m");
+        std::vector<std::string> lines;
+        for (const auto& record : kept()) lines.push_back(record.second);
+        EXPECT_EQ(lines, c.kept);
+    }
+}
+
+// Two failing triggers, each every frame, one after the other.
+TEST_F(LogRepeatTest, AlternatingRecordsFoldBoth) {
+    for (uint64_t t = 0; t <= 1200; t += 16) {
+        at(t);
+        Log::error("Trigger", "first");
+        Log::warning("Trigger", "second");
+    }
+    Log::info("Loaded", "next level");
+    EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_ERROR, "Trigger|first"},
+                                                                {LOG_WARNING, "Trigger|second"},
+                                                                {LOG_ERROR, repeated("Trigger|first", 63)},
+                                                                {LOG_WARNING, repeated("Trigger|second", 63)},
+                                                                {LOG_ERROR, repeated("Trigger|first", 12)},
+                                                                {LOG_WARNING, repeated("Trigger|second", 12)},
+                                                                {LOG_INFO, "Loaded|next level"}}));
+}
+
+// Every record that is not a repeat passes at once, after the counts of what
+// came before it; level, caption and message all make a record another.
+TEST_F(LogRepeatTest, OtherRecordsPassInOrder) {
+    Log::error("A", "m");
+    Log::error("A", "m");
+    Log::error("A", "m");
+    Log::warning("A", "m");
+    Log::error("B", "m");
+    Log::error("A", "n");
+    Log::error("A", "m");
+    Log::flushRepeats();
+    EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_ERROR, "A|m"},
+                                                                {LOG_ERROR, "A|m (repeated 2 times)"},
+                                                                {LOG_WARNING, "A|m"},
+                                                                {LOG_ERROR, "B|m"},
+                                                                {LOG_ERROR, "A|n"},
+                                                                {LOG_ERROR, "A|m (repeated 1 times)"}}));
+    // Clearing forgets the runs: the next record is whole.
+    Log::clearEntries();
+    Log::error("A", "m");
+    EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_ERROR, "A|m"}}));
+}
+
+// Up to eight records repeating together fold; a ninth makes them take turns,
+// and whatever is not folded still comes out: no record is lost.
+TEST_F(LogRepeatTest, EightRunsAtOnceAndNothingLostBeyond) {
+    for (int keys : {8, 9}) {
+        SCOPED_TRACE(keys);
+        Log::clearEntries();
+        for (int frame = 0; frame < 10; ++frame) {
+            at(uint64_t(frame) * 16);
+            for (int key = 0; key < keys; ++key) Log::error("Trigger", std::to_string(key));
+        }
+        Log::flushRepeats();
+        static const std::regex count(R"(.* \(repeated (\d+) times\))");
+        int records = 0, counted = 0;
+        for (const auto& record : kept()) {
+            std::smatch match;
+            if (std::regex_match(record.second, match, count))
+                counted += std::stoi(match[1]);
+            else
+                ++records;
+        }
+        EXPECT_EQ(records + counted, keys * 10);
+        if (keys == 8) {
+            EXPECT_EQ(records, 8);
+        }
+    }
+}
+
+std::atomic<bool> countingAllocations{false};
+std::atomic<size_t> allocations{0};
+
+TEST_F(LogRepeatTest, ARepeatAllocatesOnlyItsOwnRecord) {
+    Log::error("Trigger", "stack underflow");
+    Log::error("Trigger", "stack underflow");
+    const size_t keptBefore = Log::entries().size();
+    allocations = 0;
+    countingAllocations = true;
+    for (int i = 0; i < 1000; ++i) Log::error("Trigger", "stack underflow");  // short strings: no heap
+    countingAllocations = false;
+    EXPECT_EQ(allocations.load(), 1000u) << "one LogEntry per call, nothing else";
+    EXPECT_EQ(Log::entries().size(), keptBefore);
+}
+
+// The lodestone and the kept list see the same records; the pending count goes
+// out before the closing line.
+TEST_F(LogRepeatTest, BothOutputsFoldAlikeAndDisconnectSendsTheCount) {
+    TestSupport::LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.listening());
+    Log::setOutputMode(Log::OUTPUT_GL | Log::OUTPUT_LODESTONE);
+    Log::connect();
+    for (int i = 0; i < 3; ++i) Log::error("A", "m");
+    Log::info("B", "m");
+    for (int i = 0; i < 2; ++i) Log::error("A", "m");
+    Log::disconnect();
+    ASSERT_TRUE(receiver.waitForLine("exit|exit|exit"));
+    EXPECT_EQ(receiver.bytes(),
+              "error|A|m\n"
+              "error|A|m (repeated 2 times)\n"
+              "info|B|m\n"
+              "error|A|m (repeated 2 times)\n"
+              "exit|exit|exit\n");
+    EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_ERROR, "A|m"},
+                                                                {LOG_ERROR, "A|m (repeated 2 times)"},
+                                                                {LOG_INFO, "B|m"},
+                                                                {LOG_ERROR, "A|m (repeated 2 times)"}}));
+}
+
 // Fatal reports: exit code 1, title and text on standard error when no display.
 TEST(LogFatalDeathTest, BothFormsExitWithCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -206,3 +379,12 @@ TEST(LogFatalDeathTest, BothFormsExitWithCodeOne) {
 }
 
 }  // namespace
+
+// Counts heap allocations while a test asks for it.
+void* operator new(std::size_t size) {
+    if (countingAllocations) ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }

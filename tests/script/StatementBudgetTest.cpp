@@ -103,7 +103,10 @@ TEST(StatementBudget, EveryTriggerRunGetsItsOwnBudgetAndTheFrameGoesOn) {
     level.frames(3);
     EXPECT_EQ(level.variable("heavy-runs"), 3.0f);
     EXPECT_EQ(level.variable("runs"), 3.0f);
-    EXPECT_EQ(logLines(), (Lines(3, "error|Statement budget spent|loop - budget.lvl:4")));
+    // Reported every frame: once in full, then counted.
+    Log::flushRepeats();
+    EXPECT_EQ(logLines(), (Lines{"error|Statement budget spent|loop - budget.lvl:4",
+                                 "error|Statement budget spent|loop - budget.lvl:4 (repeated 2 times)"}));
     EXPECT_EQ(level.interpreter->runDepth, 0);
 }
 

@@ -306,7 +306,9 @@ TEST(PhysicsTrigger, ScriptErrorInAWordIsReportedAndTheFrameGoesOn)
     EXPECT_EQ(Log::entries().back()->message, "fdrop - <text>:1");  // the second fdrop
     EXPECT_EQ(scene.env.currentTrigger, next);
 
-    EXPECT_EQ(scene.frame(), Runs{1});  // reported again in the next frame, never fatal
-    EXPECT_EQ(Log::entries().size(), 2u);
+    EXPECT_EQ(scene.frame(), Runs{1});  // reported again in the next frame (counted), never fatal
+    Log::flushRepeats();
+    ASSERT_EQ(Log::entries().size(), 2u);
+    EXPECT_EQ(Log::entries().back()->message, "fdrop - <text>:1 (repeated 1 times)");
     (void)broken;
 }

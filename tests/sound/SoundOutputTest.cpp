@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,28 +221,43 @@ TEST_F(SoundOutputTest, AFailedSoundPlaysSilence)
     EXPECT_NEAR(0.6, wave.silenceFrom(on, SILENT) - on, 0.05);
 }
 
-TEST_F(SoundOutputTest, WithoutAnyDevicePlayKeepsWorkingAndReports)
+// A machine without a sound card: a drivers line naming no backend makes
+// alcOpenDevice fail as it does there. One warning, then silence: loading,
+// playing and clearing report nothing more, while a level's own faults (a
+// missing file, an unknown name) are still reported.
+TEST_F(SoundOutputTest, WithoutAnyDeviceOneWarningThenSilence)
 {
-    run("none", [](Scenario& s) {
+    run("nonexistent", [](Scenario& s) {
+        auto records = [] {
+            std::vector<std::string> found;
+            for (const LogEntry* entry : Log::entries())
+                found.push_back(std::string(Log::levelName(entry->level)) + "|" + entry->caption + "|" + entry->message);
+            return found;
+        };
         SoundPlayer player;
-        s.check(s.logged("Mixer Device failed", "Unable to open device"), "device failure logged");
-        player.load("jump", "jump.ogg");
-        s.check(player.soundsByName.at("jump")->buffer == 0, "no buffer");
-        s.check(s.logged("alGenBuffer", "Unable to create Buffer"), "buffer failure logged");
-        Track* track = player.play("jump", false);
-        s.check(track != nullptr && track->source == 0, "a silent track");
-        s.check(s.logged("alGenSource", "Unable to create Source"), "source failure logged");
-        s.check(player.play("shot", false) == nullptr, "unknown names still refused");
-        player.play("jump", true);
-        // The silent single track never played: the next play freed it.
-        s.check(player.tracks.size() == 1 && player.tracks[0]->loop, "the looping track kept");
-
-        // The device is tried once per process, not by every player.
+        s.check(records() == std::vector<std::string>{"warning|Mixer Device failed|Unable to open device, playing without sound"},
+                "one warning for the device");
         Log::clearEntries();
+        player.load("jump", "jump.ogg");
+        player.load("music", "music.ogg");
+        s.check(player.soundsByName.at("jump")->buffer == 0, "no buffer");
+        for (int shot = 0; shot < 300; ++shot) player.play("jump", false);
+        Track* track = player.play("music", true);
+        s.check(track != nullptr && track->source == 0, "a silent track");
+        // The silent single tracks never played: each play freed the earlier ones.
+        s.check(player.tracks.size() == 1 && player.tracks[0]->loop, "the looping track kept");
         SoundPlayer second;
-        s.check(!s.logged("Mixer Device failed", "Unable to open device"), "device tried once");
+        second.load("shot", "shot.ogg");
+        second.play("shot", true);
         player.clear();
         s.check(player.tracks.empty() && player.soundsByName.empty(), "cleared");
+        s.check(records().empty(), "nothing more about the device");
+
+        player.load("gone", "missing.ogg");
+        s.check(player.play("nothing", false) == nullptr, "unknown names still refused");
+        s.check(records() == std::vector<std::string>{"error|Sound-File not found|audio/missing.ogg",
+                                                      "error|Unknown Sound Name|nothing"},
+                "the level's faults reported");
     });
     EXPECT_EQ(0.0, WaveFile(folder.wavePath()).seconds());
 }

@@ -13,6 +13,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 namespace {
@@ -25,6 +28,18 @@ public:
     AudioFolder folder;
 };
 ::testing::Environment* const nullDevice = ::testing::AddGlobalTestEnvironment(new NullDevice);
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes audio/name (the working directory is the test folder).
+void writeAudio(const std::string& name, const std::string& bytes)
+{
+    std::ofstream("audio/" + name, std::ios::binary) << bytes;
+}
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
@@ -80,10 +95,42 @@ TEST_F(SoundPlayerTest, DecodesMonoAndStereoAsSigned16BitWithTheFileRate)
     EXPECT_TRUE(errors().empty());
 }
 
+// What decides is the content: an Ogg Vorbis stream named .ogg or .oga loads.
+TEST_F(SoundPlayerTest, OggVorbisLoadsUnderEitherName)
+{
+    writeAudio("tone.oga", bytesOf("audio/tone-mono.ogg"));
+    for (const char* file : {"tone-mono.ogg", "tone.oga"}) {
+        SCOPED_TRACE(file);
+        player.load("tone", file);
+        const Sound* sound = player.soundsByName.at("tone");
+        EXPECT_NE(0u, sound->buffer);
+        EXPECT_EQ(22050, sound->frequency);
+        EXPECT_EQ(size_t(22050 * 6 / 10 * 2), sound->pcm.size());
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(SoundPlayerTest, FailedLoadsAreLoggedAndStoredSilent)
 {
+    const std::string vorbis = bytesOf("audio/tone-mono.ogg");
+    writeAudio("tone.wav", vorbis);
+    writeAudio("text.oga", "This is plain text, not an Ogg Vorbis stream.\n");
+    // An Ogg first page that holds some other codec's header.
+    std::string otherCodec = vorbis;
+    otherCodec.replace(otherCodec.find("\x01vorbis"), 7, "OpusHea");
+    writeAudio("other-codec.oga", otherCodec);
+    // A stream that does not start with its first page.
+    writeAudio("late-start.oga", "junk" + vorbis);
+    writeAudio("empty.oga", "");
+
     struct Case { const char* file; const char* error; };
     const Case cases[] = {
+        {"other-codec.oga", "Sound-File not Ogg Vorbis|audio/other-codec.oga"},
+        {"text.oga", "Sound-File not Ogg Vorbis|audio/text.oga"},
+        {"late-start.oga", "Sound-File not Ogg Vorbis|audio/late-start.oga"},
+        {"empty.oga", "Sound-File not Ogg Vorbis|audio/empty.oga"},
+        {"tone.wav", "Unknown Sound-Extension|wav"},
+        {"tone-mono.OGA", "Unknown Sound-Extension|OGA"},
         {"tone-mono.OGG", "Unknown Sound-Extension|OGG"},
         {"tone-mono", "Unknown Sound-Extension|tone-mono"},
         {"tone-mono.wav", "Unknown Sound-Extension|wav"},
@@ -139,6 +186,18 @@ TEST_F(SoundPlayerTest, TwoPlaysOfOneSoundAreTwoTracks)
     EXPECT_NE(first->source, second->source);
     EXPECT_EQ(AL_PLAYING, sourceInt(first->source, AL_SOURCE_STATE));
     EXPECT_EQ(AL_PLAYING, sourceInt(second->source, AL_SOURCE_STATE));
+}
+
+// With a device, OpenAL's own failures are still reported: past its 256
+// sources a looping track gets none.
+TEST_F(SoundPlayerTest, ADeviceOutOfSourcesIsReported)
+{
+    player.load("tone", "tone-mono.ogg");
+    Track* track = nullptr;
+    for (int i = 0; i < 300 && (!track || track->source != 0); ++i) track = player.play("tone", true);
+    ASSERT_EQ(0u, track->source);
+    ASSERT_FALSE(errors().empty());
+    EXPECT_EQ("alGenSource|Unable to create Source", errors().front());
 }
 
 TEST_F(SoundPlayerTest, UnknownNamePlaysNothing)
