@@ -121,9 +121,11 @@ void Loader2::loadLevel(const std::string& path) {
 }
 
 void Loader2::buildLevel(const std::string& path) {
-    // The old level goes first, with every pointer into it; then the caches
-    // it alone used can go as the new one is built.
+    // The old level goes first, with every pointer into it; then the models
+    // it alone used leave the cache once the new one is built, and the ones
+    // both use are kept, not read again.
     current.reset();
+    beginModelLoads();
     currentLevel = path;
     ++loads;
     Level::Host host;
@@ -132,6 +134,7 @@ void Loader2::buildLevel(const std::string& path) {
     host.glow = glow.get();
     current.reset(new Level(path, host));
     current->build();
+    endModelLoads();
     placePlayer();
     faultCheck("build");
     Log::prune(2);

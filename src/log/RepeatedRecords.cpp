@@ -6,6 +6,10 @@
 bool RepeatedRecords::admit(const LogEntry& entry, uint64_t nowMs, Report report)
 {
     reportPending(report, nowMs, Which::Ended);
+    // Info and debug records are the engine's and the author's own reports (a
+    // word that logs every frame means to): they pass untouched and leave the
+    // runs of the faults as they are.
+    if (entry.level != LOG_ERROR && entry.level != LOG_WARNING) return true;
     ++serial;
     if (Run* run = find(entry)) {
         run->lastSeenMs = nowMs;

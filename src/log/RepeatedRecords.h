@@ -2,8 +2,10 @@
 // that happens every frame is one record and then "(repeated N times)" once a
 // second, not 60 records a second.
 //
-// Two records are the same when level, caption and message are equal. Every
-// record passed in starts or joins a run of its key; up to RUNS keys are
+// Only errors and warnings fold; info and debug records pass untouched (and
+// report only the counts of runs that ended). Two records are the same when
+// level, caption and message are equal. Every fault passed in starts or joins
+// a run of its key; up to RUNS keys are
 // followed at once, so records that alternate (two failing triggers) fold too.
 //   - The first record of a run is output as it is.
 //   - A repeat is counted, not output. When a second or more has passed since

@@ -17,6 +17,7 @@
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "player/NewtonPlayer.h"
+#include "render/ModelLoader.h"
 #include "render/View.h"
 #include "script/Interpreter.h"
 #include "sound/SoundPlayer.h"
@@ -455,6 +456,21 @@ TEST(LevelGameDrop, AStartLevelThatDropsIsFatal) {
     };
     EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(1),
                 "Level dropped\nThe start level plain.lvl cannot be played: std::bad_alloc");
+}
+
+// The model cache keeps what the next level uses and frees the rest at the switch.
+TEST_F(LevelGame, ASwitchFreesTheModelsOnlyTheOldLevelUsedAndKeepsTheShared) {
+    start("plain.lvl");  // floor and crate
+    EXPECT_TRUE(isModelCached("crate.obj"));
+    EXPECT_TRUE(isModelCached("floor.obj"));
+    log->clear();
+    game->levelEnvironment().nextLevel = "above.lvl";  // the floor only
+    update();
+    update();
+    ASSERT_EQ(game->levelName(), "above.lvl");
+    EXPECT_FALSE(isModelCached("crate.obj"));
+    EXPECT_TRUE(isModelCached("floor.obj"));
+    EXPECT_EQ(count(logLines(), "info|Loading Model|floor.obj"), 0) << "the shared model was not read again";
 }
 
 }  // namespace

@@ -249,7 +249,8 @@ TEST_F(SceneWordsGl, ALevelWithPhysicsTriggersAndSoundsBesideTheSceneIsReleasedO
         level->runMainProgram();
     }
     LevelEnvironment& env = level->environment;
-    EXPECT_EQ(errors(), (Strings{"Trigger-Word unknown|undefined", "Trigger-Word unknown|undefined",
+    // The same error twice: the second is counted.
+    EXPECT_EQ(errors(), (Strings{"Trigger-Word unknown|undefined", "Trigger-Word unknown|undefined (repeated 1 times)",
                             "Cannot add Light to Group|outer: a group holds at most 2 lights"}));
     ASSERT_EQ(level->colliders.size(), 6u);
     EXPECT_EQ(level->resetSnapshots.size(), 1u) << "the second body is private";
