@@ -175,8 +175,9 @@ void Glow::drawFlat(const glm::ivec4& area) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (Model* model : hidingModels) model->drawDepth(*view, glowShader);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
+    // The colours replace what is there (blending them with one and zero would
+    // do the same at a cost).
+    glDisable(GL_BLEND);
     const Texture* bound = nullptr;
     for (const auto& [model, texture] : glowingModels) {
         if (texture != bound) {
@@ -185,7 +186,6 @@ void Glow::drawFlat(const glm::ivec4& area) {
         }
         model->drawDepth(*view, glowShader);
     }
-    glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
 }
 
