@@ -1,12 +1,14 @@
 // Effects benchmark: one level-like frame at 800 x 600 with 4x multisampling
 // under llvmpipe, timed pass by pass: the variance shadow map of one shadowed
-// group (1024 x 1024), the glow pass, a 256-record particle step, the main
-// scene pass and a 60-character line of text. Every pass ends with glFinish,
-// so the time is the driver's rendering, not just the submission.
+// group (1024 x 1024), rendered as when a caster moved and kept as when all
+// rest; the glow pass and its composite, with the blurs at half size as the
+// game runs them and at full size, alternating in the same frames; a
+// 256-record particle step; the main scene pass and a 60-character line of
+// text. Every pass ends with glFinish, so the time is the driver's rendering,
+// not just the submission.
 //
-// The main pass is the groups' render as the level game runs it (the shadowed
-// group renders its map inside it); its share without the map is that time
-// less the map rendered on its own in the same frame.
+// The main pass is the groups' render as the level game runs it; the shadowed
+// group's map, rendered just before, is kept inside it.
 #include "SceneMeshes.h"
 #include "render/Font.h"
 #include "render/AsciiCodepage.h"
@@ -130,11 +132,13 @@ int main() {
         groups.push_back(sparkGroup);
 
         Glow glow(&groups, &view, 800, 600);
+        Glow fullSizeGlow(&groups, &view, 800, 600, 1);
         Font font(16, new Fonts::Ascii, "Michroma.ttf");
         const std::string line(  // 60 characters
             "TOT: 16 UPDT: 2 GLOW: 5 3D: 7 2D: 1 FPS 60 (phase) [ok] 0123");
 
-        std::vector<double> shadowMs, glowMs, particleMs, sceneMs, textMs, frameMs;
+        std::vector<double> shadowMs, keptShadowMs, glowMs, fullGlowMs, compositeMs, fullCompositeMs, particleMs,
+            sceneMs, textMs, frameMs;
         int particleCount = 0;
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
@@ -149,9 +153,14 @@ int main() {
                 particles->draw(view, &sprite);
             });
             particleCount = particles->count;
+            // The full-size glow first, so the one the frame shows is the game's.
+            const double fullGlowTime = timed([&] { fullSizeGlow.render(); });
             const double glowTime = timed([&] { glow.render(); });
             glViewport(0, 0, 800, 600);
+            // As in a frame after a caster moved, then as in one where all rest.
+            shadow->invalidateMap();
             const double map = timed([&] { shadow->renderMap(); });
+            const double keptMap = timed([&] { shadow->renderMap(); });
             glViewport(0, 0, 800, 600);
             glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -162,7 +171,9 @@ int main() {
             glDisable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            glow.composite->drawPlain();
+            // Both composites add the same glow: the second one adds it twice.
+            const double fullComposite = timed([&] { fullSizeGlow.drawComposite(); });
+            const double composite = timed([&] { glow.drawComposite(); });
             glDisable(GL_BLEND);
             const double text = timed([&] {
                 font.drawText(view, 0.0f, 1.0f, line, glm::vec4(1), 10.0f, 590.0f);
@@ -172,23 +183,32 @@ int main() {
             const double whole = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             if (frame < WARM_UP_FRAMES) continue;
             shadowMs.push_back(map);
+            keptShadowMs.push_back(keptMap);
             glowMs.push_back(glowTime);
+            fullGlowMs.push_back(fullGlowTime);
+            compositeMs.push_back(composite);
+            fullCompositeMs.push_back(fullComposite);
             particleMs.push_back(particle);
-            // The groups' render holds the shadowed group's own map render.
-            sceneMs.push_back(std::max(scene - map, 0.0));
+            sceneMs.push_back(scene);
             textMs.push_back(text);
-            frameMs.push_back(whole - map);  // the frame as the game runs it: one map
+            // The frame as the game runs it with every caster at rest: no map
+            // rendered, the half-size glow alone.
+            frameMs.push_back(whole - map - fullGlowTime - fullComposite);
         }
 
         const double shadowTime = median(shadowMs), glowTime = median(glowMs), particleTime = median(particleMs);
         const double sceneTime = median(sceneMs), textTime = median(textMs), frameTime = median(frameMs);
         std::printf("effects: %d frames at 800 x 600, 4x multisampling, median milliseconds per pass\n", FRAMES);
         std::printf("  shadow map 1024 x 1024 (depth, two blurs, mipmaps)  %8.2f ms\n", shadowTime);
-        std::printf("  glow 800 x 600 (flat pass, two blurs, mipmaps)      %8.2f ms\n", glowTime);
+        std::printf("  shadow map kept (no caster moved)                   %8.2f ms\n", median(keptShadowMs));
+        std::printf("  glow, blurs 400 x 300 (flat pass, blurs, mipmaps)   %8.2f ms\n", glowTime);
+        std::printf("  glow, blurs 800 x 600                               %8.2f ms\n", median(fullGlowMs));
+        std::printf("  glow composite, blurs 400 x 300 / 800 x 600          %5.2f / %5.2f ms\n", median(compositeMs),
+                    median(fullCompositeMs));
         std::printf("  particles (step + draw, %3d records)               %8.2f ms\n", particleCount, particleTime);
         std::printf("  main scene pass (47 models, lit, shadowed)          %8.2f ms\n", sceneTime);
         std::printf("  text (60 characters)                                %8.2f ms\n", textTime);
-        std::printf("  whole frame                                         %8.2f ms  (%.1f frames per second)\n",
+        std::printf("  whole frame, casters at rest                        %8.2f ms  (%.1f frames per second)\n",
                     frameTime, 1000.0 / frameTime);
         std::printf("  ratios to the main pass: shadow %.2f, glow %.2f, particles %.2f\n", shadowTime / sceneTime,
                     glowTime / sceneTime, particleTime / sceneTime);

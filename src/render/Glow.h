@@ -1,11 +1,17 @@
-// Glow: the post-process that makes textured surfaces shine. Every model of the
-// level's normal top-level groups is drawn once more off screen with the
-// "frameBuffer/Glow" shader, sampling its group style's "glowSampler" texture;
-// the result is blurred both ways and added over the finished scene by the
-// level game through `composite`.
+// Glow: the post-process that makes textured surfaces shine. The models of the
+// level's normal top-level groups whose style has a "glowSampler" texture are
+// drawn once more off screen with the "frameBuffer/Glow" shader; the result is
+// blurred both ways and added over the finished scene by the level game
+// through `composite`.
 //
-// Models whose groups have no "glowSampler" draw black: they hide glowing
-// models behind them but never glow themselves.
+// Models whose groups have no "glowSampler" are drawn for their depth alone:
+// they hide glowing models behind them but never glow themselves.
+//
+// The flat colours are drawn at the screen's size, so the glowing surfaces keep
+// every detail; the blurs run at a fraction of it (half by default), where the
+// halo, being a blur, loses nothing a player sees: they read a mip level the
+// less, so the halo keeps its size on screen. The composite adds the larger
+// of the sharp flat colour and the blurred halo.
 #pragma once
 
 #include "render/FrameBuffer.h"
@@ -14,6 +20,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class Group;
@@ -24,55 +31,80 @@ class View;
 
 class Glow : public FrameBuffer {
 public:
+    // The mip level the blur shaders' wide taps read at full size ("screen/gauss*").
+    static constexpr int FULL_SIZE_BLUR_LEVEL = 3;
+    // Screen pixels a glowing pixel's light spreads through both blurs, with room
+    // to spare: the wide taps sit 1.2 blur-level texels (8 pixels each) out and
+    // filter over a texel on either side, along both axes in each pass.
+    static constexpr int BLUR_REACH = 64;
+    // Screen pixels per target pixel along each axis, unless the caller says otherwise.
+    static constexpr int DEFAULT_SCALE = 2;
+
     // groups: the level's normal top-level groups (not owned; re-pointed on every
-    // level load). The target keeps width x height for its whole life.
-    Glow(const std::vector<Group*>* groups, View* view, int width, int height);
+    // level load). width x height (this frame buffer's, which holds the flat
+    // colours) is the main view's size, kept for the glow's whole life; the blur
+    // target is that divided by `scale` (1, 2 or 4), rounded up.
+    Glow(const std::vector<Group*>* groups, View* view, int width, int height, int scale = DEFAULT_SCALE);
     ~Glow() override;
 
     // The off-screen part: glow colours, blurred. Leaves the viewport at the
-    // glow size and blending off.
+    // blur target's size and blending off.
     void render();
     // Adds the blurred glow over what is drawn (the caller sets the blending):
     // only over the area the last render could leave glow in, since the rest of
     // the result is black and adding it changes no pixel.
     void drawComposite();
 
+    // The part of the screen (x, y, width, height in screen pixels) the blurred
+    // glow can cover: the screen extent of every model drawn with a glow
+    // texture, widened by BLUR_REACH. The whole screen when one of them cannot
+    // be bounded (no mesh, or reaching behind the eye); empty when nothing glows.
+    glm::ivec4 glowingArea();
+
     const std::vector<Group*>* groups;
     View* view;
     Shader* glowShader;
     GLint glowSamplerLocation;
-    Texture* result;  // first colour texture: the blurred glow
-    Model* horizontalBlur;
-    Model* verticalBlur;
+    Texture* flat;    // this frame buffer's colour texture: the glowing models' colours
+    FrameBuffer blurTarget;  // width / scale x height / scale: the two blur passes
+    Texture* result;  // the blur target's second texture: the blurred glow
+    Model* horizontalBlur;  // reads flat, writes the blur target's first texture
+    Model* verticalBlur;    // reads that and flat, writes result
     Model* composite;  // drawn with drawPlain by the level game, additively
-    glm::vec2 texelOffset;  // (1 / width, 1 / height), shared by both blur quads
-
-    // The mip level the blur shaders' wide taps read ("screen/gauss*").
-    static constexpr int BLUR_LEVEL = 3;
-    // Pixels a glowing pixel's light spreads through both blurs, with room to
-    // spare: the wide taps sit 1.2 level-3 texels (8 pixels each) out and
-    // filter over a texel on either side, along both axes in each pass.
-    static constexpr int BLUR_REACH = 64;
-
-    // The part of the target (x, y, width, height in pixels) the blurred glow
-    // can cover: the screen extent of every model the flat pass draws with a
-    // glow texture, widened by BLUR_REACH. The whole target when one of them
-    // cannot be bounded (no mesh, or reaching behind the eye); empty when
-    // nothing glows.
-    glm::ivec4 glowingArea() const;
+    int scale;
+    // Uniforms of the quads, each bound only where its shader has it.
+    glm::vec2 texelOffset;    // "texelOffset": (1 / width, 1 / height), one screen pixel
+    float flatBlurLevel;      // "blurLevel" of the horizontal pass, "flatBlurLevel" of the vertical
+    float targetBlurLevel;    // "blurLevel" of the vertical pass: the same texel size in the blur target
+    float targetPixelLevel;   // "coreLevel" of the horizontal pass: the flat level one target pixel covers
     // glowingArea as the last render found it.
     glm::ivec4 lastArea{0};
+    // The glowing models' own screen extent (not widened) as glowingArea last found it.
+    glm::ivec4 glowingBounds{0};
 
 private:
+    // Sorts the models of group's subtree into glowing (with the glow texture
+    // the flat pass binds for them) and hiding ones; glowTexture is the one in
+    // force when the group is reached (its style may replace it).
+    void sortModels(const Group& group, Texture* glowTexture);
+    // Grows bounds (screen pixels: x0, y0, x1, y1) by one glowing model; false
+    // when its extent cannot be told.
+    bool addBounds(Model& model, glm::vec4& bounds) const;
+    // The glowing models' depth-tested colours, inside `area` of the target.
+    void drawFlat(const glm::ivec4& area);
     void regenerateMipmaps(Texture* texture);
-    // Grows bounds (pixels: x0, y0, x1, y1) by the models of group's subtree
-    // that the flat pass draws with a glow texture; glowTexture is the one
-    // bound when the group is reached (its style may replace it).
-    void addGlowingBounds(const Group& group, const Texture* glowTexture, glm::vec4& bounds,
-                          bool& unbounded) const;
-    // Draws quad over the given attachment; outside `area` the attachment is
-    // cleared instead (when area is smaller than the target).
+    // Draws quad over the given attachment of the blur target; outside `area`
+    // (target pixels) the attachment is cleared instead, when area is smaller
+    // than the target.
     void blurInto(int attachment, Model* quad, const glm::ivec4& area);
+    // A screen rectangle as the blur target's pixels that cover it.
+    glm::ivec4 toTarget(const glm::ivec4& screen) const;
+    // Binds value to the quad's uniform `name` when its shader has one.
+    static void bindIfPresent(Model* quad, const char* name, const float* value);
 
     const std::string glowSamplerName{"glowSampler"};
+    // This frame's models, kept between frames so sorting them allocates nothing.
+    std::vector<std::pair<Model*, Texture*>> glowingModels;
+    std::vector<Model*> hidingModels;
+    bool resultBlack = false;  // the result was cleared and nothing drawn since
 };

@@ -36,6 +36,9 @@ public:
     virtual void drawSelf(View& view);
     virtual void drawPlain();
     virtual void drawDepth(View& view, Shader* shader);
+    // True when what the model draws changes without its placement changing
+    // (a particle system): a pass that keeps its last picture must redraw it.
+    virtual bool changesOnItsOwn() const { return false; }
 
     // Own shader for drawSelf/drawPlain; also the binding's shader.
     void setShader(Shader* shader);

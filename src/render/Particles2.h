@@ -34,6 +34,8 @@ public:
 
     void draw(View& view, Shader* shader) override;
     void drawDepth(View& view, Shader* shader) override;
+    // The records move every step.
+    bool changesOnItsOwn() const override { return true; }
 
     // One transform-feedback update over the live records.
     void step(float deltaTime);

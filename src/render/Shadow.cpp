@@ -67,7 +67,50 @@ void Shadow::blurInto(int attachment, Model* quad) {
     quad->drawSelf(*view);
 }
 
-void Shadow::renderMap() {
+bool Shadow::castersChanged() {
+    bool changed = view->viewProjection != renderedLightMatrix || view->culling != renderedCulling;
+    renderedLightMatrix = view->viewProjection;
+    renderedCulling = view->culling;
+    size_t count = 0;
+    if (group) compareCasters(*group, count, changed);
+    if (count != casters.size()) {  // casters gone from the end
+        changed = true;
+        casters.resize(count);
+    }
+    return changed;
+}
+
+void Shadow::compareCasters(Group& from, size_t& count, bool& changed) {
+    if (!from.castShadow) return;
+    for (Group* child : from.children) compareCasters(*child, count, changed);
+    for (Model* model : from.models) {
+        const CasterState now{model, model->mesh, model->getWorldMatrix(), model->phase};
+        if (model->changesOnItsOwn()) changed = true;
+        if (count == casters.size()) {
+            casters.push_back(now);
+            changed = true;
+        } else {
+            CasterState& kept = casters[count];
+            if (kept.model != now.model || kept.mesh != now.mesh || kept.world != now.world ||
+                kept.phase != now.phase) {
+                kept = now;
+                changed = true;
+            }
+        }
+        ++count;
+    }
+}
+
+bool Shadow::renderMap() {
+    // Always compared, so the kept state is this frame's whether or not it renders.
+    const bool changed = castersChanged();
+    if (mapCurrent && !changed) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        return false;
+    }
+    mapCurrent = true;
+    ++mapRenders;
+
     glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
     glViewport(0, 0, frameBuffer.width, frameBuffer.height);
@@ -93,4 +136,5 @@ void Shadow::renderMap() {
     glGenerateMipmap(result->target);
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    return true;
 }

@@ -2,6 +2,10 @@
 // Projector part) renders the depth moments of the group's subtree into a float
 // texture, which two separable Gaussian passes blur and which is then mipmapped.
 // The group render binds the result to unit 0 as "shadowMapSampler".
+//
+// The map is rendered again only when what it shows may have changed (a caster
+// moved, appeared, vanished or changed phase, the light moved, its projection or
+// culling changed): a level whose casters rest pays for its maps once.
 #pragma once
 
 #include "render/FrameBuffer.h"
@@ -9,7 +13,10 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 class Group;
+class Mesh;
 class Model;
 class Shader;
 class Texture;
@@ -20,9 +27,13 @@ public:
     Shadow(Group* group, float fovy, float width, float height);
     ~Shadow() override;
 
-    // Depth moments of the group's subtree, blurred both ways and mipmapped.
-    // Leaves framebuffer 0 bound and the viewport at the map's size.
-    void renderMap();
+    // Depth moments of the group's subtree, blurred both ways and mipmapped,
+    // when they may differ from the map rendered last (see castersChanged);
+    // otherwise that map stands. True when it rendered. Leaves framebuffer 0
+    // bound; after a render, the viewport at the map's size.
+    bool renderMap();
+    // The next renderMap renders whatever it finds.
+    void invalidateMap() { mapCurrent = false; }
 
     // Per frame, from the owning group's update: the view also gets its frustum
     // planes, so models outside the light's frustum stay out of the map.
@@ -36,8 +47,30 @@ public:
     Group* group;  // not owned: the group that owns this shadow
     glm::vec2 horizontalOffset;  // (1 / width, 0), "texelOffset" of the horizontal pass
     glm::vec2 verticalOffset;    // (0, 1 / height), "texelOffset" of the vertical pass
+    int mapRenders = 0;          // maps rendered so far, whatever the frames
 
 private:
+    // What one caster put into the map: the same values give the same depths.
+    struct CasterState {
+        const Model* model;
+        const Mesh* mesh;
+        glm::mat4 world;
+        glm::vec3 phase;
+    };
+
+    // Compares the casters and the light as the depth pass would find them now
+    // with the last render's, keeping the new ones; true when anything differs.
+    // Allocates only when the subtree holds more casters than ever before.
+    bool castersChanged();
+    // Walks the subtree the way Group::renderDepth does, comparing caster by
+    // caster from casters[count] on.
+    void compareCasters(Group& from, size_t& count, bool& changed);
+
     // Draws quad over the whole of the given attachment, alone.
     void blurInto(int attachment, Model* quad);
+
+    std::vector<CasterState> casters;  // as of the last render, in depth-pass order
+    glm::mat4 renderedLightMatrix{0.0f};
+    bool renderedCulling = false;
+    bool mapCurrent = false;  // the map shows casters and renderedLightMatrix
 };

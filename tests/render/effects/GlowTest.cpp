@@ -10,8 +10,12 @@
 #include "render/Group.h"
 #include "support/GLContext.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -131,6 +135,22 @@ TEST_F(GlowTest, TheBlurredAreaCoversTheGlowingModelsOnly) {
     EXPECT_EQ(glm::ivec4(0, 0, 800, 600), glow.glowingArea());
 }
 
+// A box that does not glow, between the eye and a glowing box it covers, hides
+// all of it: its depth is drawn, though not its colour.
+TEST_F(GlowTest, AModelThatDoesNotGlowHidesAGlowingOneBehindIt) {
+    Style dull;
+    dull.addTexture("diffuseSampler", white.get());
+    Group* front = new Group(nullptr);
+    front->setStyle(&dull);
+    Model* cover = new Model(boxMesh.get());
+    cover->setPosition(0.0f, 0.0f, 1.5f);
+    front->addModel(cover);
+    front->update(main.view);
+    groups.push_back(front);
+    renderGlow("glowSampler");
+    EXPECT_EQ(0, brightness(0, 0, 800, 600));
+}
+
 // Parent styled without glow > middle group without a style > glowing child:
 // after the child the middle group's box must draw with the parent's (no)
 // glow again. Were it to glow with the child's texture, the blur, limited to
@@ -206,6 +226,64 @@ TEST_F(GlowTest, TheCompositeOverTheGlowingAreaAddsWhatTheWholeQuadAdds) {
     EXPECT_EQ(0, brightness(0, 0, 800, 600));
     compositeWholeScreen(glow);
     EXPECT_EQ(0, brightness(0, 0, 800, 600)) << "the last frame's glow is left in the result";
+}
+
+// The glow of a half-size target against a full-size one, over a scene of a
+// box glowing with a detailed texture (the exit sign's), a box glowing in one
+// colour and a dull box hiding part of it: added over black, where every
+// difference shows undimmed by the scene. The figures go to the test's output.
+TEST_F(GlowTest, AHalfSizeTargetAddsTheGlowOfAFullSizeOne) {
+    Texture sign(true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, "exit_glow.png", 16.0f);
+    std::unique_ptr<Texture> orange(EffectsScene::solidTexture(255, 140, 30));
+    Style signStyle, orangeStyle, dull;
+    signStyle.addTexture("glowSampler", &sign);
+    orangeStyle.addTexture("glowSampler", orange.get());
+    dull.addTexture("diffuseSampler", white.get());
+    const std::unique_ptr<Mesh> panel(EffectsScene::box(glm::vec3(-1.0f, -0.6f, -0.05f), glm::vec3(1.0f, 0.6f, 0.05f)));
+    auto addGroup = [&](Style& groupStyle, Mesh* mesh, glm::vec3 at, float turn) {
+        Group* group = new Group(nullptr);
+        group->setStyle(&groupStyle);
+        Model* model = new Model(mesh);
+        model->setPosition(at.x, at.y, at.z);
+        model->rotateY(turn, Transform::SPACE_LOCAL);
+        group->addModel(model);
+        group->update(main.view);
+        groups.push_back(group);
+    };
+    addGroup(signStyle, panel.get(), glm::vec3(-1.1f, 0.5f, 0.0f), 20.0f);
+    addGroup(orangeStyle, boxMesh.get(), glm::vec3(1.3f, -0.6f, 0.0f), 30.0f);
+    addGroup(dull, boxMesh.get(), glm::vec3(1.0f, -0.8f, 1.2f), 0.0f);
+
+    auto picture = [&](int scale) {
+        Glow glow(&groups, &main.view, 800, 600, scale);
+        renderAndComposite(glow);
+        return TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    };
+    const std::vector<TestSupport::Pixel> full = picture(1), half = picture(2);
+    double squares = 0.0;
+    int largest = 0, beyondEight = 0;
+    long glowing = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        const int differences[3] = {full[i].r - half[i].r, full[i].g - half[i].g, full[i].b - half[i].b};
+        bool beyond = false;
+        for (int difference : differences) {
+            squares += difference * difference;
+            largest = std::max(largest, std::abs(difference));
+            beyond |= std::abs(difference) > 8;
+        }
+        beyondEight += beyond;
+        glowing += full[i].r + full[i].g + full[i].b > 0;
+    }
+    const double meanSquare = squares / (3.0 * static_cast<double>(full.size()));
+    const double psnr = 10.0 * std::log10(255.0 * 255.0 / std::max(meanSquare, 1e-12));
+    std::cout << "half-size glow against full size: PSNR " << psnr << " dB, largest channel difference "
+              << largest << ", pixels off by more than 8: " << beyondEight << " of " << glowing << " glowing\n";
+    ASSERT_GT(glowing, 800 * 600 / 20) << "the scene must glow over a good part of the screen";
+    // Drawing the flat colours at half size as well (so the sharp core comes
+    // from there) gives about 37 dB, with channels off by 140 on the sign's lines.
+    EXPECT_GT(psnr, 45.0);
+    EXPECT_LE(largest, 16);
+    EXPECT_LT(beyondEight, glowing / 1000);
 }
 
 }  // namespace

@@ -103,6 +103,35 @@ TEST_F(LitEffectsTest, ABoxShadowsTheFloorBesideIt) {
     EXPECT_GT(around(main.view, glm::vec3(0.0f, 1.0f, 0.0f)), lit / 2);
 }
 
+// A kept map draws the picture a freshly rendered one draws: in the frame after
+// the box moved (rendered for the move) and in the next, when nothing moved.
+TEST_F(LitEffectsTest, AKeptShadowMapDrawsThePictureOfARenderedOne) {
+    ShadowScene scene(style, true);
+    draw(scene.root);
+    const long shadowedBefore = around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f));
+    scene.boxGroup->models.front()->setPosition(0.0f, 0.0f, 2.0f);
+    draw(scene.root);
+    const std::vector<TestSupport::Pixel> moved = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    draw(scene.root);
+    const std::vector<TestSupport::Pixel> kept = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    EXPECT_EQ(2, scene.shadow->mapRenders);
+    scene.shadow->invalidateMap();
+    draw(scene.root);
+    const std::vector<TestSupport::Pixel> rendered = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    EXPECT_EQ(3, scene.shadow->mapRenders);
+
+    auto differing = [](const std::vector<TestSupport::Pixel>& a, const std::vector<TestSupport::Pixel>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) ++count;
+        return count;
+    };
+    EXPECT_EQ(0, differing(moved, rendered));
+    EXPECT_EQ(0, differing(kept, rendered));
+    // The shadow went with the box: where it fell is lit now.
+    EXPECT_GT(around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f)), shadowedBefore * 2);
+}
+
 TEST_F(LitEffectsTest, ASubgroupThatCastsNoShadowIsStillDrawnButShadowsNothing) {
     ShadowScene scene(style, false);
     draw(scene.root);

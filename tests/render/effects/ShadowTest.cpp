@@ -5,6 +5,7 @@
 #include "EffectsScene.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
+#include "render/Particles2.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "render/View.h"
@@ -14,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -81,6 +83,8 @@ TEST_F(ShadowTest, TexelOffsetsAspectAndAttachmentsOfA1024By512Map) {
 // A floor with a box on it, seen by a light straight above.
 struct BoxOnFloor {
     explicit BoxOnFloor(bool boxCastsShadow) : root(nullptr), boxGroup(new Group(&root)) {
+        // The box hangs below its group's own transform (at the origin).
+        boxGroup->setTransform(&origin);
         floorMesh.reset(EffectsScene::floor(5.0f, 0.0f));
         boxMesh.reset(EffectsScene::box(glm::vec3(-0.5f, 0.0f, -0.5f), glm::vec3(0.5f, 1.0f, 0.5f)));
         root.addModel(new Model(floorMesh.get()));
@@ -90,15 +94,21 @@ struct BoxOnFloor {
         shadow->lookAt(glm::vec3(0, 6, 0), glm::vec3(0, 0, 0), glm::vec3(0, 0, -1));
         root.shadow = shadow.get();
     }
+    // One frame's update and map; true when the map was rendered.
+    bool frame() {
+        root.update(view);
+        return shadow->renderMap();
+    }
     // The first moment (light depth / 100) at the map's centre and near its edge.
     glm::vec2 depths() {
-        shadow->updateView();
-        for (Model* model : root.models) model->updateWorldMatrix();
-        for (Model* model : boxGroup->models) model->updateWorldMatrix();
-        shadow->renderMap();
+        frame();
         const std::vector<glm::vec3> moments = EffectsScene::readRGB32F(*shadow->result);
         return glm::vec2(moments[128 * 256 + 128].x, moments[128 * 256 + 30].x);
     }
+    Model& box() { return *boxGroup->models.front(); }
+    EffectsScene::MainView main{glm::vec3(0, 5, 8), glm::vec3(0, 0, 0)};
+    View& view = main.view;
+    Transform origin;
     std::unique_ptr<Mesh> floorMesh, boxMesh;
     Group root;
     Group* boxGroup;  // owned by root
@@ -118,6 +128,76 @@ TEST_F(ShadowTest, ASubgroupThatCastsNoShadowIsMissingFromTheMap) {
     glEnable(GL_DEPTH_TEST);
     BoxOnFloor scene(false);
     EXPECT_NEAR(0.06f, scene.depths().x, 0.002f);
+}
+
+// Everything the depth pass draws depends on: each change renders one map, and
+// the frame after it, with nothing changed, none.
+TEST_F(ShadowTest, AMapIsRenderedOnlyWhenWhatItShowsChanged) {
+    struct Change {
+        const char* what;
+        std::function<void(BoxOnFloor&)> apply;
+    };
+    const Change changes[] = {
+        {"the caster moves", [](BoxOnFloor& s) { s.box().translate(0.25f, 0.0f, 0.0f, Transform::SPACE_WORLD); }},
+        {"the caster turns", [](BoxOnFloor& s) { s.box().rotateY(10.0f, Transform::SPACE_LOCAL); }},
+        {"its group's transform moves",
+         [](BoxOnFloor& s) { s.boxGroup->transform->setPosition(0.0f, 0.5f, 0.0f); }},
+        {"the caster's phase changes", [](BoxOnFloor& s) { s.box().phase = glm::vec3(1.0f, 0.0f, 0.0f); }},
+        {"the caster takes another mesh", [](BoxOnFloor& s) { s.box().mesh = s.floorMesh.get(); }},
+        {"its group stops casting", [](BoxOnFloor& s) { s.boxGroup->setCastNoShadow(); }},
+        {"a caster is added", [](BoxOnFloor& s) { s.boxGroup->addModel(new Model(s.boxMesh.get())); }},
+        {"a caster is removed", [](BoxOnFloor& s) {
+             delete s.boxGroup->models.back();
+             s.boxGroup->models.pop_back();
+         }},
+        {"the light moves", [](BoxOnFloor& s) { s.shadow->translate(0.1f, 0.0f, 0.0f, Transform::SPACE_WORLD); }},
+        {"the light's projection changes",
+         [](BoxOnFloor& s) { s.shadow->view->projection = Projector::perspective(45.0f, 1.0f); }},
+        {"the light's culling is switched off", [](BoxOnFloor& s) { s.shadow->view->culling = false; }},
+        {"the map is invalidated", [](BoxOnFloor& s) { s.shadow->invalidateMap(); }},
+    };
+    glEnable(GL_DEPTH_TEST);
+    for (const Change& change : changes) {
+        BoxOnFloor scene(true);
+        EXPECT_TRUE(scene.frame()) << "the first frame";
+        EXPECT_FALSE(scene.frame()) << "a resting scene";
+        change.apply(scene);
+        EXPECT_TRUE(scene.frame()) << change.what;
+        EXPECT_FALSE(scene.frame()) << "after " << change.what;
+        EXPECT_EQ(2, scene.shadow->mapRenders) << change.what;
+    }
+}
+
+TEST_F(ShadowTest, AChangeOutsideTheCastersRendersNoMap) {
+    glEnable(GL_DEPTH_TEST);
+    BoxOnFloor scene(false);
+    scene.frame();
+    // A group that casts no shadow, the main camera: neither is in the map.
+    scene.box().translate(1.0f, 0.0f, 0.0f, Transform::SPACE_WORLD);
+    scene.main.camera.translate(0.0f, 1.0f, 0.0f, Transform::SPACE_WORLD);
+    scene.view.update(0.0f);
+    EXPECT_FALSE(scene.frame());
+    EXPECT_EQ(1, scene.shadow->mapRenders);
+}
+
+TEST_F(ShadowTest, AParticleSystemAmongTheCastersRendersTheMapEveryFrame) {
+    glEnable(GL_DEPTH_TEST);
+    BoxOnFloor scene(true);
+    scene.boxGroup->addModel(new Particles2(nullptr));
+    EXPECT_TRUE(scene.frame());
+    EXPECT_TRUE(scene.frame());
+}
+
+// A moved box read back from the map the frame after it moved: the map was
+// rendered for the new place, and the kept map reads the same the frame after.
+TEST_F(ShadowTest, AKeptMapHoldsTheMovedCaster) {
+    glEnable(GL_DEPTH_TEST);
+    BoxOnFloor scene(true);
+    EXPECT_NEAR(0.05f, scene.depths().x, 0.002f);
+    scene.box().setPosition(3.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(0.06f, scene.depths().x, 0.002f) << "the box left the map's centre";
+    EXPECT_NEAR(0.06f, scene.depths().x, 0.002f);
+    EXPECT_EQ(2, scene.shadow->mapRenders);
 }
 
 }  // namespace
