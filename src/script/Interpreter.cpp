@@ -21,12 +21,18 @@ Interpreter::~Interpreter() {
 // statement class, instead of a call through the vtable. A call of a user word
 // switches to the word's list in this same frame and comes back through
 // callFrames when that list ends.
+//
+// The statement budget is spent only where a run can repeat itself: entering a
+// list (a run or a call) spends the list's length, a backward jump the length
+// of the stretch it jumps back over. Between two such points the index only
+// moves forward through one list, so every statement executed is paid for;
+// compiled code (whose loops nest) pays exactly what it runs, plus whatever a
+// forward jump skipped. Steps and forward jumps pay nothing.
 void Interpreter::run(const StatementList& list) {
     Ast::Statement* const* statements = list.data();
     const Ast::HotStatement* hot = list.hotData();
     unsigned count = static_cast<unsigned>(list.size());
     unsigned index = 0;
-    unsigned runStart = 0;  // first statement of the straight run now going on
     // The budget lives in a register while the run goes on; only statements
     // dispatched virtually (which may start nested runs) see the member.
     std::int64_t left = statementsLeft;
@@ -40,24 +46,27 @@ void Interpreter::run(const StatementList& list) {
         &&listEnded,
     };
     try {
-        Ast::Statement* statement;
+        // Entering the list pays for one pass through it; a spent budget names its first statement.
+        Ast::Statement* statement = count > 0 ? statements[0] : nullptr;
+        left -= count;
+        if (left < 0 && statement) goto budgetSpent;
         // A step goes on with the next statement; the HOT_END after the last one ends the list.
 #define TURBINE_STEP(execute) \
     execute;                  \
     ++index;                  \
     goto* targets[hot[index]];
+        // A jump of offset -k lands k - 1 statements back: it repeats those and itself.
         // A jump before the start wraps to a large unsigned index and ends the list too.
-        // Statements are counted per straight run when control leaves it (at each
-        // jump, taken or not, call and list end), never per step.
-#define TURBINE_JUMP(execute)                                                    \
-    {                                                                            \
-        const unsigned offset = static_cast<unsigned>(execute);                  \
-        left -= static_cast<std::int64_t>(index + 1u - runStart);                \
-        index += offset + 1u;                                                    \
-        runStart = index;                                                        \
-        if (left < 0) goto budgetSpent;                                          \
-        if (index >= count) goto listLeft;                                       \
-        goto* targets[hot[index]];                                               \
+#define TURBINE_JUMP(execute)                               \
+    {                                                       \
+        const int offset = execute;                         \
+        if (offset < 0) {                                   \
+            left += offset;                                 \
+            if (left < 0) goto budgetSpent;                 \
+        }                                                   \
+        index += static_cast<unsigned>(offset) + 1u;        \
+        if (index >= count) goto listLeft;                  \
+        goto* targets[hot[index]];                          \
     }
 #define TURBINE_AS(Class) static_cast<Ast::Class*>(statement)->Ast::Class::execute(*this)
 
@@ -86,9 +95,10 @@ void Interpreter::run(const StatementList& list) {
     hotCall: {
         statement = statements[index];
         if (runDepth >= MAX_RUN_DEPTH) throw Ast::Exception(statement, "Recursion too deep");
-        left -= static_cast<std::int64_t>(index + 1u - runStart);
-        if (left < 0) goto budgetSpent;
         const StatementList& word = *static_cast<Ast::Call*>(statement)->word;
+        const unsigned wordCount = static_cast<unsigned>(word.size());
+        left -= wordCount;
+        if (left < 0) goto budgetSpent;
         ++runDepth;
         // Field by field: a whole-struct copy goes through a stack temporary and stalls.
         CallFrame& caller = callFrames[callFrameCount++];
@@ -98,9 +108,8 @@ void Interpreter::run(const StatementList& list) {
         caller.index = index;
         statements = word.data();
         hot = word.hotData();
-        count = static_cast<unsigned>(word.size());
+        count = wordCount;
         index = 0;
-        runStart = 0;
         goto* targets[hot[0]];
     }
 
@@ -108,7 +117,6 @@ void Interpreter::run(const StatementList& list) {
         throw Ast::Exception(statement, "Statement budget spent");
 
     listEnded:
-        left -= static_cast<std::int64_t>(index - runStart);
     listLeft:
         if (callFrameCount > baseFrame) {
             const CallFrame& caller = callFrames[--callFrameCount];
@@ -116,7 +124,6 @@ void Interpreter::run(const StatementList& list) {
             hot = caller.hot;
             count = caller.count;
             index = caller.index + 1;
-            runStart = index;
             --runDepth;
             goto* targets[hot[index]];
         }

@@ -47,8 +47,12 @@ TEST(StatementBudget, MainProgramPastItsBudgetIsAbandonedAtTheWordAndLine) {
         {": spin\n 100000 0 do loop ;\n1 spin 2", "loop - <text>:2"},
         // Nested runs through execute spend the same budget.
         {": body 100 0 do loop ;\n: outer 1000 0 do s\" body\" execute loop ;\n1 outer 2", "loop - <text>:1"},
-        // Recursion that fans out stays shallow, so only the budget stops it.
-        {": fan fdup 0 f> if 1 f- fdup fan fan else fdrop then ;\n1 30 fan 2", "if - <text>:1"},
+        // Recursion that fans out stays shallow, so only the budget stops it: at a
+        // call, which pays for the word it enters, or, through execute, at the
+        // first statement of the word's nested run.
+        {": fan fdup 0 f> if 1 f- fdup fan fan else fdrop then ;\n1 30 fan 2", "fan - <text>:1"},
+        {": fan fdup 0 f> if 1 f- fdup s\" fan\" execute s\" fan\" execute else fdrop then ;\n1 30 fan 2",
+         "fdup - <text>:1"},
     };
     for (const Case& c : cases) {
         const BudgetRun run = runMainProgram(c.text, 10'000);
