@@ -59,6 +59,12 @@ LevelRun runFile(const std::string& name) {
     return collected(compileAndRun(name, nullptr));
 }
 
+FrozenLogClock::FrozenLogClock() {
+    Log::setClock([]() -> uint64_t { return 0; });
+}
+
+FrozenLogClock::~FrozenLogClock() { Log::setClock(nullptr); }
+
 InFixtureFolder::InFixtureFolder() {
     char buffer[PATH_MAX];
     if (getcwd(buffer, sizeof buffer)) previous = buffer;

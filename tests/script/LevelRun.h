@@ -41,6 +41,14 @@ void collect(LevelRun& run);
 // "level|caption|message" for every kept log record.
 std::vector<std::string> logLines();
 
+// Stops the log's clock for the scope, so that repeated records fold the same
+// way however slowly the machine runs the test.
+class FrozenLogClock {
+public:
+    FrozenLogClock();
+    ~FrozenLogClock();
+};
+
 // Makes the script fixture folder (with its own levels/) the working directory
 // for the lifetime of the object.
 class InFixtureFolder {

@@ -93,6 +93,7 @@ TEST(StatementBudget, DefaultsLetALevelBuildAndABareRunIsUnbounded) {
 }
 
 TEST(StatementBudget, EveryTriggerRunGetsItsOwnBudgetAndTheFrameGoesOn) {
+    ScriptTest::FrozenLogClock clock;
     LevelPlay level;
     level.interpreter->triggerRunBudget = 5'000;
     // "heavy" spends about 3000 statements per run, "forever" never ends, and

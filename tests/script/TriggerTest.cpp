@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LevelRun.h"
 #include "PhysicsScene.h"
 #include "log/Log.h"
 #include "level/ColliderTrigger.h"
@@ -295,6 +296,7 @@ TEST(PhysicsTrigger, ShotFiresOnlyInTheFrameOfAShotAtItsCollider)
 
 TEST(PhysicsTrigger, ScriptErrorInAWordIsReportedAndTheFrameGoesOn)
 {
+    ScriptTest::FrozenLogClock clock;
     TriggerScene scene;
     auto* broken = scene.add(new Ast::PermanentTrigger(scene.word("broken", "3.0 fdrop fdrop 4.0")));
     auto* next = scene.add(new Ast::PermanentTrigger(scene.word("next", "1.0")));
