@@ -82,8 +82,12 @@ uint64_t steadyMilliseconds() {
 Log::Clock repeatClock = steadyMilliseconds;
 RepeatedRecords repeats;
 
+Log::Observer observer = nullptr;
+void* observerContext = nullptr;
+
 // Both outputs, as chosen by the mode; takes the record.
 void output(LogEntry* entry) {
+    if (observer) observer(observerContext, *entry);
     const bool keep = mode & Log::OUTPUT_GL;
     if (keep) glOutput.keep(entry);
     if (mode & Log::OUTPUT_LODESTONE) Log::sendLodestone(Log::levelName(entry->level), entry->caption, entry->message);
@@ -124,6 +128,11 @@ void add(LogEntry* entry) {
 }
 
 void flushRepeats() { repeats.flush(reportRepeats); }
+
+void setObserver(Observer newObserver, void* context) {
+    observer = newObserver;
+    observerContext = context;
+}
 
 void setClock(Clock newClock) { repeatClock = newClock ? newClock : steadyMilliseconds; }
 

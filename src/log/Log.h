@@ -52,6 +52,11 @@ void flushRepeats();
 using Clock = uint64_t (*)();
 void setClock(Clock clock);
 
+// Called with every record output (after folding repeats), whatever the output
+// mode; null for none. One observer at a time (a tool showing records).
+using Observer = void (*)(void* context, const LogEntry& entry);
+void setObserver(Observer observer, void* context);
+
 // Drops every kept record whose level is greater than `level`.
 void prune(int level);
 

@@ -202,6 +202,32 @@ TEST_F(LevelPlay, AnEditIsPlayedWithinASecondOfTheWatchClock) {
     EXPECT_TRUE(hasGroup("edited"));
 }
 
+// The author sees a broken edit in the window: the newest errors, with their
+// place, over the picture; they fade and go after a few seconds.
+TEST_F(LevelPlay, ABrokenEditIsShownOverThePictureAndFades) {
+    folder->write("main.lvl", room());
+    start("main.lvl");
+    folder->write("main.lvl", "blorp\n" + room());
+    EXPECT_EQ(msUntilReload(1500), -1);
+    const std::vector<RecordOverlay::Line> shown = runner->records().visible(runner->clock);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const RecordOverlay::Line& line) {
+        return line.text == "levelcheck: main.lvl:1:1: error: blorp: unknown word";
+    }));
+    EXPECT_EQ(shown.back().text, "levelplay: main.lvl: 1 error, the old level stays");
+    EXPECT_TRUE(shown.back().error);
+    EXPECT_EQ(shown.back().opacity, 1.0f);
+    // Shown in full for SHOWN_MS, then fading.
+    const uint32_t shownAt = runner->clock;
+    auto newest = [&] { return runner->records().visible(runner->clock); };
+    while (!newest().empty() && newest().back().opacity == 1.0f) frame();
+    ASSERT_FALSE(newest().empty());
+    EXPECT_GE(runner->clock - shownAt, RecordOverlay::SHOWN_MS - 1500);
+    EXPECT_GT(newest().back().opacity, 0.0f);
+    frames(RecordOverlay::FADE_MS);
+    EXPECT_TRUE(runner->records().visible(runner->clock).empty());
+}
+
 // Each break keeps the old level (its groups, its player) and logs the findings
 // with their place, then one "levelplay" error; fixing the file plays it again.
 TEST_F(LevelPlay, ABrokenEditKeepsTheOldLevelRunningAndLogsTheErrors) {

@@ -26,9 +26,22 @@ timespec LevelRunner::wallClock() {
     return now;
 }
 
+LevelRunner::~LevelRunner() { Log::setObserver(nullptr, nullptr); }
+
 void LevelRunner::init(Window* window) {
     frameStart = wallClock();
+    Log::setObserver(&LevelRunner::observeRecord, this);
     Loader2::init(window);
+}
+
+void LevelRunner::observeRecord(void* runner, const LogEntry& entry) {
+    auto* self = static_cast<LevelRunner*>(runner);
+    self->overlay.add(entry.level, entry.caption, entry.message, self->now());
+}
+
+void LevelRunner::render2D() {
+    Loader2::render2D();
+    if (fontSmall) overlay.draw(*fontSmall, *mainView(), now(), 20.0f, 20.0f);
 }
 
 void LevelRunner::update(float seconds) {

@@ -9,7 +9,8 @@
 // again, rebuilt by the level game at its next update, and the player keeps its place when
 // the new level has room for it (see PlayerPlace), else starts at
 // "player-start". A level switch (load-level, F12) moves the watch to the new
-// level.
+// level. The newest errors and warnings are shown over the picture for a few
+// seconds (RecordOverlay).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,9 @@
 
 #include "LevelFileWatcher.h"
 #include "PlayerPlace.h"
+#include "RecordOverlay.h"
 #include "app/LevelGame.h"
+#include "log/Log.h"
 
 class LevelRunner : public Tutorials::Loader2 {
 public:
@@ -30,8 +33,11 @@ public:
     static constexpr uint32_t SETTLE_POLL_MS = 50;
 
     explicit LevelRunner(std::string levelPath);
+    ~LevelRunner() override;
 
     void init(Window* window) override;
+    // The level game's HUD, then the newest errors and warnings over it.
+    void render2D() override;
     // The level game's frame, then the watch step.
     void update(float seconds) override;
 
@@ -44,6 +50,8 @@ public:
 
     // Names below levels/ of the files watched now.
     std::vector<std::string> watchedFiles() const { return watcher.names(); }
+    // The errors and warnings shown over the picture.
+    const RecordOverlay& records() const { return overlay; }
 
 protected:
     // The clock of the watch step: SDL's milliseconds.
@@ -55,7 +63,10 @@ private:
     // Now, for the time a level's files are read.
     static timespec wallClock();
 
+    static void observeRecord(void* runner, const LogEntry& entry);
+
     LevelFileWatcher watcher;
+    RecordOverlay overlay;
     timespec levelRead{};       // when the files of the last level built were read
     unsigned watchedLoad = 0;   // the levelLoads() whose files are watched
     uint32_t nextPoll = 0;
