@@ -4,22 +4,23 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "log/Log.h"
 #include "physics/GhostCollider.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "script/Interpreter.h"
 #include "level/PhysicsWordSupport.h"
+#include "level/SceneWordSupport.h"
 
 namespace Ast {
 
 namespace {
 
-btVector3 toBullet(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-
-// Places a new collider at `at`, registers it with its filter and makes it current.
+// Places a new collider at `at` (its position and rotation), registers it with
+// its filter and makes it current.
 void addCollider(Interpreter& interpreter, Transform& at, Physics::Collider* collider) {
     interpreter.level->colliders.push_back(collider);
-    collider->setLocalMatrix(at.getWorldMatrix());
+    placeRigidlyAt(*collider, at);
     collider->syncToPhysics();
     collider->world->dynamicsWorld()->addCollisionObject(collider->collisionObject, collider->collisionFilter,
         collider->collisionFilter);
@@ -31,17 +32,17 @@ void newBox(Interpreter& interpreter, const char* word) {
     const glm::vec3 halfExtents = interpreter.vec3Stack.pop();
     Transform* at = placementOrReport(interpreter, word);
     if (!at) return;
-    Physics::World& world = physicsWorldOf(interpreter);
-    addCollider(interpreter, *at, new Kind(new btBoxShape(toBullet(halfExtents)), &world));
+    btCollisionShape* shape = scaledBoxShape(halfExtents, *at);
+    addCollider(interpreter, *at, new Kind(shape, &physicsWorldOf(interpreter)));
 }
 
 template <class Kind>
-void newSphere(Interpreter& interpreter, const char* word) {
+void newSphere(Interpreter& interpreter, const char* word, const Statement& statement) {
     const float radius = interpreter.floatStack.pop();
     Transform* at = placementOrReport(interpreter, word);
     if (!at) return;
-    Physics::World& world = physicsWorldOf(interpreter);
-    addCollider(interpreter, *at, new Kind(new btSphereShape(radius), &world));
+    if (btCollisionShape* shape = scaledSphereShapeOrReport(radius, *at, word, statement.detail))
+        addCollider(interpreter, *at, new Kind(shape, &physicsWorldOf(interpreter)));
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ int ColliderBoxNew::execute(Interpreter& interpreter) {
 }
 
 int ColliderSphereNew::execute(Interpreter& interpreter) {
-    newSphere<Physics::Collider>(interpreter, "sphere-collider");
+    newSphere<Physics::Collider>(interpreter, "sphere-collider", *this);
     return 0;
 }
 
@@ -62,7 +63,7 @@ int GhostColliderBoxNew::execute(Interpreter& interpreter) {
 }
 
 int GhostColliderSphereNew::execute(Interpreter& interpreter) {
-    newSphere<Physics::GhostCollider>(interpreter, "sphere-ghost-collider");
+    newSphere<Physics::GhostCollider>(interpreter, "sphere-ghost-collider", *this);
     return 0;
 }
 
@@ -105,7 +106,7 @@ int ColliderSetTransform::execute(Interpreter& interpreter) {
     if (!collider) return 0;
     Transform* at = placementOrReport(interpreter, "transform-collider!");
     if (!at) return 0;
-    collider->setLocalMatrix(at->getWorldMatrix());
+    placeRigidlyAt(*collider, *at);
     collider->syncToPhysics();
     collider->wakeWorld();
     return 0;

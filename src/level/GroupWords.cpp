@@ -134,7 +134,7 @@ int GroupSetShadow::execute(Interpreter& interpreter) {
     }
     auto shadow = std::make_unique<Shadow>(group, fieldOfView, static_cast<float>(mapWidth),
                                            static_cast<float>(mapHeight));
-    placeAt(*shadow, *at);
+    placeRigidlyAt(*shadow, *at);
     freeReplaced(interpreter.level->shadows, group->shadow);
     group->setShadow(shadow.get());
     interpreter.level->shadows.push_back(std::move(shadow));
@@ -155,7 +155,7 @@ int GroupSetProjector::execute(Interpreter& interpreter) {
     Transform* at = currentTransformOrReport(interpreter, "projector-g!");
     if (!at) return 0;
     auto projector = std::make_unique<Projector>(fieldOfView, aspect);
-    placeAt(*projector, *at);
+    placeRigidlyAt(*projector, *at);
     freeReplaced(interpreter.level->projectors, group->projector);
     group->setProjector(projector.get());
     interpreter.level->projectors.push_back(std::move(projector));
@@ -216,7 +216,7 @@ int GroupAddLight::execute(Interpreter& interpreter) {
         else
             light = std::make_unique<Light>(ambient, diffuse, specular, direction, exponent, cutoff, constant,
                                             linear, quadratic);
-        placeAt(*light, *at);
+        placeRigidlyAt(*light, *at);
     }
     if (group->addLight(light.get())) interpreter.level->lights.push_back(std::move(light));
     return 0;

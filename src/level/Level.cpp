@@ -22,6 +22,7 @@
 #include "render/Style.h"
 #include "render/Texture.h"
 #include "render/View.h"
+#include "scene/MatrixParts.h"
 #include "scene/Transform.h"
 #include "script/Compiler.h"
 #include "sound/SoundPlayer.h"
@@ -156,7 +157,8 @@ Physics::NewtonPlayer& Level::addPlayer(const glm::mat4& start) {
 bool Level::playerStart(glm::mat4& start) const {
     const auto found = namedTransforms.find("player-start");
     if (found == namedTransforms.end()) return false;
-    start = found->second->getWorldMatrix();
+    // A start under `scale` would make a taller, faster player: only where it is and which way it faces.
+    start = MatrixParts::positionAndRotation(found->second->getWorldMatrix());
     return true;
 }
 

@@ -9,21 +9,20 @@
 #include "physics/World.h"
 #include "script/Interpreter.h"
 #include "level/PhysicsWordSupport.h"
+#include "level/SceneWordSupport.h"
 
 namespace Ast {
 
 namespace {
 
-btVector3 toBullet(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-
-// Places a new body at `at`, builds it, keeps its snapshot, registers it and makes it current.
+// Places a new body at `at` (its position and rotation), builds it, keeps its snapshot, registers it and makes it current.
 void addRigidBody(Interpreter& interpreter, Transform& at, btCollisionShape* shape) {
     auto* body = new Physics::RigidBody(shape, &physicsWorldOf(interpreter));
     interpreter.level->colliders.push_back(body);
-    body->setLocalMatrix(at.getWorldMatrix());
+    placeRigidlyAt(*body, at);
     body->createBody();
     ResetSnapshot& snapshot = interpreter.level->resetSnapshots[body];
-    snapshot.placement = at.getWorldMatrix();
+    snapshot.placement = body->getWorldMatrix();
     snapshot.phase = body->phase;
     snapshot.inertiaClearable = body->inertiaClearable;
     body->world->dynamicsWorld()->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
@@ -40,14 +39,16 @@ ResetSnapshot* snapshotOf(Interpreter& interpreter, Physics::RigidBody* body) {
 int RigidBodyBoxNew::execute(Interpreter& interpreter) {
     const glm::vec3 halfExtents = interpreter.vec3Stack.pop();
     if (Transform* at = placementOrReport(interpreter, "box-rigid-body"))
-        addRigidBody(interpreter, *at, new btBoxShape(toBullet(halfExtents)));
+        addRigidBody(interpreter, *at, scaledBoxShape(halfExtents, *at));
     return 0;
 }
 
 int RigidBodySphereNew::execute(Interpreter& interpreter) {
     const float radius = interpreter.floatStack.pop();
-    if (Transform* at = placementOrReport(interpreter, "sphere-rigid-body"))
-        addRigidBody(interpreter, *at, new btSphereShape(radius));
+    Transform* at = placementOrReport(interpreter, "sphere-rigid-body");
+    if (!at) return 0;
+    if (btCollisionShape* shape = scaledSphereShapeOrReport(radius, *at, "sphere-rigid-body", detail))
+        addRigidBody(interpreter, *at, shape);
     return 0;
 }
 
@@ -80,7 +81,7 @@ int RigidBodySetTransform::execute(Interpreter& interpreter) {
     if (!body) return 0;
     Transform* at = placementOrReport(interpreter, "transform-rigid-body!");
     if (!at) return 0;
-    body->setLocalMatrix(at->getWorldMatrix());
+    placeRigidlyAt(*body, *at);
     body->syncToPhysics();
     body->wakeWorld();
     body->world->clearMarkedInertia();

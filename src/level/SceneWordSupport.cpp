@@ -3,6 +3,7 @@
 #include "level/SceneWordSupport.h"
 
 #include "log/Log.h"
+#include "scene/MatrixParts.h"
 #include "scene/Transform.h"
 
 namespace Ast {
@@ -27,5 +28,9 @@ Style* currentStyleOrReport(Interpreter& interpreter, const char* word) {
 }
 
 void placeAt(Transform& object, Transform& at) { object.setLocalMatrix(at.getWorldMatrix()); }
+
+void placeRigidlyAt(Transform& object, Transform& at) {
+    object.setLocalMatrix(MatrixParts::positionAndRotation(at.getWorldMatrix()));
+}
 
 }  // namespace Ast

@@ -25,6 +25,9 @@ Style* currentStyleOrReport(Interpreter& interpreter, const char* word);
 
 // Places `object` at `at`: its local matrix becomes at's world matrix (it is not made a child).
 void placeAt(Transform& object, Transform& at);
+// Places `object` at the position and rotation of `at`, without its scale: what
+// is simulated or lights, as against what is drawn.
+void placeRigidlyAt(Transform& object, Transform& at);
 
 // Stores `made` under key; an earlier entry moves to `replaced`, which keeps it
 // alive with the level (whatever pointed at it still may).

@@ -11,16 +11,17 @@
 #include "level/ShotTrigger.h"
 #include "script/Interpreter.h"
 #include "level/PhysicsWordSupport.h"
+#include "level/SceneWordSupport.h"
 
 namespace Ast {
 
 namespace {
 
-// A new root transform at `at`'s world matrix: the centre of a trigger, which
-// later changes to `at` do not move.
+// A new root transform at `at`'s position and rotation: the centre of a
+// trigger, which later changes to `at` do not move.
 Transform* centreAt(Transform& at) {
     auto* centre = new Transform;
-    centre->setLocalMatrix(at.getWorldMatrix());
+    placeRigidlyAt(*centre, at);
     return centre;
 }
 

@@ -208,6 +208,35 @@ TEST_F(SceneWordsGl, AModelMadeWithACurrentColliderKeepsItsPlaceAndFollowsTheCol
     EXPECT_NEAR(glm::distance(glm::vec3(model->getWorldMatrix()[3]), glm::vec3(1, 4, 0)), 0.0f, 1e-5f);
 }
 
+// Through the level's own frame step: a model placed while a body was current
+// falls with the body though no group has the body as its collider.
+TEST_F(SceneWordsGl, AModelPlacedOnABodyThatNoGroupHoldsFallsWithTheBody) {
+    auto level = runText("push 0 -0.5 0 v3 translate 10 0.5 10 v3 box-collider cdrop pop "
+                         "group push 0 3 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body "
+                         "s\" square.obj\" model cdrop pop gdrop");
+    ASSERT_EQ(errors(), Strings{});
+    ASSERT_EQ(level->rootGroups.at(0)->getCollider(), nullptr);
+    Model* model = level->rootGroups.at(0)->models.at(0);
+    for (int frame = 0; frame < 120; ++frame) level->step(1.0f / 60.0f);
+    EXPECT_NEAR(model->getWorldMatrix()[3].y, 0.5f, 0.02f);  // on the floor, where the body rests
+    EXPECT_NEAR(level->colliders.at(1)->getWorldMatrix()[3].y, 0.5f, 0.02f);
+}
+
+// A body made under scale is simulated at the size its model is drawn, before
+// and after the world moved it.
+TEST_F(SceneWordsGl, ABodyMadeUnderScaleIsDrawnAndSimulatedAtTheScaledSize) {
+    auto level = runText("push 0 -0.5 0 v3 translate 10 0.5 10 v3 box-collider cdrop pop "
+                         "group push 0 3 0 v3 translate 2 2 2 v3 scale 0.25 0.25 0.25 v3 box-rigid-body "
+                         "s\" square.obj\" model collider-g! pop gdrop");
+    ASSERT_EQ(errors(), Strings{});
+    Model* model = level->rootGroups.at(0)->models.at(0);
+    const auto drawnScale = [&] { return glm::length(glm::vec3(model->getWorldMatrix()[1])); };
+    EXPECT_NEAR(drawnScale(), 2.0f, 1e-5f);
+    for (int frame = 0; frame < 120; ++frame) level->step(1.0f / 60.0f);
+    EXPECT_NEAR(drawnScale(), 2.0f, 1e-4f) << "the model keeps its size once the body moved";
+    EXPECT_NEAR(model->getWorldMatrix()[3].y, 0.5f, 0.02f) << "resting on the body's scaled half height";
+}
+
 // Run under the sanitizer build: no leak and no double free when the level
 // ends, with every kind of object and every replaced one.
 TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {

@@ -1,0 +1,35 @@
+// Splitting a placement matrix into its rigid part and its scale.
+#include "scene/MatrixParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace MatrixParts {
+
+glm::mat4 positionAndRotation(const glm::mat4& placement) {
+    const glm::vec3 x = glm::normalize(glm::vec3(placement[0]));
+    const glm::vec3 yRaw(placement[1]);
+    const glm::vec3 y = glm::normalize(yRaw - glm::dot(yRaw, x) * x);
+    const glm::vec3 z = glm::cross(x, y);
+    glm::mat4 rigid(1.0f);
+    rigid[0] = glm::vec4(x, 0.0f);
+    rigid[1] = glm::vec4(y, 0.0f);
+    rigid[2] = glm::vec4(z, 0.0f);
+    rigid[3] = glm::vec4(glm::vec3(placement[3]), 1.0f);
+    return rigid;
+}
+
+glm::vec3 scaleOf(const glm::mat4& placement) {
+    return glm::vec3(glm::length(glm::vec3(placement[0])), glm::length(glm::vec3(placement[1])),
+                     glm::length(glm::vec3(placement[2])));
+}
+
+bool isUniform(const glm::vec3& scale) {
+    const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const float smallest = std::min({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    return largest - smallest <= 1e-4f * largest;
+}
+
+}  // namespace MatrixParts

@@ -1,0 +1,21 @@
+// The parts of a placement matrix that different users take from it: physics
+// objects, lights and the player's start take only where a placement is and
+// which way it faces; shapes take its scale.
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace MatrixParts {
+
+// Position and rotation only: the axes made orthonormal (x kept in direction,
+// y made square to it, z = x cross y), so scale and shear are gone.
+glm::mat4 positionAndRotation(const glm::mat4& placement);
+
+// The scale along each axis: the lengths of the placement's x, y and z axes.
+glm::vec3 scaleOf(const glm::mat4& placement);
+
+// Whether the three factors agree to a relative 1e-4 (rounding of nested transforms).
+bool isUniform(const glm::vec3& scale);
+
+}  // namespace MatrixParts
