@@ -110,7 +110,9 @@ public:
     // trigger asked for another level, the world steps, the groups follow their
     // colliders and the particles move. The shot flag is cleared at the end.
     void step(float seconds, const Input& input = Input());
-    // The triggers' part of step on its own.
+    // The triggers' part of step on its own. The frame's trigger word runs
+    // share interpreter.triggerFrameBudget statements; see Level.cpp for how
+    // a walk cut short goes on in the next frame.
     void checkTriggers();
     // Draws the level: renderGlow, then renderScene.
     void render();
@@ -151,6 +153,8 @@ public:
     std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
     std::vector<Particles2*> particleSystems;      // not owned: by their group, else in looseModels
     std::vector<Ast::Trigger*> triggers;           // owned; checked every frame in this order
+    std::size_t triggerWalkStart = 0;              // where the next frame's trigger walk begins
+    std::int64_t triggerStatementsSpent = 0;       // by the last frame's trigger words
     std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad
     std::unordered_set<Transform*> stackTransforms;  // transforms made for the transform stack
                                                    // (root, push, ...) that nothing else owns
