@@ -73,6 +73,8 @@ public:
 
     // Below this height the player is put back at the start.
     static constexpr float DEATH_HEIGHT = -30.0f;
+    // The level the game plays in noclip flight, without a gun.
+    static constexpr const char* NOCLIP_LEVEL = "gamma/level03PlainParticles.lvl";
     // The physics step: fixed sub-steps, at most this many per frame.
     static constexpr float SUB_STEP = 1.0f / 240.0f;
     static constexpr int MAX_SUB_STEPS = 10;
