@@ -13,6 +13,7 @@
 
 #include "level/Level.h"
 #include "LevelChecker.h"
+#include "log/Log.h"
 #include "StackEffects.h"
 #include "script/WordTable.h"
 
@@ -163,7 +164,12 @@ TEST(LevelCheck, RunningTheLevelReportsRunTimeErrorsAndWhatTheGameNeeds) {
           "t.lvl:5:20: warning: player-start: \"player-start\" lies under a scale: the player's start must not be scaled"}},
     };
     DataFolder data;
+    // The run's records become reports, not records of the log of whoever checks (levelplay).
+    Log::clearEntries();
+    Log::error("game", "the game's own record");
     for (const Case& c : cases) EXPECT_EQ(check(data, c.text, true), c.reports) << c.text;
+    EXPECT_EQ(Log::entries().size(), 1u);
+    Log::clearEntries();
 }
 
 TEST(LevelCheck, IncludedFilesAreReportedByTheirOwnNameAndAMissingLevelByItsName) {
