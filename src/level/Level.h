@@ -106,8 +106,8 @@ public:
     bool playerStart(glm::mat4& start) const;
 
     // One frame: the player (respawned below DEATH_HEIGHT) takes its input,
-    // the view its time, the look-at ray its collider; the triggers run, in
-    // creation order, re-reading the count so that a trigger a trigger word
+    // the view its time, the look-at ray its collider; the triggers run (within
+    // the frame's trigger budget, see checkTriggers), in creation order, re-reading the count so that a trigger a trigger word
     // made gets its first check in this frame after the others; then, unless a
     // trigger asked for another level, the world steps, the groups follow their
     // colliders and the particles move. The shot flag is cleared at the end.
