@@ -28,7 +28,6 @@ namespace Tutorials {
 
 namespace {
 
-const char* const NOCLIP_LEVEL = "gamma/level03PlainParticles.lvl";
 const char* const F12_LEVEL = "gamma/level04.lvl";
 const char* const SAMPLER = "textureSampler";
 
@@ -147,7 +146,7 @@ void Loader2::placePlayer() {
         Log::error("Player start not defined", currentLevel + ": the player starts at the origin");
     Physics::NewtonPlayer& player = current->addPlayer(start);
 
-    if (currentLevel == NOCLIP_LEVEL) {
+    if (currentLevel == Level::NOCLIP_LEVEL) {
         player.toggleNoclip();
         return;
     }

@@ -1,6 +1,8 @@
 // Level: building, one frame, drawing, and the one place a level is freed.
 #include "level/Level.h"
 
+#include <algorithm>
+
 #include <GL/glew.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -201,10 +203,34 @@ void Level::step(float seconds, const Input& input) {
 }
 
 void Level::checkTriggers() {
-    // By index, re-reading the count: a trigger made by a trigger word gets
-    // its first check in this frame, after the others. A level holds a bounded
-    // number of triggers, so the walk ends.
-    for (std::size_t i = 0; i < triggers.size(); ++i) triggers[i]->check(environment);
+    // All trigger words of the frame share one statement budget. When it runs
+    // out the walk stops, and the next frame's walk starts where this one
+    // stopped: after the trigger that was checked first (it had the whole
+    // budget, so it ran away), else at the trigger that was cut short (it gets
+    // the whole budget next). So no trigger waits more than two frames per
+    // trigger ahead of it. A walk that ends starts the next one from the first
+    // trigger again, in creation order.
+    //
+    // The walk goes by position: from the start to the end of the triggers the
+    // frame began with, round to the start, then on through the triggers made
+    // meanwhile, re-reading the count: a trigger made by a trigger word gets
+    // its first check in this frame, after the others.
+    const std::size_t existing = triggers.size();
+    const std::size_t start = triggerWalkStart < existing ? triggerWalkStart : 0;
+    const std::int64_t unbounded = interpreter.statementsLeft;
+    interpreter.statementsLeft = interpreter.triggerFrameBudget;
+    triggerWalkStart = 0;
+    for (std::size_t step = 0; step < triggers.size(); ++step) {
+        const std::size_t position = step < existing ? (start + step) % existing : step;
+        triggers[position]->check(environment);
+        if (interpreter.statementsLeft <= 0) {
+            triggerWalkStart = step == 0 ? position + 1 : position;
+            break;
+        }
+    }
+    // A run is stopped before the statements it can no longer pay for: left below zero ran none of them.
+    triggerStatementsSpent = interpreter.triggerFrameBudget - std::max<std::int64_t>(interpreter.statementsLeft, 0);
+    interpreter.statementsLeft = unbounded;
 }
 
 void Level::render() {

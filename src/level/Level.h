@@ -73,6 +73,8 @@ public:
 
     // Below this height the player is put back at the start.
     static constexpr float DEATH_HEIGHT = -30.0f;
+    // The level the game plays in noclip flight, without a gun.
+    static constexpr const char* NOCLIP_LEVEL = "gamma/level03PlainParticles.lvl";
     // The physics step: fixed sub-steps, at most this many per frame.
     static constexpr float SUB_STEP = 1.0f / 240.0f;
     static constexpr int MAX_SUB_STEPS = 10;
@@ -104,13 +106,15 @@ public:
     bool playerStart(glm::mat4& start) const;
 
     // One frame: the player (respawned below DEATH_HEIGHT) takes its input,
-    // the view its time, the look-at ray its collider; the triggers run, in
-    // creation order, re-reading the count so that a trigger a trigger word
+    // the view its time, the look-at ray its collider; the triggers run (within
+    // the frame's trigger budget, see checkTriggers), in creation order, re-reading the count so that a trigger a trigger word
     // made gets its first check in this frame after the others; then, unless a
     // trigger asked for another level, the world steps, the groups follow their
     // colliders and the particles move. The shot flag is cleared at the end.
     void step(float seconds, const Input& input = Input());
-    // The triggers' part of step on its own.
+    // The triggers' part of step on its own. The frame's trigger word runs
+    // share interpreter.triggerFrameBudget statements; see Level.cpp for how
+    // a walk cut short goes on in the next frame.
     void checkTriggers();
     // Draws the level: renderGlow, then renderScene.
     void render();
@@ -151,6 +155,8 @@ public:
     std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
     std::vector<Particles2*> particleSystems;      // not owned: by their group, else in looseModels
     std::vector<Ast::Trigger*> triggers;           // owned; checked every frame in this order
+    std::size_t triggerWalkStart = 0;              // where the next frame's trigger walk begins
+    std::int64_t triggerStatementsSpent = 0;       // by the last frame's trigger words
     std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad
     std::unordered_set<Transform*> stackTransforms;  // transforms made for the transform stack
                                                    // (root, push, ...) that nothing else owns

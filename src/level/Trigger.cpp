@@ -15,6 +15,8 @@ namespace Ast {
 
 void Trigger::runWord(LevelEnvironment& env, const StatementList& list)
 {
+    // The frame's budget is spent (a collider trigger's earlier runs): the rest waits.
+    if (env.interpreter->statementsLeft <= 0) return;
     env.currentTrigger = this;
     env.interpreter->runReporting(list, env.interpreter->triggerRunBudget);
 }

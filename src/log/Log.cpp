@@ -80,6 +80,7 @@ uint64_t steadyMilliseconds() {
 }
 
 Log::Clock repeatClock = steadyMilliseconds;
+Log::Capture capture;
 RepeatedRecords repeats;
 
 Log::Observer observer = nullptr;
@@ -121,11 +122,18 @@ const char* levelName(int level) {
 }
 
 void add(LogEntry* entry) {
+    if (capture) {
+        capture(*entry);
+        delete entry;
+        return;
+    }
     if (repeats.admit(*entry, repeatClock(), reportRepeats))
         output(entry);
     else
         delete entry;
 }
+
+void setCapture(Capture newCapture) { capture = std::move(newCapture); }
 
 void flushRepeats() { repeats.flush(reportRepeats); }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 
@@ -43,6 +44,12 @@ void debug(std::string caption, std::string message);
 // as "<message> (repeated N times)" at most once a second and when the
 // repetition ends (see RepeatedRecords).
 void add(LogEntry* entry);
+
+// While a capture is set, every record goes to it alone: not output, not
+// folded, not kept. A tool that runs a level aside (the level checker) reads
+// that run's records without touching the game's log. An empty one ends it.
+using Capture = std::function<void(const LogEntry&)>;
+void setCapture(Capture capture);
 
 // Outputs every pending repeat count now; disconnect does this first.
 void flushRepeats();

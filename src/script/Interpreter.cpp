@@ -114,7 +114,7 @@ void Interpreter::run(const StatementList& list) {
     }
 
     budgetSpent:
-        throw Ast::Exception(statement, "Statement budget spent");
+        throw Ast::Exception(statement, BUDGET_SPENT);
 
     listEnded:
     listLeft:
@@ -156,7 +156,8 @@ bool Interpreter::runReporting(const StatementList& list, std::int64_t statement
     try {
         run(list);
     } catch (const Ast::Exception& exception) {
-        Log::error(exception.message, exception.statementText());
+        const bool spentBefore = exception.message == BUDGET_SPENT && !budgetReported.insert(&list).second;
+        if (!spentBefore) Log::error(exception.message, exception.statementText());
         finished = false;
     }
     const std::int64_t spent = std::min(statementBudget, outerLeft) - statementsLeft;

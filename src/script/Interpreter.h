@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -36,6 +37,11 @@ public:
     // (it runs every frame). Roughly a second and a hundredth of a second.
     static constexpr std::int64_t MAIN_PROGRAM_STATEMENT_BUDGET = 200'000'000;
     static constexpr std::int64_t TRIGGER_RUN_STATEMENT_BUDGET = 2'000'000;
+    // Statements all trigger word runs of one frame share (the level's trigger
+    // walk sets it), so that the number of triggers cannot stretch a frame:
+    // about a hundredth of a second, whatever the level does.
+    static constexpr std::int64_t TRIGGER_FRAME_STATEMENT_BUDGET = 2'000'000;
+    static constexpr const char* BUDGET_SPENT = "Statement budget spent";
 
     Ast::Stack<int> intStack;              // flags (-1/0), addresses, loop limits and indices
     Ast::Stack<float> floatStack;
@@ -64,6 +70,7 @@ public:
     // The budgets in force (tools that run many levels lower them).
     std::int64_t mainProgramBudget = MAIN_PROGRAM_STATEMENT_BUDGET;
     std::int64_t triggerRunBudget = TRIGGER_RUN_STATEMENT_BUDGET;
+    std::int64_t triggerFrameBudget = TRIGGER_FRAME_STATEMENT_BUDGET;
     // What the current top-level run may still execute; runReporting sets it,
     // a bare run outside it is not bounded.
     std::int64_t statementsLeft = std::numeric_limits<std::int64_t>::max();
@@ -91,8 +98,10 @@ public:
     // MAX_RUN_DEPTH; past it, the error is logged and the whole run is abandoned.
     void runNested(const StatementList& list, Ast::Statement& caller);
     // run, reporting an escaping Ast::Exception to the Log. False when one escaped.
-    // The run is abandoned (and reported) once it has executed more than
-    // statementBudget statements, nested word runs included.
+    // The run is abandoned once it has executed more than statementBudget
+    // statements, nested word runs included, or spent what an enclosing bound
+    // (statementsLeft) still allows. A spent budget is reported once per list
+    // run this way: a runaway trigger word is named once, not every frame.
     bool runReporting(const StatementList& list, std::int64_t statementBudget);
     // With the main program's budget.
     bool runReporting(const StatementList& list) { return runReporting(list, mainProgramBudget); }
@@ -101,6 +110,9 @@ public:
     Transform* currentTransform() const;
 
 private:
+    // Lists run by runReporting whose spent budget has been reported.
+    std::unordered_set<const StatementList*> budgetReported;
+
     // Drops the call frames of an abandoned run down to baseFrame.
     void unwindCalls(int baseFrame);
 };

@@ -1,6 +1,8 @@
 // The statement budget: a main program or a trigger word run that executes too
 // many statements is abandoned with an error naming the word and its line, so a
 // runaway loop cannot freeze the game.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "LevelPlay.h"
@@ -95,7 +97,6 @@ TEST(StatementBudget, DefaultsLetALevelBuildAndABareRunIsUnbounded) {
 TEST(StatementBudget, EveryTriggerRunGetsItsOwnBudgetAndTheFrameGoesOn) {
     ScriptTest::FrozenLogClock clock;
     LevelPlay level;
-    level.interpreter->triggerRunBudget = 5'000;
     // "heavy" spends about 3000 statements per run, "forever" never ends, and
     // "count" after them must still run every frame.
     level.load("budget.lvl",
@@ -104,14 +105,58 @@ TEST(StatementBudget, EveryTriggerRunGetsItsOwnBudgetAndTheFrameGoesOn) {
                ": forever\n 1000000000 0 do loop ;\n"
                ": count runs f@ 1 f+ runs f! ;\n"
                "s\" heavy\" permanent-trigger s\" forever\" permanent-trigger s\" count\" permanent-trigger\n");
+    level.interpreter->triggerRunBudget = 5'000;  // the loaded level's interpreter
     Log::clearEntries();
     level.frames(3);
     EXPECT_EQ(level.variable("heavy-runs"), 3.0f);
     EXPECT_EQ(level.variable("runs"), 3.0f);
-    // Reported every frame: once in full, then counted.
+    // Reported once, not every frame.
     Log::flushRepeats();
-    EXPECT_EQ(logLines(), (Lines{"error|Statement budget spent|loop - budget.lvl:4",
-                                 "error|Statement budget spent|loop - budget.lvl:4 (repeated 2 times)"}));
+    EXPECT_EQ(logLines(), (Lines{"error|Statement budget spent|loop - budget.lvl:4"}));
+    EXPECT_EQ(level.interpreter->runDepth, 0);
+}
+
+// Fifty runaway permanent triggers: all trigger words of a frame share one
+// budget, the walk that ran out goes on in the next frame so every trigger
+// gets its turn, and each runaway word is named once.
+TEST(StatementBudget, RunawayTriggersShareTheFrameBudgetAndEveryOneGetsItsTurn) {
+    const int TRIGGERS = 50;
+    const std::int64_t FRAME_BUDGET = 20'000;
+    // Every pass of a runaway loop counts itself: steps f@ 1 f+ steps f! loop.
+    const std::int64_t STATEMENTS_PER_PASS = 6;
+    std::string text = "fvariable steps\n";
+    for (int k = 0; k < TRIGGERS; ++k) {
+        const std::string n = std::to_string(k);
+        text += "fvariable runs" + n + "\n: spin" + n + " runs" + n + " f@ 1 f+ runs" + n + " f! " +
+                "1000000000 0 do steps f@ 1 f+ steps f! loop ;\n";
+    }
+    for (int k = 0; k < TRIGGERS; ++k) text += "s\" spin" + std::to_string(k) + "\" permanent-trigger\n";
+    LevelPlay level("runaway.lvl", text);
+    level.interpreter->triggerRunBudget = 6'000;  // a few runs fit in a frame
+    level.interpreter->triggerFrameBudget = FRAME_BUDGET;
+    Log::clearEntries();
+
+    // Each trigger is checked within two frames per trigger ahead of it.
+    float stepsBefore = 0.0f;
+    for (int frame = 0; frame < 2 * TRIGGERS; ++frame) {
+        level.frames(1);
+        const float steps = level.variable("steps");
+        EXPECT_LE((steps - stepsBefore) * STATEMENTS_PER_PASS, FRAME_BUDGET) << "frame " << frame;
+        EXPECT_LE(level.interpreter->level->triggerStatementsSpent, FRAME_BUDGET) << "frame " << frame;
+        stepsBefore = steps;
+    }
+    // The budget is used, not left idle: every frame ran trigger words near its end.
+    EXPECT_GE(stepsBefore * STATEMENTS_PER_PASS, 2 * TRIGGERS * (FRAME_BUDGET - 6'000));
+    for (int k = 0; k < TRIGGERS; ++k) EXPECT_GE(level.variable("runs" + std::to_string(k)), 1.0f) << k;
+
+    // One record per runaway word, each naming its loop's line.
+    Log::flushRepeats();
+    const Lines log = logLines();
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(TRIGGERS));
+    for (int k = 0; k < TRIGGERS; ++k) {
+        const std::string record = "error|Statement budget spent|loop - runaway.lvl:" + std::to_string(2 * k + 3);
+        EXPECT_EQ(std::count(log.begin(), log.end(), record), 1) << record;
+    }
     EXPECT_EQ(level.interpreter->runDepth, 0);
 }
 

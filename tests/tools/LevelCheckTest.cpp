@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "level/Level.h"
 #include "LevelChecker.h"
+#include "log/Log.h"
 #include "StackEffects.h"
 #include "script/WordTable.h"
 
@@ -47,9 +49,11 @@ private:
     fs::path previous;
 };
 
-Lines check(DataFolder& data, const std::string& text) {
+// The checks that need no run, unless `run`.
+Lines check(DataFolder& data, const std::string& text, bool run = false) {
     data.write("levels/t.lvl", text);
     LevelChecker checker;
+    checker.runLevel = run;
     checker.check("t.lvl");
     Lines lines;
     for (const auto& report : checker.reports()) lines.push_back(report.text());
@@ -124,6 +128,50 @@ TEST(LevelCheck, BrokenLevelsGiveTheseReports) {
     for (const Case& c : cases) EXPECT_EQ(check(data, c.text), c.reports) << c.text;
 }
 
+namespace {
+
+// What the level game needs: the sounds, a start, a gun.
+const std::string PLAYABLE = "s\" shot.ogg\" s\" jump\" sound-new s\" shot.ogg\" s\" shot\" sound-new\n"
+                             "s\" player-start\" named-transform\n"
+                             "group s\" gun\" name-g! 1 sphere-rigid-body collider-g!\n";
+
+}  // namespace
+
+// Running the level: what its run logs, at the line the record names, and what
+// the level game needs from it.
+TEST(LevelCheck, RunningTheLevelReportsRunTimeErrorsAndWhatTheGameNeeds) {
+    const std::string& playable = PLAYABLE;
+    struct Case { std::string text; Lines reports; };
+    const Case cases[] = {
+        {playable, {}},
+        // Run-time errors: in a trigger word (once, not every frame), a name
+        // looked up at run time, a runaway trigger word. An underflow the
+        // checks without a run found is not reported twice.
+        {playable + ": bad fdrop ;\ns\" bad\" permanent-trigger\ns\" no\" s\" style\" s+ get-style\n"
+                    ": spin 1000000000 0 do loop ;\ns\" spin\" permanent-trigger\n1 fdrop fdrop",
+         {"t.lvl: error: Style not defined: nostyle", "t.lvl:4: error: fdrop: float - Stack Underflow",
+          "t.lvl:7: error: loop: Statement budget spent",
+          "t.lvl:9:9: error: fdrop: float stack underflow (needs 1, has 0)"}},
+        // What the level game needs.
+        {"1 fdrop",
+         {"t.lvl: warning: player-start: no named transform \"player-start\": the player starts at the origin",
+          "t.lvl: warning: gun: no group \"gun\" with a rigid body as its collider: no gun to play with",
+          "t.lvl: warning: sound-new: no sound \"jump\": the game plays it",
+          "t.lvl: warning: sound-new: no sound \"shot\": the game plays it"}},
+        {"group s\" gun\" name-g! 1 sphere-collider collider-g!\n" + playable.substr(0, playable.rfind("group")) +
+             "push 1 2 1 v3 scale\n  s\" player-start\" named-transform pop",
+         {"t.lvl: warning: gun: no group \"gun\" with a rigid body as its collider: no gun to play with",
+          "t.lvl:5:20: warning: player-start: \"player-start\" lies under a scale: the player's start must not be scaled"}},
+    };
+    DataFolder data;
+    // The run's records become reports, not records of the log of whoever checks (levelplay).
+    Log::clearEntries();
+    Log::error("game", "the game's own record");
+    for (const Case& c : cases) EXPECT_EQ(check(data, c.text, true), c.reports) << c.text;
+    EXPECT_EQ(Log::entries().size(), 1u);
+    Log::clearEntries();
+}
+
 TEST(LevelCheck, IncludedFilesAreReportedByTheirOwnNameAndAMissingLevelByItsName) {
     DataFolder data;
     data.write("levels/parts/room.lvl", "\\ the room\n  nonsense\n");
@@ -167,8 +215,8 @@ ProgramRun runLevelcheck(const std::string& arguments) {
 
 TEST(LevelCheck, ProgramExitsWithOneOnErrorsAndSummarisesInOneLine) {
     DataFolder data;
-    data.write("levels/good.lvl", "1 fdrop\n");
-    data.write("levels/bad.lvl", "fdrop\ntrue if 1 then\n");
+    data.write("levels/good.lvl", PLAYABLE + "1 fdrop\n");
+    data.write("levels/bad.lvl", PLAYABLE + "fdrop\ntrue if 1 then\n");
     const std::string folder = " --data " + data.root.string();
 
     ProgramRun run = runLevelcheck("good.lvl" + folder);
@@ -177,12 +225,14 @@ TEST(LevelCheck, ProgramExitsWithOneOnErrorsAndSummarisesInOneLine) {
 
     run = runLevelcheck("good.lvl bad.lvl" + folder);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "bad.lvl:1:1: error: fdrop: float stack underflow (needs 1, has 0)\n"
+    EXPECT_EQ(run.output, "bad.lvl:4:1: error: fdrop: float stack underflow (needs 1, has 0)\n"
                           "levelcheck: 2 levels, 1 error, 0 warnings\n");
 
     EXPECT_EQ(runLevelcheck("").status, 2);
 }
 
+// Every level the game plays checks clean, run included; a file other levels
+// include (common.lvl) is no level of its own: it only has to be free of errors.
 TEST(LevelCheck, EveryShippedLevelPasses) {
     // The game's folder links data/levels; levels land there with the level game.
     const fs::path levels = fs::path(TURBINE_GAME_DIR) / "levels";
@@ -194,10 +244,28 @@ TEST(LevelCheck, EveryShippedLevelPasses) {
         }
     }
     if (names.empty()) GTEST_SKIP() << "no levels shipped in " << levels;
+    const fs::path previous = fs::current_path();
+    fs::current_path(TURBINE_GAME_DIR);
+    std::set<std::string> included;
+    std::map<std::string, Lines> reports;
+    std::map<std::string, int> errors;
     for (const std::string& name : names) {
-        const ProgramRun run = runLevelcheck(name + " --data " TURBINE_GAME_DIR);
-        EXPECT_EQ(run.status, 0) << name << ":\n" << run.output;
+        LevelChecker checker;
+        checker.check(name);
+        const auto& files = checker.levelFiles();
+        included.insert(files.begin() + (files.empty() ? 0 : 1), files.end());
+        for (const auto& report : checker.reports()) reports[name].push_back(report.text());
+        errors[name] = checker.errors();
     }
+    fs::current_path(previous);
+    int played = 0;
+    for (const std::string& name : names) {
+        EXPECT_EQ(errors[name], 0) << name;
+        if (included.count(name)) continue;
+        ++played;
+        EXPECT_EQ(reports[name], Lines{}) << name;
+    }
+    EXPECT_GE(played, 7);  // level01..06 and the particle level
 }
 
 TEST(LevelCheck, TheReferencesFirstLevelPasses) {

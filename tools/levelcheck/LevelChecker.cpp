@@ -4,7 +4,17 @@
 #include <set>
 #include <sys/stat.h>
 
+#include <cmath>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "HeadlessWords.h"
+#include "physics/RigidBody.h"
 #include "platform/AssetName.h"
+#include "render/Group.h"
+#include "render/View.h"
+#include "scene/Camera.h"
 #include "script/ControlWords.h"
 #include "level/Level.h"
 #include "script/Interpreter.h"
@@ -41,15 +51,71 @@ std::vector<std::string> stringArguments(const StatementList& list, int at, std:
     return strings;
 }
 
+// The sound words of a run that plays nothing: sound-new notes the name (the
+// file is checked without running), the track words take theirs.
+class NotesSound : public Ast::Statement {
+public:
+    explicit NotesSound(std::set<std::string>& names) : names(names) {}
+    int execute(Interpreter& interpreter) override {
+        names.insert(interpreter.stringStack.pop());
+        interpreter.stringStack.pop();
+        return 0;
+    }
+
+private:
+    std::set<std::string>& names;
+};
+
+class TakesTrackName : public Ast::Statement {
+public:
+    int execute(Interpreter& interpreter) override {
+        interpreter.stringStack.pop();
+        return 0;
+    }
+};
+
+// "label - file:line" somewhere in a record's message (a statement's text):
+// the place, the label, and what follows the line.
+bool findStatementPlace(const std::string& message, SourceLocation& where, std::string& label, std::string& rest) {
+    for (std::size_t dash = message.find(" - "); dash != std::string::npos; dash = message.find(" - ", dash + 1)) {
+        const std::size_t file = dash + 3;
+        const std::size_t colon = message.find(':', file);
+        if (colon == std::string::npos || colon == file || message.find(' ', file) < colon) continue;
+        std::size_t end = colon + 1;
+        while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
+        if (end == colon + 1) continue;
+        const std::size_t labelStart = message.rfind(' ', dash == 0 ? 0 : dash - 1);
+        label = message.substr(labelStart == std::string::npos || labelStart >= dash ? 0 : labelStart + 1,
+                               dash - (labelStart == std::string::npos || labelStart >= dash ? 0 : labelStart + 1));
+        where = SourceLocation{message.substr(file, colon - file), std::stoi(message.substr(colon + 1, end - colon - 1)), 0};
+        rest = message.substr(end);
+        return true;
+    }
+    return false;
+}
+
+bool isScaled(const glm::mat4& matrix) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(glm::length(glm::vec3(matrix[axis])) - 1.0f) > 1e-3f) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string LevelChecker::Report::text() const {
     std::string place = where.file;
-    if (where.line > 0) place += ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
+    if (where.line > 0) place += ":" + std::to_string(where.line);
+    if (where.line > 0 && where.column > 0) place += ":" + std::to_string(where.column);
     return place + (error ? ": error: " : ": warning: ") + (word.empty() ? "" : word + ": ") + message;
 }
 
-LevelChecker::LevelChecker() : effects(StackEffects::language()) {}
+LevelChecker::LevelChecker() : effects(StackEffects::language()), runWords(HeadlessWords::table()) {
+    runWords.add("sound-new", [this](Compiler& compiler) { appendStatement(compiler, new NotesSound(soundNames)); });
+    for (const char* word : {"add-track", "add-looping-track"}) {
+        runWords.add(word, [](Compiler& compiler) { appendStatement(compiler, new TakesTrackName); });
+    }
+}
 
 LevelChecker::~LevelChecker() = default;
 
@@ -76,6 +142,8 @@ void LevelChecker::check(const std::string& name) {
     // Statements of the previous level die with its Interpreter.
     locations.clear();
     wordEffects.clear();
+    levelFound = true;
+    playerStartAt = SourceLocation{};
     interpreter = std::make_unique<Interpreter>();
     {
         Compiler compiler(*interpreter, Level::vocabulary());
@@ -92,6 +160,7 @@ void LevelChecker::check(const std::string& name) {
     walk(*interpreter->mainProgram, start, true, nullptr);
     // Every word once, also those only triggers run, for their if/else warnings.
     for (const auto& word : interpreter->words) effectOf(word.second);
+    if (runLevel && levelFound) run(name, first);
 
     // By file, then by line and column.
     std::stable_sort(found.begin() + first, found.end(), [](const Report& a, const Report& b) {
@@ -115,6 +184,7 @@ void LevelChecker::structureLeftOpen(const std::string& message, const SourceLoc
 
 void LevelChecker::fileNotFound(const std::string& name, const SourceLocation& where) {
     if (where.file.empty()) {
+        levelFound = false;
         report(SourceLocation{name, 0, 0}, true, "", "level file not found in levels/");
     } else if (!isContainedAssetName(name)) {
         report(where, true, "included", "level \"" + name + "\" leaves levels/");
@@ -162,6 +232,10 @@ void LevelChecker::checkNames(const StatementList& list) {
                 }
             }
             continue;
+        }
+        if (word == "named-transform") {
+            const std::vector<std::string> names = stringArguments(list, k, 1);
+            if (!names.empty() && names[0] == "player-start") playerStartAt = locationOf(&statement);
         }
         struct Asset { const char* word; std::size_t position; const char* kind; const char* folder; const char* suffix; };
         static const Asset assets[] = {
@@ -336,4 +410,71 @@ LevelChecker::WordEffect LevelChecker::effectOf(const StatementList* word) {
     effect.net = end.depth;
     wordEffects[word] = effect;
     return effect;
+}
+
+void LevelChecker::run(const std::string& name, std::size_t firstReport) {
+    std::vector<LogEntry> records;
+    Log::setCapture([&records](const LogEntry& record) { records.push_back(record); });
+    struct EndCapture {
+        ~EndCapture() { Log::setCapture(nullptr); }
+    } endCapture;
+    soundNames.clear();
+
+    Camera camera;
+    View view(&camera, glm::perspective(glm::radians(45.0f), 4.0f / 3.0f, 0.1f, 100.0f), 800.0f, 600.0f);
+    Level::Host host;
+    host.view = &view;
+    {
+        Level level(name, host, runWords);
+        level.compileFile();
+        records.clear();  // the compiler's own records: the checks without a run report them
+        level.runMainProgram();
+        level.finishLoad();
+
+        // What the level game looks for once the level is built.
+        const SourceLocation levelFile{name, 0, 0};
+        glm::mat4 start(1.0f);
+        if (!level.playerStart(start)) {
+            report(levelFile, false, "player-start", "no named transform \"player-start\": the player starts at the origin");
+        } else if (isScaled(start)) {
+            report(playerStartAt.line > 0 ? playerStartAt : levelFile, false, "player-start",
+                   "\"player-start\" lies under a scale: the player's start must not be scaled");
+        }
+        if (name != Level::NOCLIP_LEVEL) {
+            const auto gun = level.namedGroups.find("gun");
+            const auto* collider = gun == level.namedGroups.end()
+                                       ? nullptr
+                                       : static_cast<Physics::Collider*>(gun->second->getCollider());
+            if (!dynamic_cast<const Physics::RigidBody*>(collider)) {
+                report(levelFile, false, "gun", "no group \"gun\" with a rigid body as its collider: no gun to play with");
+            }
+        }
+        for (const char* sound : {"jump", "shot"}) {
+            if (!soundNames.count(sound)) {
+                report(levelFile, false, "sound-new", std::string("no sound \"") + sound + "\": the game plays it");
+            }
+        }
+
+        for (int frame = 0; frame < RUN_FRAMES && level.environment.nextLevel.empty(); ++frame) {
+            level.step(1.0f / 60.0f);
+        }
+    }
+    for (const LogEntry& record : records) reportRecord(record, name, firstReport);
+}
+
+void LevelChecker::reportRecord(const LogEntry& record, const std::string& name, std::size_t firstReport) {
+    if (record.level != LOG_ERROR && record.level != LOG_WARNING) return;
+    Report run{SourceLocation{name, 0, 0}, record.level == LOG_ERROR, record.caption, record.message};
+    std::string label, rest;
+    if (findStatementPlace(record.message, run.where, label, rest)) {
+        run.word = label;
+        run.message = record.caption + rest;
+    }
+    // What the checks without a run found at that line, or an earlier record, says it already.
+    for (std::size_t k = firstReport; k < found.size(); ++k) {
+        const Report& earlier = found[k];
+        if (earlier.where.file != run.where.file) continue;
+        if (run.where.line > 0 ? earlier.where.line == run.where.line : earlier.text() == run.text()) return;
+    }
+    found.push_back(run);
 }

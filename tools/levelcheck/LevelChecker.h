@@ -2,7 +2,12 @@
 // would go wrong when they load: unknown words, compile errors, open or
 // mismatched control structures, trigger words naming words never defined,
 // missing or escaping asset names, and stack underflows that straight-line
-// code makes certain.
+// code makes certain. Then it runs the level headless (HeadlessWords, sound
+// words that only note names, a view of its own, the game's log untouched)
+// for a few frames: the errors and warnings the run logs become reports, at
+// the file and line their record names; and it warns about what the level
+// game needs: a "player-start" without scale, a group "gun" whose collider is
+// a rigid body (not in the noclip level), sounds "jump" and "shot".
 //
 //     LevelChecker checker;               // the working directory is the data folder
 //     checker.check("gamma/level01.lvl");
@@ -12,12 +17,15 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "StackEffects.h"
+#include "log/Log.h"
 #include "script/Compiler.h"
+#include "script/WordTable.h"
 
 class Interpreter;
 
@@ -37,6 +45,11 @@ public:
 
     // Checks the level file levels/<name> (relative to the working directory).
     void check(const std::string& name);
+
+    // Off: only the checks that need no run (the level is compiled, not run).
+    bool runLevel = true;
+    // Frames of the level's step the run takes after the main program.
+    static constexpr int RUN_FRAMES = 3;
 
     const std::vector<Report>& reports() const { return found; }
     int errors() const;
@@ -83,6 +96,10 @@ private:
     // Warns about the if whose branches meet at `join` with different depths.
     void reportUnevenIf(const StatementList& list, int join, const Depths& a, const Depths& b);
     WordEffect effectOf(const StatementList* word);
+    // Builds and steps the level headless; its log records and the level
+    // game's needs become reports. `firstReport`: where this level's reports begin.
+    void run(const std::string& name, std::size_t firstReport);
+    void reportRecord(const LogEntry& record, const std::string& name, std::size_t firstReport);
 
     const StackEffects& effects;
     std::unique_ptr<Interpreter> interpreter;
@@ -90,4 +107,8 @@ private:
     std::map<const StatementList*, WordEffect> wordEffects;
     std::vector<const StatementList*> wordsInProgress;
     std::vector<Report> found;
+    WordTable runWords;                   // headless, with the sound words that only note names
+    bool levelFound = false;
+    SourceLocation playerStartAt;         // the named-transform "player-start", when a literal names it
+    std::set<std::string> soundNames;     // named by sound-new while the level ran
 };
