@@ -17,6 +17,7 @@
 #include "scene/Transform.h"
 #include "script/ControlWords.h"
 #include "script/Interpreter.h"
+#include "level/NumberChecks.h"
 #include "level/SceneWordSupport.h"
 
 namespace Ast {
@@ -120,6 +121,12 @@ int GroupSetShadow::execute(Interpreter& interpreter) {
     const float height = interpreter.floatStack.pop();
     const float width = interpreter.floatStack.pop();
     const float fieldOfView = interpreter.floatStack.pop();
+    if (!acceptOrReport(isPositiveSize(width) && isPositiveSize(height), *this,
+                        "shadow map size not positive and finite"))
+        return 0;
+    if (!acceptOrReport(isPositiveSize(fieldOfView) && fieldOfView < 180.0f, *this,
+                        "shadow field of view not between 0 and 180 degrees"))
+        return 0;
     Group* group = currentGroupOrReport(interpreter, "shadow-g!");
     if (!group) return 0;
     Transform* at = currentTransformOrReport(interpreter, "shadow-g!");

@@ -90,7 +90,6 @@ Level::~Level() {
 
     // --- Scene: transforms ---
     for (auto& named : namedTransforms) delete named.second;
-    replacedNamedTransforms.clear();
     for (Transform* transform : retiredTransforms) delete transform;
     for (Transform* transform : stackTransforms) delete transform;
     // The compiled words go with the interpreter, the last member.
@@ -154,7 +153,7 @@ Physics::NewtonPlayer& Level::addPlayer(const glm::mat4& start) {
 }
 
 bool Level::playerStart(glm::mat4& start) const {
-    const auto found = namedTransforms.find("player-start");
+    const auto found = namedTransforms.find(PLAYER_START);
     if (found == namedTransforms.end()) return false;
     start = found->second->getWorldMatrix();
     return true;

@@ -217,7 +217,6 @@ TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {
     EXPECT_EQ(level->replacedShaders.size(), 1u);
     EXPECT_EQ(level->replacedTextures.size(), 1u);
     EXPECT_EQ(level->replacedStyles.size(), 1u);
-    EXPECT_EQ(level->replacedNamedTransforms.size(), 1u);
     EXPECT_EQ(level->shadows.size(), 1u);
     EXPECT_EQ(level->projectors.size(), 1u);
     EXPECT_EQ(level->lights.size(), 2u);
