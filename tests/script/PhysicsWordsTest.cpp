@@ -1,6 +1,8 @@
 // The physics and trigger words: what each creates and where, what the
 // property words change, and the reports of words given the wrong object or
 // no object at all.
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ namespace {
 
 enum class Kind { Plain, Ghost, Rigid };
 
+// Heap allocations (operator new) while a test counts them.
+bool countingAllocations = false;
+size_t allocations = 0;
+
 // Compiles and runs `text` without finishing the load, so the transform stack is as the words left it.
 void runByHand(LevelPlay& play, const std::string& text) {
     play.level->compileText(text);
@@ -36,6 +42,14 @@ glm::vec3 origin(const btCollisionObject& object) {
 }
 
 }  // namespace
+
+void* operator new(std::size_t size) {
+    if (countingAllocations) ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
     struct Case { const char* text; Kind kind; int shapeType; float size; };
@@ -364,7 +378,7 @@ TEST(PhysicsWords, TriggerWordsStoreTheirRadiiSquaredAndReportMissingWords) {
 
 // A word a trigger runs every frame must not make a transform per frame: the
 // placement read from a collider goes back to the level's spares at `pop`, and
-// a named transform given again is moved in place.
+// a named transform given again is moved in place. The frames allocate nothing.
 TEST(PhysicsWords, TriggerWordsRunEveryFrameKeepTheirTransformsFlat) {
     struct Case { const char* word; bool movesStart; };
     const Case cases[] = {
@@ -386,7 +400,11 @@ TEST(PhysicsWords, TriggerWordsRunEveryFrameKeepTheirTransformsFlat) {
         const size_t retired = level.retiredTransforms.size();
         const size_t named = level.namedTransforms.size();
         const Transform* start = named ? level.namedTransforms.begin()->second : nullptr;
+        allocations = 0;
+        countingAllocations = true;
         play.frames(600);
+        countingAllocations = false;
+        EXPECT_EQ(allocations, 0u);
         EXPECT_EQ(level.stackTransforms.size(), stackTransforms);
         EXPECT_EQ(level.spareTransforms.size(), spares);
         EXPECT_EQ(level.retiredTransforms.size(), retired);
@@ -448,7 +466,7 @@ TEST(PhysicsWords, BadSizesAndMassesAreRefusedWithTheWordAndItsLine) {
 
 // A word that takes away what a body rests on must wake it: a sleeping body
 // never notices on its own. Box 0 rests on collider 1 until it sleeps; the word
-// `act` runs once (the step runs after it is the level's own); the box falls.
+// `act` runs once (the steps after it are the level's own); the box falls.
 TEST(PhysicsWords, WordsThatTakeAwayTheGroundWakeTheBodiesSleepingOnIt) {
     const std::string box = "push 0 1 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body 1 0 0 v3 phase-collider! pop ";
     struct Case { const char* name; std::string text; bool shiftByShot; };
@@ -457,14 +475,14 @@ TEST(PhysicsWords, WordsThatTakeAwayTheGroundWakeTheBodiesSleepingOnIt) {
         {"shiftable-phase-collider!", box + "5 0.5 5 v3 box-collider : act shiftable-phase-collider! ;", true},
         {"mass-rigid-body!",
             box + "5 0.5 5 v3 box-rigid-body cdup 0 mass-rigid-body! : act cdup 1 mass-rigid-body! ;", false},
-        // Rebuilt static by the reset, it is registered as one.
+        // Alone, rebuilt static by the reset and so registered as static: it falls itself.
         {"mass-rigid-body! after a reset",
-            box + "5 0.5 5 v3 box-rigid-body cdup 0 mass-rigid-body! reset-level : act cdup 1 mass-rigid-body! ;",
-            false},
-        // Rebuilt static by the reset, it is registered as one.
+            "push 0 1 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body cdup 0 mass-rigid-body! reset-level pop "
+            ": act cdup 1 mass-rigid-body! ;", false},
+        // Alone, rebuilt static by the reset and so registered as static: it falls itself.
         {"mass-rigid-body! after a reset",
-            box + "5 0.5 5 v3 box-rigid-body cdup 0 mass-rigid-body! reset-level : act cdup 1 mass-rigid-body! ;",
-            false},
+            "push 0 1 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body cdup 0 mass-rigid-body! reset-level pop "
+            ": act cdup 1 mass-rigid-body! ;", false},
         {"transform-collider!",
             box + "5 0.5 5 v3 box-collider : act cdup push 20 0 0 v3 translate transform-collider! pop ;", false},
     };
