@@ -100,26 +100,13 @@ TEST(SceneWords, PlacementWordsRefuseNumbersNoPlacementCanHold) {
     EXPECT_EQ(level->namedTransforms.count("hidden"), 1u);
 }
 
-// The shadow's camera and map take no zero, negative or not-finite size; the
-// word is refused before it looks for a group or a GL.
-TEST(SceneWords, ShadowWordRefusesSizesAndAnglesNoShadowCanHave) {
-    const char* size = "shadow map size not positive and finite";
-    const char* angle = "shadow field of view not between 0 and 180 degrees";
-    struct Case { const char* arguments; const char* what; };
-    const Case cases[] = {
-        {"45 0 256", size},
-        {"45 256 -1", size},
-        {"45 0 0 f/ 256", size},
-        {"45 256 1 0 f/", size},
-        {"0 256 256", angle},
-        {"180 256 256", angle},
-        {"0 0 f/ 256 256", angle},
-        {"-1 0 f/ 256 256", angle},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        auto level = runText(std::string("group\n") + c.arguments + " shadow-g!");
-        EXPECT_EQ(errors(), Strings{std::string("shadow-g!|<text>:2: ") + c.what});
+// The shadow's camera takes no angle outside (0, 180) degrees; the word is
+// refused before it looks for a group or a GL (the map's sizes need the GL).
+TEST(SceneWords, ShadowWordRefusesAnglesNoShadowCameraCanHave) {
+    for (const char* angle : {"0", "180", "-5", "0 0 f/", "1 0 f/"}) {
+        SCOPED_TRACE(angle);
+        auto level = runText(std::string("group\n") + angle + " 256 256 shadow-g!");
+        EXPECT_EQ(errors(), Strings{"shadow-g!|<text>:2: shadow field of view not between 0 and 180 degrees"});
         EXPECT_TRUE(level->shadows.empty());
         EXPECT_TRUE(level->interpreter.floatStack.empty());
     }
