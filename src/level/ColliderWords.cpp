@@ -9,6 +9,7 @@
 #include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "script/Interpreter.h"
+#include "level/NumberChecks.h"
 #include "level/PhysicsWordSupport.h"
 #include "level/SceneWordSupport.h"
 
@@ -28,8 +29,9 @@ void addCollider(Interpreter& interpreter, Transform& at, Physics::Collider* col
 }
 
 template <class Kind>
-void newBox(Interpreter& interpreter, const char* word) {
+void newBox(Interpreter& interpreter, const Statement& statement, const char* word) {
     const glm::vec3 halfExtents = interpreter.vec3Stack.pop();
+    if (!acceptOrReport(isPositiveSize(halfExtents), statement, "half extents not positive and finite")) return;
     Transform* at = placementOrReport(interpreter, word);
     if (!at) return;
     btCollisionShape* shape = scaledBoxShape(halfExtents, *at);
@@ -37,8 +39,9 @@ void newBox(Interpreter& interpreter, const char* word) {
 }
 
 template <class Kind>
-void newSphere(Interpreter& interpreter, const char* word, const Statement& statement) {
+void newSphere(Interpreter& interpreter, const Statement& statement, const char* word) {
     const float radius = interpreter.floatStack.pop();
+    if (!acceptOrReport(isPositiveSize(radius), statement, "radius not positive and finite")) return;
     Transform* at = placementOrReport(interpreter, word);
     if (!at) return;
     if (btCollisionShape* shape = scaledSphereShapeOrReport(radius, *at, word, statement.detail))
@@ -48,22 +51,22 @@ void newSphere(Interpreter& interpreter, const char* word, const Statement& stat
 }  // namespace
 
 int ColliderBoxNew::execute(Interpreter& interpreter) {
-    newBox<Physics::Collider>(interpreter, "box-collider");
+    newBox<Physics::Collider>(interpreter, *this, "box-collider");
     return 0;
 }
 
 int ColliderSphereNew::execute(Interpreter& interpreter) {
-    newSphere<Physics::Collider>(interpreter, "sphere-collider", *this);
+    newSphere<Physics::Collider>(interpreter, *this, "sphere-collider");
     return 0;
 }
 
 int GhostColliderBoxNew::execute(Interpreter& interpreter) {
-    newBox<Physics::GhostCollider>(interpreter, "box-ghost-collider");
+    newBox<Physics::GhostCollider>(interpreter, *this, "box-ghost-collider");
     return 0;
 }
 
 int GhostColliderSphereNew::execute(Interpreter& interpreter) {
-    newSphere<Physics::GhostCollider>(interpreter, "sphere-ghost-collider", *this);
+    newSphere<Physics::GhostCollider>(interpreter, *this, "sphere-ghost-collider");
     return 0;
 }
 
@@ -115,9 +118,11 @@ int ColliderSetTransform::execute(Interpreter& interpreter) {
 int ColliderGetTransform::execute(Interpreter& interpreter) {
     Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), "transform-collider@");
     if (!collider) return 0;
-    auto* transform = new Transform;
+    // From the level's spare stack transforms, so that `pop` gives it back and a
+    // trigger word reading a collider's placement every frame allocates nothing.
+    Transform* transform = interpreter.level->takeStackTransform();
     transform->setLocalMatrix(collider->getWorldMatrix());
-    interpreter.level->pushOwnedTransform(transform);
+    interpreter.transformStack.push(transform);
     return 0;
 }
 

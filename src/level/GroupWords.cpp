@@ -17,6 +17,7 @@
 #include "scene/Transform.h"
 #include "script/ControlWords.h"
 #include "script/Interpreter.h"
+#include "level/NumberChecks.h"
 #include "level/SceneWordSupport.h"
 
 namespace Ast {
@@ -120,6 +121,9 @@ int GroupSetShadow::execute(Interpreter& interpreter) {
     const float height = interpreter.floatStack.pop();
     const float width = interpreter.floatStack.pop();
     const float fieldOfView = interpreter.floatStack.pop();
+    if (!acceptOrReport(isPositiveSize(fieldOfView) && fieldOfView < 180.0f, *this,
+                        "shadow field of view not between 0 and 180 degrees"))
+        return 0;
     Group* group = currentGroupOrReport(interpreter, "shadow-g!");
     if (!group) return 0;
     Transform* at = currentTransformOrReport(interpreter, "shadow-g!");
@@ -128,7 +132,7 @@ int GroupSetShadow::execute(Interpreter& interpreter) {
     const int mapHeight = truncateToInt(height);
     const int largest = largestShadowMapSide();
     if (mapWidth < 1 || mapHeight < 1 || mapWidth > largest || mapHeight > largest) {
-        Log::error("shadow-g!", "Shadow map size out of range (1 to " + std::to_string(largest) +
+        Log::error("shadow-g!", detail + ": Shadow map size out of range (1 to " + std::to_string(largest) +
                                     "): " + std::to_string(mapWidth) + " x " + std::to_string(mapHeight));
         return 0;
     }

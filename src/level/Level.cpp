@@ -93,7 +93,6 @@ Level::~Level() {
 
     // --- Scene: transforms ---
     for (auto& named : namedTransforms) delete named.second;
-    replacedNamedTransforms.clear();
     for (Transform* transform : retiredTransforms) delete transform;
     for (Transform* transform : stackTransforms) delete transform;
     // The compiled words go with the interpreter, the last member.
@@ -157,7 +156,7 @@ Physics::NewtonPlayer& Level::addPlayer(const glm::mat4& start) {
 }
 
 bool Level::playerStart(glm::mat4& start) const {
-    const auto found = namedTransforms.find("player-start");
+    const auto found = namedTransforms.find(PLAYER_START);
     if (found == namedTransforms.end()) return false;
     // A start under `scale` would make a taller, faster player: only where it is and which way it faces.
     start = MatrixParts::positionAndRotation(found->second->getWorldMatrix());

@@ -78,6 +78,8 @@ public:
     // The physics step: fixed sub-steps, at most this many per frame.
     static constexpr float SUB_STEP = 1.0f / 240.0f;
     static constexpr int MAX_SUB_STEPS = 10;
+    // The named transform the player starts and respawns at.
+    static constexpr const char* PLAYER_START = "player-start";
 
     // The language's words and every level word.
     static const WordTable& vocabulary();
@@ -149,7 +151,7 @@ public:
     std::map<std::string, Style*> styles;          // owned
     std::map<std::string, Shader*> shaders;        // owned
     std::map<std::string, Texture*> textures;      // owned
-    std::map<std::string, Transform*> namedTransforms;  // owned
+    std::map<std::string, Transform*> namedTransforms;  // owned; a replaced one is moved in place
     std::map<std::string, Group*> namedGroups;     // not owned (groups are owned through the two lists below)
     std::vector<Group*> rootGroups;                // owned; updated and drawn every frame
     std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
@@ -172,7 +174,6 @@ public:
     std::vector<std::unique_ptr<Style>> replacedStyles;
     std::vector<std::unique_ptr<Shader>> replacedShaders;
     std::vector<std::unique_ptr<Texture>> replacedTextures;
-    std::vector<std::unique_ptr<Transform>> replacedNamedTransforms;
 
 private:
     // Takes every pointer into the level out of the host's view and glow.

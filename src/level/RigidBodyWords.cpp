@@ -2,12 +2,15 @@
 #include "level/Level.h"
 #include "level/RigidBodyWords.h"
 
+#include <cmath>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "log/Log.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "script/Interpreter.h"
+#include "level/NumberChecks.h"
 #include "level/PhysicsWordSupport.h"
 #include "level/SceneWordSupport.h"
 
@@ -34,10 +37,25 @@ ResetSnapshot* snapshotOf(Interpreter& interpreter, Physics::RigidBody* body) {
     return found == interpreter.level->resetSnapshots.end() ? nullptr : &found->second;
 }
 
+// The dynamics world simulates only bodies that were dynamic when added, and
+// puts static ones to sleep: a body whose mass may have crossed zero is added
+// again, with the filter it has now (the player changes a held body's).
+void reRegister(Physics::RigidBody& body) {
+    btRigidBody* bullet = body.body;
+    const btBroadphaseProxy* proxy = bullet->getBroadphaseHandle();
+    if (!proxy) return;
+    const int group = proxy->m_collisionFilterGroup;
+    const int mask = proxy->m_collisionFilterMask;
+    btDiscreteDynamicsWorld* dynamics = body.world->dynamicsWorld();
+    dynamics->removeRigidBody(bullet);
+    dynamics->addRigidBody(bullet, group, mask);
+}
+
 }  // namespace
 
 int RigidBodyBoxNew::execute(Interpreter& interpreter) {
     const glm::vec3 halfExtents = interpreter.vec3Stack.pop();
+    if (!acceptOrReport(isPositiveSize(halfExtents), *this, "half extents not positive and finite")) return 0;
     if (Transform* at = placementOrReport(interpreter, "box-rigid-body"))
         addRigidBody(interpreter, *at, scaledBoxShape(halfExtents, *at));
     return 0;
@@ -45,6 +63,7 @@ int RigidBodyBoxNew::execute(Interpreter& interpreter) {
 
 int RigidBodySphereNew::execute(Interpreter& interpreter) {
     const float radius = interpreter.floatStack.pop();
+    if (!acceptOrReport(isPositiveSize(radius), *this, "radius not positive and finite")) return 0;
     Transform* at = placementOrReport(interpreter, "sphere-rigid-body");
     if (!at) return 0;
     if (btCollisionShape* shape = scaledSphereShapeOrReport(radius, *at, "sphere-rigid-body", detail))
@@ -91,12 +110,17 @@ int RigidBodySetTransform::execute(Interpreter& interpreter) {
 int RigidBodySetMass::execute(Interpreter& interpreter) {
     Physics::Collider* collider = interpreter.colliderStack.pop();
     const float mass = interpreter.floatStack.pop();
+    // Zero is a static body; below zero or not finite Bullet takes apart.
+    if (!acceptOrReport(std::isfinite(mass) && mass >= 0.0f, *this, "mass negative or not finite")) return 0;
     Physics::RigidBody* body = rigidBodyOrReport(collider, "mass-rigid-body!");
     if (!body) return 0;
     // The member is what a rebuild (the inertia words) builds with: the level's mass
     // must survive it, or a body made static falls once rebuilt.
     body->mass = mass;
     body->setMass(mass);
+    reRegister(*body);
+    // Whatever rests on it, and the body itself, may have fallen asleep.
+    body->wakeWorld();
     if (ResetSnapshot* snapshot = snapshotOf(interpreter, body)) snapshot->mass = mass;
     return 0;
 }

@@ -2,9 +2,10 @@
 #include "level/Level.h"
 #include "level/TransformWords.h"
 
-#include <memory>
+#include <string>
 
 #include "script/Interpreter.h"
+#include "level/NumberChecks.h"
 #include "level/SceneWordSupport.h"
 #include "scene/Transform.h"
 
@@ -25,30 +26,35 @@ int TransformPop::execute(Interpreter& interpreter) {
 
 int Translate::execute(Interpreter& interpreter) {
     const glm::vec3 v = interpreter.vec3Stack.pop();
+    if (!acceptOrReport(isFinite(v), *this, "a NaN or an infinite vector")) return 0;
     interpreter.transformStack.top()->translate(v.x, v.y, v.z, space);
     return 0;
 }
 
 int ParentTranslate::execute(Interpreter& interpreter) {
     const glm::vec3 v = interpreter.vec3Stack.pop();
+    if (!acceptOrReport(isFinite(v), *this, "a NaN or an infinite vector")) return 0;
     interpreter.transformStack.top()->translate(v.x, v.y, v.z, space);
     return 0;
 }
 
 int Rotate::execute(Interpreter& interpreter) {
     const glm::vec3 v = interpreter.vec3Stack.pop();
+    if (!acceptOrReport(isFinite(v), *this, "a NaN or an infinite vector")) return 0;
     interpreter.transformStack.top()->rotate(v.x, v.y, v.z, space);
     return 0;
 }
 
 int ParentRotate::execute(Interpreter& interpreter) {
     const glm::vec3 v = interpreter.vec3Stack.pop();
+    if (!acceptOrReport(isFinite(v), *this, "a NaN or an infinite vector")) return 0;
     interpreter.transformStack.top()->rotate(v.x, v.y, v.z, space);
     return 0;
 }
 
 int Scale::execute(Interpreter& interpreter) {
     const glm::vec3 v = interpreter.vec3Stack.pop();
+    if (!acceptOrReport(isFinite(v), *this, "a NaN or an infinite vector")) return 0;
     interpreter.transformStack.top()->scale(v.x, v.y, v.z, space);
     return 0;
 }
@@ -57,10 +63,17 @@ int NamedTransform::execute(Interpreter& interpreter) {
     std::string name = interpreter.stringStack.pop();
     Transform* at = currentTransformOrReport(interpreter, "named-transform");
     if (!at) return 0;
-    auto named = std::make_unique<Transform>();
-    placeAt(*named, *at);
-    storeReplacing(interpreter.level->namedTransforms, interpreter.level->replacedNamedTransforms, std::move(name),
-                   std::move(named));
+    const glm::mat4& placement = at->getWorldMatrix();
+    // The level game stands the player there and respawns it there.
+    if (name == Level::PLAYER_START &&
+        !acceptOrReport(isPlacement(placement), *this, "player-start at a NaN, infinite or zero-scaled matrix"))
+        return 0;
+    // Nothing keeps a pointer to a named transform (the level game looks
+    // "player-start" up at each respawn), so a replaced one is updated in place:
+    // a checkpoint word moving the start every frame allocates nothing.
+    Transform*& entry = interpreter.level->namedTransforms[std::move(name)];
+    if (!entry) entry = new Transform;
+    entry->setLocalMatrix(placement);
     return 0;
 }
 

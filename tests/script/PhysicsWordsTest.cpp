@@ -1,6 +1,8 @@
 // The physics and trigger words: what each creates and where, what the
 // property words change, and the reports of words given the wrong object or
 // no object at all.
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ namespace {
 
 enum class Kind { Plain, Ghost, Rigid };
 
+// Heap allocations (operator new) while a test counts them.
+bool countingAllocations = false;
+size_t allocations = 0;
+
 // Compiles and runs `text` without finishing the load, so the transform stack is as the words left it.
 void runByHand(LevelPlay& play, const std::string& text) {
     play.level->compileText(text);
@@ -36,6 +42,14 @@ glm::vec3 origin(const btCollisionObject& object) {
 }
 
 }  // namespace
+
+void* operator new(std::size_t size) {
+    if (countingAllocations) ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
     struct Case { const char* text; Kind kind; int shapeType; float size; };
@@ -360,4 +374,136 @@ TEST(PhysicsWords, TriggerWordsStoreTheirRadiiSquaredAndReportMissingWords) {
     EXPECT_EQ(trigger->outWord, inOut.interpreter->words.at("v"));
     LevelPlay plain("<text>", ": w ; 1 sphere-collider s\" w\" collider-trigger");
     EXPECT_EQ(plain.interpreter->stringStack.items().back(), "w");
+}
+
+// A word a trigger runs every frame must not make a transform per frame: the
+// placement read from a collider goes back to the level's spares at `pop`, and
+// a named transform given again is moved in place. The frames allocate nothing.
+TEST(PhysicsWords, TriggerWordsRunEveryFrameKeepTheirTransformsFlat) {
+    struct Case { const char* word; bool movesStart; };
+    const Case cases[] = {
+        {": w cdup transform-collider@ pop ;", false},
+        {": w s\" player-start\" named-transform ;", false},
+        // A checkpoint: the start follows a falling body.
+        {": w cdup transform-collider@ s\" player-start\" named-transform pop ;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        LevelPlay play("<text>", std::string(c.word) +
+            " 10 0.5 10 v3 box-collider push 0 3 0 v3 translate 0.5 sphere-rigid-body pop "
+            "s\" w\" permanent-trigger");
+        ASSERT_TRUE(logLines().empty());
+        Level& level = *play.level;
+        play.frames(10);
+        const size_t stackTransforms = level.stackTransforms.size();
+        const size_t spares = level.spareTransforms.size();
+        const size_t retired = level.retiredTransforms.size();
+        const size_t named = level.namedTransforms.size();
+        const Transform* start = named ? level.namedTransforms.begin()->second : nullptr;
+        allocations = 0;
+        countingAllocations = true;
+        play.frames(600);
+        countingAllocations = false;
+        EXPECT_EQ(allocations, 0u);
+        EXPECT_EQ(level.stackTransforms.size(), stackTransforms);
+        EXPECT_EQ(level.spareTransforms.size(), spares);
+        EXPECT_EQ(level.retiredTransforms.size(), retired);
+        ASSERT_EQ(level.namedTransforms.size(), named);
+        if (named) {
+            EXPECT_EQ(level.namedTransforms.begin()->second, start);
+        }
+        EXPECT_EQ(level.interpreter.transformStack.size(), 1u);
+        if (!c.movesStart) continue;
+        glm::mat4 placement;
+        ASSERT_TRUE(level.playerStart(placement));
+        const glm::vec3 body = origin(*play.collider<Physics::RigidBody>(1)->body);
+        EXPECT_NEAR(glm::distance(glm::vec3(placement[3]), body), 0.0f, 1e-4f);
+        EXPECT_LT(body.y, 1.0f);  // it fell: the start followed it
+    }
+}
+
+// Sizes and masses a body cannot have are refused where they enter: the word
+// takes its arguments, reports itself and its line, and makes nothing.
+TEST(PhysicsWords, BadSizesAndMassesAreRefusedWithTheWordAndItsLine) {
+    const char* radius = "radius not positive and finite";
+    const char* half = "half extents not positive and finite";
+    const char* mass = "mass negative or not finite";
+    struct Case { std::string text; const char* word; const char* what; };
+    const Case cases[] = {
+        {"0 sphere-collider", "sphere-collider", radius},
+        {"-1 sphere-ghost-collider", "sphere-ghost-collider", radius},
+        {"0 0 f/ sphere-rigid-body", "sphere-rigid-body", radius},
+        {"1 0 f/ sphere-collider", "sphere-collider", radius},
+        {"1 0 1 v3 box-collider", "box-collider", half},
+        {"1 -2 1 v3 box-ghost-collider", "box-ghost-collider", half},
+        {"1 1 0 0 f/ 3f>v3 box-rigid-body", "box-rigid-body", half},
+        {"-1 0 f/ 1 1 3f>v3 box-collider", "box-collider", half},
+        // The body is made; its mass stays.
+        {"1 sphere-rigid-body cdup -1 mass-rigid-body!", "mass-rigid-body!", mass},
+        {"1 sphere-rigid-body cdup 0 0 f/ mass-rigid-body!", "mass-rigid-body!", mass},
+        {"1 sphere-rigid-body cdup 1 0 f/ mass-rigid-body!", "mass-rigid-body!", mass},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LevelPlay play("<text>", "\n" + c.text + " 7");
+        Level& level = *play.level;
+        EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + c.word + "|<text>:2: " + c.what});
+        EXPECT_EQ(std::vector<float>(level.interpreter.floatStack.items().begin(),
+                      level.interpreter.floatStack.items().end()),
+            std::vector<float>{7});
+        EXPECT_TRUE(level.interpreter.vec3Stack.empty());
+        if (c.what != mass) {
+            EXPECT_TRUE(level.colliders.empty());
+            EXPECT_EQ(level.physicsWorld->dynamicsWorld()->getNumCollisionObjects(), 0);
+            continue;
+        }
+        auto* body = play.collider<Physics::RigidBody>(0);
+        EXPECT_FLOAT_EQ(body->mass, 5.0f);
+        EXPECT_FLOAT_EQ(body->body->getInvMass(), 0.2f);
+        EXPECT_FALSE(level.resetSnapshots.at(body).mass);
+    }
+}
+
+// A word that takes away what a body rests on must wake it: a sleeping body
+// never notices on its own. Box 0 rests on collider 1 until it sleeps; the word
+// `act` runs once (the steps after it are the level's own); the box falls.
+TEST(PhysicsWords, WordsThatTakeAwayTheGroundWakeTheBodiesSleepingOnIt) {
+    const std::string box = "push 0 1 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body 1 0 0 v3 phase-collider! pop ";
+    struct Case { const char* name; std::string text; bool shiftByShot; };
+    const Case cases[] = {
+        {"phase-collider!", box + "5 0.5 5 v3 box-collider : act 0 1 0 v3 phase-collider! ;", false},
+        {"shiftable-phase-collider!", box + "5 0.5 5 v3 box-collider : act shiftable-phase-collider! ;", true},
+        {"mass-rigid-body!",
+            box + "5 0.5 5 v3 box-rigid-body cdup 0 mass-rigid-body! : act cdup 1 mass-rigid-body! ;", false},
+        // Alone, rebuilt static by the reset and so registered as static: it falls itself.
+        {"mass-rigid-body! after a reset",
+            "push 0 1 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body cdup 0 mass-rigid-body! reset-level pop "
+            ": act cdup 1 mass-rigid-body! ;", false},
+        // Alone, rebuilt static by the reset and so registered as static: it falls itself.
+        {"mass-rigid-body! after a reset",
+            "push 0 1 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body cdup 0 mass-rigid-body! reset-level pop "
+            ": act cdup 1 mass-rigid-body! ;", false},
+        {"transform-collider!",
+            box + "5 0.5 5 v3 box-collider : act cdup push 20 0 0 v3 translate transform-collider! pop ;", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelPlay play("<text>", c.text);
+        ASSERT_TRUE(logLines().empty());
+        auto* resting = play.collider<Physics::RigidBody>(0);
+        for (int frame = 0; frame < 900 && resting->body->getActivationState() != ISLAND_SLEEPING; ++frame)
+            play.frames(1);
+        ASSERT_EQ(resting->body->getActivationState(), ISLAND_SLEEPING);
+        const float restingY = origin(*resting->body).y;
+        EXPECT_NEAR(restingY, 1.0f, 0.05f);
+
+        play.runWord("act");
+        // What a shot does to a shiftable collider (a phase shift the player makes).
+        if (c.shiftByShot) {
+            EXPECT_TRUE(play.level->colliders.at(1)->shiftPhase(0, 1, 0));
+        }
+        ASSERT_TRUE(logLines().empty());
+        play.frames(60);
+        EXPECT_LT(origin(*resting->body).y, restingY - 0.5f);
+    }
 }

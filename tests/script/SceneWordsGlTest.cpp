@@ -128,7 +128,7 @@ TEST_F(SceneWordsGl, ShadowMapSizesOutsideTheGlsRangeAreRefused) {
     GLint textureSide = 0, renderbufferSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
-    const std::string range = "shadow-g!|Shadow map size out of range (1 to " +
+    const std::string range = "shadow-g!|<text>:1: Shadow map size out of range (1 to " +
                               std::to_string(std::min(textureSide, renderbufferSide)) + "): ";
     struct Case {
         const char* sizes;
@@ -246,7 +246,6 @@ TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {
     EXPECT_EQ(level->replacedShaders.size(), 1u);
     EXPECT_EQ(level->replacedTextures.size(), 1u);
     EXPECT_EQ(level->replacedStyles.size(), 1u);
-    EXPECT_EQ(level->replacedNamedTransforms.size(), 1u);
     EXPECT_EQ(level->shadows.size(), 1u);
     EXPECT_EQ(level->projectors.size(), 1u);
     EXPECT_EQ(level->lights.size(), 2u);

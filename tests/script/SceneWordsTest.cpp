@@ -36,7 +36,6 @@ TEST(SceneWords, NamedTransformsArePlacedAtTheCurrentTransformAndPopRestoresIt) 
     expectNear(namedPosition(*level, "origin"), {0, 0, 0}, "moving the transform later moves no named one");
     expectNear(namedPosition(*level, "twice"), {8, 0, 0}, "the second of the same name");
     for (const auto& [name, transform] : level->namedTransforms) EXPECT_EQ(transform->getParent(), nullptr) << name;
-    EXPECT_EQ(level->replacedNamedTransforms.size(), 1u);
     EXPECT_EQ(level->interpreter.transformStack.size(), 1u);
 }
 
@@ -62,6 +61,54 @@ TEST(SceneWords, PlacementWordsActOnTheCurrentTransformInTheirSpace) {
         expectNear(glm::vec3(world[3]), c.position, std::string(c.words) + ": position");
         expectNear(glm::vec3(world[0]), c.xAxis, std::string(c.words) + ": x axis");
         expectNear(glm::vec3(world[1]), c.yAxis, std::string(c.words) + ": y axis");
+    }
+}
+
+// A NaN or an infinity is refused by the placement words, and a start the
+// player cannot stand at by named-transform: each word takes its arguments,
+// names itself and its line, and changes nothing; p at (1, 2, 3) shows it.
+TEST(SceneWords, PlacementWordsRefuseNumbersNoPlacementCanHold) {
+    const char* vector = "a NaN or an infinite vector";
+    const char* start = "player-start at a NaN, infinite or zero-scaled matrix";
+    struct Case { const char* words; const char* word; const char* what; };
+    const Case cases[] = {
+        {"0 0 f/ 0 0 3f>v3 translate", "translate", vector},
+        {"0 1 0 f/ 0 3f>v3 parent-translate", "parent-translate", vector},
+        {"0 0 -1 0 f/ 3f>v3 rotate", "rotate", vector},
+        {"0 0 f/ 1 1 3f>v3 parent-rotate", "parent-rotate", vector},
+        {"1 1 0 0 f/ 3f>v3 scale", "scale", vector},
+        {"push 0 1 1 v3 scale s\" player-start\" named-transform pop", "named-transform", start},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        auto level = runText(std::string("push 1 2 3 v3 translate s\" player-start\" named-transform\n") + c.words +
+                             " s\" p\" named-transform");
+        EXPECT_EQ(errors(), Strings{std::string(c.word) + "|<text>:2: " + c.what});
+        EXPECT_TRUE(level->interpreter.vec3Stack.empty());
+        EXPECT_TRUE(level->interpreter.stringStack.empty());
+        const glm::mat4 p = level->namedTransforms.at("p")->getWorldMatrix();
+        expectNear(glm::vec3(p[3]), {1, 2, 3}, "position");
+        expectNear(glm::vec3(p[0]), {1, 0, 0}, "x axis");
+        glm::mat4 playerStart;
+        ASSERT_TRUE(level->playerStart(playerStart));
+        expectNear(glm::vec3(playerStart[3]), {1, 2, 3}, "the start stays where it was");
+        expectNear(glm::vec3(playerStart[0]), {1, 0, 0}, "and as it was");
+    }
+    // Only the start has to hold a player: another name may be scaled to nothing.
+    auto level = runText("push 0 1 1 v3 scale s\" hidden\" named-transform");
+    EXPECT_EQ(errors(), Strings{});
+    EXPECT_EQ(level->namedTransforms.count("hidden"), 1u);
+}
+
+// The shadow's camera takes no angle outside (0, 180) degrees; the word is
+// refused before it looks for a group or a GL (the map's sizes need the GL).
+TEST(SceneWords, ShadowWordRefusesAnglesNoShadowCameraCanHave) {
+    for (const char* angle : {"0", "180", "-5", "0 0 f/", "1 0 f/"}) {
+        SCOPED_TRACE(angle);
+        auto level = runText(std::string("group\n") + angle + " 256 256 shadow-g!");
+        EXPECT_EQ(errors(), Strings{"shadow-g!|<text>:2: shadow field of view not between 0 and 180 degrees"});
+        EXPECT_TRUE(level->shadows.empty());
+        EXPECT_TRUE(level->interpreter.floatStack.empty());
     }
 }
 
