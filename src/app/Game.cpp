@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -23,6 +24,31 @@ const char* const TEXT_FONT = "Michroma.ttf";
 const float FIELD_OF_VIEW_DEGREES = 75.0f;
 const float NEAR_PLANE = 0.1f;
 const float FAR_PLANE = 100.0f;
+
+const float OVERLAY_LINE = 30.0f;    // pixels from one overlay line to the next
+const float OVERLAY_MARGIN = 8.0f;   // the backing's border round the text
+
+// A translucent dark panel behind the overlay's white text, so that it reads on
+// white walls too (window pixels, y upward; fixed-function, like the overlay's colour).
+void drawBacking(const View& view, float left, float bottom, float right, float top) {
+    const auto x = [&](float pixels) { return 2.0f * pixels / view.width - 1.0f; };
+    const auto y = [&](float pixels) { return 2.0f * pixels / view.height - 1.0f; };
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
+    glBegin(GL_QUADS);  // counter-clockwise: kept by back-face culling
+    glVertex2f(x(left), y(bottom));
+    glVertex2f(x(right), y(bottom));
+    glVertex2f(x(right), y(top));
+    glVertex2f(x(left), y(top));
+    glEnd();
+    if (!blending) glDisable(GL_BLEND);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
+}
 
 // The help F1 sends, one record per key.
 const char* const HELP[][2] = {
@@ -155,12 +181,24 @@ void Game::render2D() {
         glColor3f(0.9725f, 0.5412f, 0.0667f);
         return;
     }
+    overlayRows.resize(statName.size() + 1);
+    overlayRows[0] = std::to_string(frameRate_);
+    for (std::size_t i = 0; i < statName.size(); ++i)
+        overlayRows[i + 1] = statName[i] + ": " + std::to_string(statValue[i]);
+
+    const float left = 50.0f, top = view->height - 50.0f;
+    float widest = 0.0f;
+    for (const std::string& row : overlayRows)
+        widest = std::max(widest, static_cast<float>(fontLarge->measure(row).total));
+    const float lastBaseline = top - OVERLAY_LINE * static_cast<float>(overlayRows.size() - 1) - fontLarge->lineHeight;
+    drawBacking(*view, left - OVERLAY_MARGIN, lastBaseline - OVERLAY_MARGIN, left + widest + OVERLAY_MARGIN,
+                top + OVERLAY_MARGIN);
+
     const glm::vec4 white(1.0f);
-    float y = view->height - 50.0f;
-    fontLarge->drawText(*view, 0.0f, 1.0f, std::to_string(frameRate_), white, 50.0f, y);
-    for (std::size_t i = 0; i < statName.size(); ++i) {
-        y -= 30.0f;
-        fontLarge->drawText(*view, 0.0f, 1.0f, statName[i] + ": " + std::to_string(statValue[i]), white, 50.0f, y);
+    float y = top;
+    for (const std::string& row : overlayRows) {
+        fontLarge->drawText(*view, 0.0f, 1.0f, row, white, left, y);
+        y -= OVERLAY_LINE;
     }
 }
 

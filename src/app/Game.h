@@ -81,6 +81,7 @@ protected:
     std::vector<uint32_t> statStart;
     std::vector<uint32_t> statValue;
     std::vector<std::string> statName;
+    std::vector<std::string> overlayRows;  // scratch: the overlay's lines of one frame
 
     // The view's own camera; a game may point the view at another camera (the
     // level game uses the player's), this one stays owned here.

@@ -284,6 +284,11 @@ void Loader2::render3D() {
     statValue[stat3D] = sinceStart(stat3D);
 }
 
+const Physics::Collider* Loader2::crosshairTarget() const {
+    const Physics::NewtonPlayer* player = currentPlayer();
+    return player ? player->shotTarget() : nullptr;
+}
+
 void Loader2::render2D() {
     if (!current) return;
     if (!pendingLevel.empty()) {
@@ -302,13 +307,7 @@ void Loader2::render2D() {
     const float centerY = static_cast<float>(window->centerY);
     bracketFont->drawText(*view, 0.5f, 0.5f, BRACKETS, bracketColour(player.phase), centerX + 5.0f, centerY - 20.0f);
 
-    // The same view ray as the look-at query, cast again for what is drawn now.
-    const glm::mat4 head = player.head->getWorldMatrix();
-    const glm::vec3 eye(head[3]);
-    const glm::vec3 to = eye - 10000.0f * glm::vec3(head[2]);
-    const btCollisionWorld::ClosestRayResultCallback hit = current->physicsWorld->rayTest(eye, to);
-    const Physics::Collider* target =
-        hit.hasHit() ? static_cast<const Physics::Collider*>(hit.m_collisionObject->getUserPointer()) : nullptr;
+    const Physics::Collider* target = crosshairTarget();
     if (target && target->shiftable)
         crosshairFont->drawText(*view, 0.5f, 0.5f, CROSSHAIR_SHIFTABLE, crosshairColour(player.gunPhase), centerX,
                                 centerY - 22.0f);

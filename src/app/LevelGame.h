@@ -72,6 +72,9 @@ public:
     static glm::vec4 bracketColour(const glm::vec3& phase);
     static glm::vec4 crosshairColour(const glm::vec3& gunPhase);
     static const glm::vec4 PLAIN_CROSSHAIR;
+    // The collider under the crosshair: the one a shot would reach (null: none).
+    // The crosshair takes the gun's colour when it is shiftable.
+    const Physics::Collider* crosshairTarget() const;
 
     // The y below which the player is restarted.
     static constexpr float DEATH_HEIGHT = Level::DEATH_HEIGHT;

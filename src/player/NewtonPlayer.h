@@ -82,9 +82,13 @@ public:
 
     // keyDown that returns 1 for the jump key (whether or not a jump starts).
     int handleKey(int key);
-    // The collider under the view ray, or null. The player's own capsule, the gun
-    // and ghost colliders never count.
-    Collider* lookAtCollider();
+    // The collider a shot from the eye would reach, or null: the one ray behind the
+    // shot, the pick-up, the crosshair and the look-at. The player's own capsule,
+    // the gun and ghost colliders never count.
+    Collider* shotTarget() const;
+    // What the triggers see looked at: the shot's ray, so that a shot trigger fires
+    // exactly when a shot reaches its collider.
+    Collider* lookAtCollider() const;
     // Puts both Transform parts at `start` (a world matrix) and the capsule there:
     // what the level game does when the player fell out of the level.
     void respawn(const glm::mat4& start);

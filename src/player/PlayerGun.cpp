@@ -68,6 +68,9 @@ void NewtonPlayer::updateGun()
 {
     if (!gunConstraint)
         return;
+    // The gun is drawn in the phase a shot gives (its own phase, filter 0, stays).
+    for (const AttachedModel& model : gun->models)
+        *model.phase = gunPhase;
     glm::mat4 w = headWorld();
     glm::mat3 r(w);
     if (held)  // the gun turns aside while the hands are full

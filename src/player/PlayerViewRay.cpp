@@ -54,6 +54,8 @@ NewtonPlayer::ViewRayHit NewtonPlayer::castViewRay() const
     return hit;
 }
 
-Collider* NewtonPlayer::lookAtCollider() { return castViewRay().owner; }
+Collider* NewtonPlayer::shotTarget() const { return castViewRay().owner; }
+
+Collider* NewtonPlayer::lookAtCollider() const { return shotTarget(); }
 
 }  // namespace Physics

@@ -197,4 +197,28 @@ TEST_F(GameBase, OverlayDrawsTheRateAndOneLinePerStatisticRow) {
     }
 }
 
+// On a white wall the overlay's white text stands on a dark backing: between the
+// lines and between the glyphs the frame is dark, the text itself stays white,
+// and the wall beside the overlay stays as it was.
+TEST_F(GameBase, OverlayReadsOnWhiteThroughADarkBacking) {
+    game.addStatistic("TOT");
+    game.addStatistic("UPDT");
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    game.keyDown(SDLK_F2);
+    game.render2D();
+    auto dark = [](int y) {
+        int count = 0;
+        for (const TestSupport::Pixel& p : GLContext::readPixels(50, y, 60, 1))
+            if (p.r < 140 && p.g < 140 && p.b < 140) ++count;
+        return count;
+    };
+    EXPECT_GT(whitePixelsOnRow(525), 3) << "the rate's digits";
+    EXPECT_GT(dark(525), 10) << "between the digits";
+    EXPECT_EQ(dark(512), 60) << "between the lines";
+    EXPECT_EQ(dark(455), 60) << "below the last line's baseline";
+    for (const TestSupport::Pixel& p : GLContext::readPixels(600, 300, 100, 1))
+        EXPECT_GT(p.r + p.g + p.b, 3 * 250);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/Window.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
+#include "physics/KinematicCharacterController.h"
 #include "player/NewtonPlayer.h"
 #include "render/ModelLoader.h"
 #include "render/View.h"
@@ -364,6 +365,36 @@ TEST_F(LevelGame, CrosshairOverAShiftableColliderTakesTheGunPhaseColour) {
         frame();
         EXPECT_GT(hued(385, 30, c.hue), 5) << c.key;
     }
+}
+
+// The crosshair shows what a shot reaches: through a trigger volume to the box
+// behind it, and never the player's own capsule (rising in a jump, looking down,
+// the eye is above the tucked capsule).
+TEST_F(LevelGame, CrosshairShowsWhatAShotReachesThroughTriggerVolumesNeverThePlayer) {
+    start("ghosted.lvl");
+    frame();
+    const Physics::Collider* box = game->crosshairTarget();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->shiftable) << "the box, not the trigger volume in front of it";
+    EXPECT_GT(hued(385, 30, Hue::Red), 5) << "the crosshair in the gun's colour";
+    game->keyDown('2');
+    game->mouseDown(1);
+    EXPECT_EQ(box->phase, glm::vec3(0, 1, 0));
+    EXPECT_EQ(game->levelEnvironment().lookedAtCollider, box);
+
+    game->keyDown(SDLK_SPACE);
+    for (int i = 0; i < 3; ++i) frame();
+    game->setInput(keys, 400, 300, 0, 300, 0);  // 30 degrees down
+    game->update(FRAME);
+    ASSERT_GT(player().controller->getVerticalVelocity(), 0.0f);
+    const Physics::Collider* below = game->crosshairTarget();
+    EXPECT_NE(below, static_cast<const Physics::Collider*>(&player()));
+    ASSERT_NE(below, nullptr);
+    EXPECT_TRUE(below->shiftable) << "the floor";
+    game->clear();
+    game->render3D();
+    game->render2D();
+    EXPECT_GT(hued(385, 30, Hue::Green), 5);
 }
 
 TEST_F(LevelGame, PhaseBracketsFollowThePlayersOwnPhase) {

@@ -3,8 +3,11 @@
 
     floor.obj    20 x 0.5 x 20 slab          wall.obj     20 x 4 x 0.5
     crate.obj    1 x 1 x 1 crate              pillar.obj   1 x 4 x 1
-    gun.obj      0.06 x 0.06 x 0.16 barrel     step.obj     2 x 0.5 x 2
+    step.obj     2 x 0.5 x 2
         (texture repeated once per unit of length)
+    gun.obj      the gun seen in the lower right corner: body, barrel, grip, sight
+                 and a glowing stripe along the body, pointing along -z; drawn in
+                 front of its small box collider, which stays 0.06 x 0.06 x 0.16
     block.obj    1 x 1 x 1 unit cube (scale it; the texture once over each face)
     sign.obj     2 x 1 x 0.05 board, the texture once over its front (+z); the
                  edges and back take the texture's lower left corner (the frame)
@@ -16,7 +19,7 @@
     panel.obj    1 x 0.05 x 1 ceiling panel, the texture over its underside
     platform.obj 2 x 0.3 x 2 platform, the texture once over each face
 
-All but exit.obj are centred on their origin, so a level gives its box collider
+All but exit.obj and gun.obj are centred on their origin, so a level gives its box collider
 the same half extents. Every face is two counter-clockwise triangles seen from
 outside with its outward normal; images read upright seen from outside (the
 loader puts v = 0 at the image's bottom). Every model uses the matte material of
@@ -131,6 +134,24 @@ EXIT_CHEVRONS = (0.22, 0.0, 0.78, 0.72)       # chevrons pointing up
 EXIT_BODY = (0.02, 0.05, 0.15, 0.7)           # plain amber
 
 
+GUN_METAL = (0.0, 0.0, 1.0, 0.3)             # gun.png's dark metal
+GUN_STRIPE = (0.0, 0.46, 1.0, 0.54)           # its light stripe, glowing in glow.png
+
+
+def gun():
+    """The gun in its rigid body's frame (the player holds that 0.2 right, 0.15 down
+    and 0.1 ahead of the eye): everything lies ahead of the near plane and reaches
+    from the screen's lower right corner towards its centre."""
+    mesh = Mesh()
+    metal = lambda face: GUN_METAL
+    mesh.box((-0.03, -0.025, -0.36), (0.03, 0.035, -0.10), metal)      # body
+    mesh.box((-0.013, 0.0, -0.55), (0.013, 0.026, -0.36), metal)       # barrel
+    mesh.box((-0.022, -0.14, -0.2), (0.022, -0.025, -0.13), metal)     # grip
+    mesh.box((-0.006, 0.035, -0.2), (0.006, 0.05, -0.15), metal)       # sight
+    mesh.box((-0.032, 0.005, -0.34), (0.032, 0.015, -0.14), lambda face: GUN_STRIPE)
+    return mesh
+
+
 def exit_frame():
     mesh = Mesh()
     post_top, depth = 2.6, 0.15
@@ -145,7 +166,7 @@ MODELS = {
     "wall": (lambda: centred((10, 2, 0.25), lambda face: "unit"), "box of half extents 10 2 0.25"),
     "crate": (lambda: centred((0.5, 0.5, 0.5), lambda face: "unit"), "box of half extents 0.5 0.5 0.5"),
     "pillar": (lambda: centred((0.5, 2, 0.5), lambda face: "unit"), "box of half extents 0.5 2 0.5"),
-    "gun": (lambda: centred((0.03, 0.03, 0.08), lambda face: "unit"), "box of half extents 0.03 0.03 0.08"),
+    "gun": (gun, "body, barrel, grip, sight and glowing stripe, pointing along -z"),
     "step": (lambda: centred((1, 0.25, 1), lambda face: "unit"), "box of half extents 1 0.25 1"),
     "block": (lambda: centred((0.5, 0.5, 0.5), lambda face: WHOLE), "unit cube, half extents 0.5, texture once per face"),
     "sign": (lambda: centred((1, 0.5, 0.025), only(("+z",), WHOLE, SIGN_FRAME)), "sign board 2 x 1 x 0.05, front +z"),
