@@ -261,14 +261,17 @@ TEST_F(LogRepeatTest, AlternatingRecordsFoldBoth) {
         Log::error("Trigger", "first");
         Log::warning("Trigger", "second");
     }
+    // An info record passes untouched and leaves the runs going; the counts
+    // come when the runs end (here: the flush).
     Log::info("Loaded", "next level");
+    Log::flushRepeats();
     EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_ERROR, "Trigger|first"},
                                                                 {LOG_WARNING, "Trigger|second"},
                                                                 {LOG_ERROR, repeated("Trigger|first", 63)},
                                                                 {LOG_WARNING, repeated("Trigger|second", 63)},
+                                                                {LOG_INFO, "Loaded|next level"},
                                                                 {LOG_ERROR, repeated("Trigger|first", 12)},
-                                                                {LOG_WARNING, repeated("Trigger|second", 12)},
-                                                                {LOG_INFO, "Loaded|next level"}}));
+                                                                {LOG_WARNING, repeated("Trigger|second", 12)}}));
 }
 
 // Every record that is not a repeat passes at once, after the counts of what
@@ -350,14 +353,12 @@ TEST_F(LogRepeatTest, BothOutputsFoldAlikeAndDisconnectSendsTheCount) {
     ASSERT_TRUE(receiver.waitForLine("exit|exit|exit"));
     EXPECT_EQ(receiver.bytes(),
               "error|A|m\n"
-              "error|A|m (repeated 2 times)\n"
               "info|B|m\n"
-              "error|A|m (repeated 2 times)\n"
+              "error|A|m (repeated 4 times)\n"
               "exit|exit|exit\n");
     EXPECT_EQ(kept(), (std::vector<std::pair<int, std::string>>{{LOG_ERROR, "A|m"},
-                                                                {LOG_ERROR, "A|m (repeated 2 times)"},
                                                                 {LOG_INFO, "B|m"},
-                                                                {LOG_ERROR, "A|m (repeated 2 times)"}}));
+                                                                {LOG_ERROR, "A|m (repeated 4 times)"}}));
 }
 
 // Fatal reports: exit code 1, title and text on standard error when no display.

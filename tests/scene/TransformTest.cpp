@@ -395,6 +395,7 @@ TEST(Transform, RefusesToMakeACycle) {
     EXPECT_EQ(root.getParent(), nullptr);
     EXPECT_EQ(root.getChildren(), (std::vector<Transform*>{&child}));
     EXPECT_TRUE(child.getChildren().empty());
+    Log::flushRepeats();  // the two refusals log the same warning: the second is counted
     ASSERT_EQ(Log::entries().size(), 2u);
     EXPECT_EQ(Log::entries().front()->level, LOG_WARNING);
     EXPECT_EQ(Log::entries().front()->caption, "Transform");

@@ -276,7 +276,8 @@ TEST(LevelCheck, TheReferencesFirstLevelPasses) {
     bool inChapter = false;
     for (std::string line; std::getline(doc, line);) {
         if (line.rfind("## ", 0) == 0) inChapter = line.rfind("## 1.", 0) == 0;
-        if (inChapter && line.rfind("    ", 0) == 0 && line.find("levelcheck") == std::string::npos) {
+        // Indented lines are the level, but for the shell commands (they name build/game).
+        if (inChapter && line.rfind("    ", 0) == 0 && line.find("build/game") == std::string::npos) {
             level += line.substr(4) + "\n";
         }
     }

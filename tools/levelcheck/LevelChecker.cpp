@@ -17,6 +17,7 @@
 #include "scene/Camera.h"
 #include "script/ControlWords.h"
 #include "level/Level.h"
+#include "scene/Transform.h"
 #include "script/Interpreter.h"
 #include "script/StackWords.h"
 
@@ -433,10 +434,12 @@ void LevelChecker::run(const std::string& name, std::size_t firstReport) {
 
         // What the level game looks for once the level is built.
         const SourceLocation levelFile{name, 0, 0};
-        glm::mat4 start(1.0f);
-        if (!level.playerStart(start)) {
+        // The transform as the level made it: the game reads its position and
+        // direction only, so a scale there is what the author did not mean.
+        const auto named = level.namedTransforms.find(Level::PLAYER_START);
+        if (named == level.namedTransforms.end()) {
             report(levelFile, false, "player-start", "no named transform \"player-start\": the player starts at the origin");
-        } else if (isScaled(start)) {
+        } else if (isScaled(named->second->getWorldMatrix())) {
             report(playerStartAt.line > 0 ? playerStartAt : levelFile, false, "player-start",
                    "\"player-start\" lies under a scale: the player's start must not be scaled");
         }
