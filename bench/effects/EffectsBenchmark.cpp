@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/Median.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ const int WARM_UP_FRAMES = 10;
 const int FRAMES = 60;
 const float FRAME_TIME = 1.0f / 60.0f;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchSupport::median;
 
 // Milliseconds the GL needs for what `pass` issues.
 template <typename Pass>

@@ -39,23 +39,12 @@
 extern char** environ;
 
 // ---- Allocation counting -------------------------------------------------
-static bool counting = false;
-static unsigned long long allocations = 0;
-
-static void* countedAlloc(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-static void* bulletAlloc(size_t size) { return countedAlloc(size); }
-static void bulletFree(void* memory) { std::free(memory); }
+#include "support/AllocationCounter.h"
+using BenchSupport::allocations;
+using BenchSupport::bulletAlloc;
+using BenchSupport::bulletFree;
+using BenchSupport::counting;
+using BenchSupport::median;
 
 namespace {
 
@@ -75,13 +64,6 @@ const char* const RESULT = "result ";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
 // Where one level frame's time went, from the outside (the GL work of a frame

@@ -40,23 +40,12 @@
 #include "script/WordTable.h"
 
 // ---- Allocation counting -------------------------------------------------
-static bool counting = false;
-static unsigned long long allocations = 0;
-
-static void* countedAlloc(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-static void* bulletAlloc(size_t size) { return countedAlloc(size); }
-static void bulletFree(void* memory) { std::free(memory); }
+#include "support/AllocationCounter.h"
+using BenchSupport::allocations;
+using BenchSupport::bulletAlloc;
+using BenchSupport::bulletFree;
+using BenchSupport::counting;
+using BenchSupport::median;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ProcessMemory.h"
 #include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
@@ -28,19 +29,7 @@ const int HOUR = 60 * MINUTE;
 const double HOUR_GOAL = 3.0;      // % growth from the first minute to the end of the hour
 const double SWITCHES_GOAL = 5.0;  // % growth from the tenth to the hundredth switch
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return -1;
-}
+using Platform::residentKilobytes;
 
 double growth(long from, long to) { return 100.0 * static_cast<double>(to - from) / static_cast<double>(from); }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <vector>
+#include "support/Median.h"
 
 extern char** environ;
 
@@ -53,11 +54,7 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchSupport::median;
 
 double timeOggdec()
 {

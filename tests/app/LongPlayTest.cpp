@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ProcessMemory.h"
 #include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
@@ -24,20 +25,7 @@ namespace {
 
 const float FRAME = 1.0f / 60.0f;
 
-// Resident memory of this process in kB (VmRSS of /proc/self/status).
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return -1;
-}
+using Platform::residentKilobytes;
 
 #if defined(__SANITIZE_ADDRESS__)
 const bool MEMORY_FIGURES_MEAN_SOMETHING = false;  // the sanitizer keeps freed memory in quarantine
