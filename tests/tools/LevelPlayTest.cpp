@@ -170,9 +170,7 @@ TEST_F(LevelPlay, EditsOfTheLevelAndOfAnIncludedFileAreRebuiltOnceTheSaveSettled
     EXPECT_EQ(msUntilReload(1000), -1) << "one save, one reload";
 
     folder->write("part.lvl", namedGroup("part-edited"));
-    const int included = msUntilReload();
-    ASSERT_NE(included, -1);
-    EXPECT_LE(included, 1000);
+    ASSERT_NE(msUntilReload(1000), -1) << "within a second of stepped frames";
     EXPECT_TRUE(hasGroup("part-edited"));
     EXPECT_FALSE(hasGroup("part"));
 }
@@ -196,9 +194,8 @@ TEST_F(LevelPlay, AnEditIsPlayedWithinASecondOfTheWatchClock) {
     for (int k = 0; k < 30; ++k) frame();
 
     folder->write("main.lvl", room(namedGroup("edited")));
-    const int took = msUntilReload();
-    ASSERT_NE(took, -1);
-    EXPECT_LE(took, 1000);
+    // At most a second of frames is stepped: -1 when the edit was not played by then.
+    ASSERT_NE(msUntilReload(1000), -1);
     EXPECT_TRUE(hasGroup("edited"));
 }
 
