@@ -38,6 +38,9 @@ private:
         uint32_t at = 0;
         bool used = false;
     };
+    // 0 when the record is not shown (unused, or faded out).
+    static float opacityAt(const Record& record, uint32_t nowMs);
+
     std::array<Record, LINES> records;  // a ring, oldest at next
     std::size_t next = 0;
 };
