@@ -81,8 +81,10 @@ void RepeatedRecords::reportPending(Report report, uint64_t nowMs, Which which)
         }
         if (run.pending > 0) due[dueCount++] = &run;
     }
-    std::sort(due.begin(), due.begin() + dueCount,
-              [](const Run* a, const Run* b) { return a->lastSeenSerial < b->lastSeenSerial; });
+    // Oldest repeat first; at most RUNS entries, so an insertion sort does.
+    for (size_t i = 1; i < dueCount; ++i)
+        for (size_t j = i; j > 0 && due[j]->lastSeenSerial < due[j - 1]->lastSeenSerial; --j)
+            std::swap(due[j], due[j - 1]);
     for (size_t i = 0; i < dueCount; ++i) {
         Run& run = *due[i];
         report(run.level, run.caption, run.message, run.pending);

@@ -7,6 +7,7 @@
 #include <new>
 #include <regex>
 
+#include "CountedAllocations.h"
 #include "log/Log.h"
 #include "support/GLContext.h"
 #include "support/LoopbackReceiver.h"
@@ -324,9 +325,6 @@ TEST_F(LogRepeatTest, EightRunsAtOnceAndNothingLostBeyond) {
     }
 }
 
-std::atomic<bool> countingAllocations{false};
-std::atomic<size_t> allocations{0};
-
 TEST_F(LogRepeatTest, ARepeatAllocatesOnlyItsOwnRecord) {
     Log::error("Trigger", "stack underflow");
     Log::error("Trigger", "stack underflow");
@@ -380,12 +378,3 @@ TEST(LogFatalDeathTest, BothFormsExitWithCodeOne) {
 }
 
 }  // namespace
-
-// Counts heap allocations while a test asks for it.
-void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
