@@ -48,6 +48,7 @@ extern char** environ;
 
 // ---- Allocation counting -------------------------------------------------
 #include "support/AllocationCounter.h"
+#include "support/SilentSound.h"
 using BenchSupport::allocations;
 using BenchSupport::bulletAlloc;
 using BenchSupport::bulletFree;
@@ -383,16 +384,7 @@ void printTarget(const std::string& metric, bool measured, double value, const c
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The machines this runs on have no sound card: OpenAL's silent backend, unless
-    // the caller chose a configuration.
-    if (!std::getenv("ALSOFT_CONF")) {
-        const char* conf = "/tmp/turbine-bench-game-alsoft.conf";
-        if (FILE* file = std::fopen(conf, "w")) {
-            std::fputs("[general]\ndrivers = null\n", file);
-            std::fclose(file);
-            setenv("ALSOFT_CONF", conf, 1);
-        }
-    }
+    BenchSupport::useSilentSoundUnlessConfigured("game");
     // One level, as the children run it.
     if (argc >= 3 && std::strcmp(argv[1], "--level") == 0) return measureLevel(argv[2]);
 

@@ -70,10 +70,11 @@ LitScreen::LitScreen(const Level& level) {
 
     const auto surface = found.style->textures.find("diffuseSampler");
     const Texture* texture = surface != found.style->textures.end() ? surface->second : nullptr;
-    borrowed = "group \"" + found.group->name + "\", " + found.style->shader->path() + ", " +
-               std::to_string(group->lights.size()) + " light(s), shadow " +
-               std::to_string(found.group->shadow->frameBuffer.width) + "x" +
-               std::to_string(found.group->shadow->frameBuffer.height) + ", texture " +
+    const Shadow& shadow = *found.group->shadow;
+    borrowed = "the group " + found.group->name + " of " + std::to_string(found.group->models.size()) +
+               " models, " + found.style->shader->path() + ", " + std::to_string(group->lights.size()) +
+               " light(s), shadow " + std::to_string(shadow.frameBuffer.width) + "x" +
+               std::to_string(shadow.frameBuffer.height) + ", texture " +
                (texture ? texture->path + " anisotropy " + std::to_string(static_cast<int>(texture->anisotropy))
                         : std::string("none"));
 }
