@@ -166,6 +166,7 @@ int main() {
     const double result = median(waits);
     std::printf("target levelplay/edit-to-frame-ms = %.0f (goal <= %g) %s\n", result, GOAL_MS,
                 result <= GOAL_MS ? "met" : "missed");
+    std::fflush(stdout);
     runner.release();
     Log::clearEntries();
     // SDL and the shared text shader go with the process.
