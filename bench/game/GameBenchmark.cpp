@@ -1,16 +1,20 @@
 // Game benchmark: every shipped level (levels/gamma/level*.lvl, found at run
 // time) played by the level game in the game's 800 x 600 window with 4x
-// multisampling, side by side with the bare frame of the same window and loop
-// (the Game base, which draws nothing).
+// multisampling, against two references drawn in the same window and process:
+// the lit screen (one window-filling quad of the level's own lit shading, see
+// LitScreen.h) and the bare frame (the Game base, which draws nothing).
 //
 // Each level is measured in a child process of its own, so a level that breaks
 // the game is reported as missed targets instead of ending the benchmark. The
 // child opens the window, makes the bare game and the level game, times
-// loadLevel, warms up, then alternates rounds of bare frames and level frames
-// (setInput, update, clear, render3D, render2D, swap, at a fixed 1/60 s, the
-// player standing still at "player-start") and reports the medians of the
+// loadLevel, warms up, then alternates rounds of bare, level and lit-screen
+// frames (setInput, update, clear, render3D, render2D, swap, at a fixed 1/60 s,
+// the player standing still at "player-start") and reports the medians of the
 // rounds and the heap allocations of the level frames (operator new and
-// Bullet's allocator are counted in this binary).
+// Bullet's allocator are counted in this binary). Then it plays more level and
+// lit-screen frames with a PassTimer, which waits for the GL after every pass,
+// and reports where the time goes: those frames are slower than the others, so
+// they do not enter the medians.
 #include <SDL.h>
 #include <GL/glew.h>
 #include <glob.h>
@@ -35,11 +39,16 @@
 #include "app/Window.h"
 #include "log/Log.h"
 #include "level/Level.h"
+#include "level/PassTimer.h"
+#include "render/View.h"
+
+#include "LitScreen.h"
 
 extern char** environ;
 
 // ---- Allocation counting -------------------------------------------------
 #include "support/AllocationCounter.h"
+#include "support/SilentSound.h"
 using BenchSupport::allocations;
 using BenchSupport::bulletAlloc;
 using BenchSupport::bulletFree;
@@ -54,11 +63,12 @@ constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr int LOADS = 3;                 // level switches timed (loadLevel of the level itself)
 constexpr int WARM_UP_FRAMES = 60;       // the player settles on the floor, caches fill
-constexpr int ROUNDS = 5;                // bare, level, bare, level, ...
-constexpr int FRAMES_PER_ROUND = 20;
+constexpr int ROUNDS = 7;                // bare, level, lit screen, bare, level, ...
+constexpr int FRAMES_PER_ROUND = 10;
+constexpr int PASS_ROUNDS = 3;           // level, lit screen, ... with every pass waited for
 constexpr unsigned CHILD_SECONDS = 240;  // a level that hangs the game is ended
 
-constexpr double GOAL_RATIO = 4.0, GOAL_LOAD_MS = 500.0, GOAL_ALLOCATIONS = 0.0;
+constexpr double GOAL_LIT_SCREEN_RATIO = 2.0, GOAL_LOAD_MS = 500.0, GOAL_ALLOCATIONS = 0.0;
 
 const char* const RESULT = "result ";
 
@@ -66,60 +76,52 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Where one level frame's time went, from the outside (the GL work of a frame
-// may land in the swap, where the driver finishes it).
-struct FrameParts {
-    double update = 0, clear = 0, render3D = 0, render2D = 0, swap = 0;
-    double total() const { return update + clear + render3D + render2D + swap; }
-};
+// Short column names of the passes, in PassTimer's order.
+const char* const PASS_COLUMNS[PassTimer::PASS_COUNT] = {"update", "clear",  "glow-off", "shadows", "lit",  "transp",
+                                                         "glow-on", "z-clear", "z-groups", "text",   "swap"};
 
 // ---- The child: one level ----------------------------------------------------
 
 class FrameDriver {
 public:
-    // With `finishing`, each part waits for its GL work (for profiling: the parts
-    // then show where the driver's time goes, and the frame is slower).
-    FrameDriver(Window& window, bool finishing) : window(window), finishing(finishing) {
-        std::memset(keys, 0, sizeof keys);
+    explicit FrameDriver(Window& window) : window(window) { std::memset(keys, 0, sizeof keys); }
+
+    // One frame as the main loop runs it: events, input, update, clear, draw,
+    // swap. With a timer, the clear and the swap are its passes too (the level
+    // game marks the rest).
+    void frame(Game& game, PassTimer* timer) {
+        pollEvents();
+        game.setInput(keys, window.centerX, window.centerY, 0, 0, 0);
+        if (timer) timer->frameStarted();
+        game.update(FRAME);
+        game.clear();
+        if (timer) timer->passEnded(PassTimer::CLEAR);
+        game.render3D();
+        game.render2D();
+        SDL_GL_SwapBuffers();
+        if (timer) timer->passEnded(PassTimer::SWAP);
     }
 
-    // One frame as the main loop runs it: events, input, update, clear, draw, swap.
-    void frame(Game& game, FrameParts* parts) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        game.setInput(keys, window.centerX, window.centerY, 0, 0, 0);
-        Clock::time_point at = Clock::now();
-        game.update(FRAME);
-        const double update = lap(at);
-        game.clear();
-        const double clear = lap(at);
-        game.render3D();
-        const double render3D = lap(at);
-        game.render2D();
-        const double render2D = lap(at);
+    // One frame of the lit screen: clear, the quad, swap.
+    void frame(LitScreen& screen, View& view, PassTimer* timer) {
+        pollEvents();
+        if (timer) timer->frameStarted();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (timer) timer->passEnded(PassTimer::CLEAR);
+        screen.draw(view);
+        if (timer) timer->passEnded(PassTimer::LIT_GROUPS);
         SDL_GL_SwapBuffers();
-        const double swap = lap(at);
-        if (parts) {
-            parts->update += update;
-            parts->clear += clear;
-            parts->render3D += render3D;
-            parts->render2D += render2D;
-            parts->swap += swap;
-        }
+        if (timer) timer->passEnded(PassTimer::SWAP);
     }
 
 private:
-    double lap(Clock::time_point& at) {
-        if (finishing) glFinish();
-        const Clock::time_point now = Clock::now();
-        const double milliseconds = std::chrono::duration<double, std::milli>(now - at).count();
-        at = now;
-        return milliseconds;
+    static void pollEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
     }
 
     Window& window;
-    bool finishing;
     uint8_t keys[SDLK_LAST];
 };
 
@@ -133,7 +135,25 @@ int errorsLogged(std::string& first) {
     return errors;
 }
 
-int measureLevel(const std::string& level, bool finishing) {
+// Mean milliseconds per frame of each pass, as one row.
+void printPasses(const char* title, const PassTimer& timer, bool litScreen) {
+    const double frames = timer.frames() > 0 ? timer.frames() : 1.0;
+    double total = 0;
+    std::printf("  %s, each waited for (mean of %d frames):\n   ", title, timer.frames());
+    for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass) {
+        const auto which = static_cast<PassTimer::Pass>(pass);
+        const bool drawn = !litScreen || which == PassTimer::CLEAR || which == PassTimer::LIT_GROUPS ||
+                           which == PassTimer::SWAP;
+        if (!drawn) continue;
+        const double milliseconds = timer.milliseconds(which) / frames;
+        total += milliseconds;
+        std::printf(" %s %.2f |", litScreen && which == PassTimer::LIT_GROUPS ? "lit quad" : PassTimer::name(which),
+                    milliseconds);
+    }
+    std::printf(" total %.2f ms\n", total);
+}
+
+int measureLevel(const std::string& level) {
     alarm(CHILD_SECONDS);
     btAlignedAllocSetCustom(bulletAlloc, bulletFree);
     Log::setOutputMode(Log::OUTPUT_GL);
@@ -141,7 +161,7 @@ int measureLevel(const std::string& level, bool finishing) {
 
     Window window(0, WIDTH, HEIGHT, "Turbine game benchmark", "");
     window.init();
-    FrameDriver driver(window, finishing);
+    FrameDriver driver(window);
 
     Game bare;
     bare.init(&window);
@@ -171,15 +191,23 @@ int measureLevel(const std::string& level, bool finishing) {
         }
     }
     const Level& built = *game.level();
+    View& view = *built.host().view;
     std::printf("  built: %zu root groups, %zu z-groups, %zu triggers, %zu colliders, %zu particle systems\n",
                 built.rootGroups.size(), built.zGroups.size(), built.triggers.size(), built.colliders.size(),
                 built.particleSystems.size());
 
     for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game, nullptr);
     for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare, nullptr);
+    // Placed where the settled player looks from; the level's frames keep its shadow map current.
+    LitScreen litScreen(built);
+    litScreen.place(view);
+    if (litScreen.ready())
+        std::printf("  lit screen: %s\n", litScreen.description().c_str());
+    else
+        std::printf("  lit screen: none, %s\n", litScreen.problem().c_str());
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game, nullptr), driver.frame(litScreen, view, nullptr);
 
-    std::vector<double> bareRounds, levelRounds;
-    FrameParts parts;
+    std::vector<double> bareRounds, levelRounds, litRounds;
     unsigned long long levelAllocations = 0, bareAllocations = 0;
     for (int round = 0; round < ROUNDS; ++round) {
         unsigned long long before = allocations;
@@ -193,37 +221,60 @@ int measureLevel(const std::string& level, bool finishing) {
         before = allocations;
         start = Clock::now();
         counting = true;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, &parts);
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, nullptr);
         counting = false;
         levelRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
         levelAllocations += allocations - before;
+
+        if (litScreen.ready()) {
+            start = Clock::now();
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, nullptr);
+            litRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
+        }
     }
     const double frames = double(ROUNDS) * FRAMES_PER_ROUND;
+
+    PassTimer levelPasses, litPasses;
+    for (int round = 0; round < PASS_ROUNDS; ++round) {
+        game.setPassTimer(&levelPasses);
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, &levelPasses);
+        game.setPassTimer(nullptr);
+        if (litScreen.ready())
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, &litPasses);
+    }
     std::string laterError;
     const int frameErrors = errorsLogged(laterError);
 
+    const double levelFrame = median(levelRounds), litFrame = median(litRounds), bareFrame = median(bareRounds);
     std::printf("  init (fonts, first load, HUD)   %8.2f ms\n", initMilliseconds);
     std::printf("  loadLevel (median of %d)         %8.2f ms   [", LOADS, median(loads));
     for (double load : loads) std::printf(" %.1f", load);
     std::printf(" ]\n");
-    std::printf("  bare frame (median of %d rounds) %8.3f ms\n", ROUNDS, median(bareRounds));
-    std::printf("  level frame (median)            %8.3f ms\n", median(levelRounds));
-    std::printf("  level frame parts (mean)        update %.3f, clear %.3f, render3D %.3f, render2D %.3f, "
-                "swap %.3f ms\n",
-                parts.update / frames, parts.clear / frames, parts.render3D / frames, parts.render2D / frames,
-                parts.swap / frames);
+    std::printf("  medians of %d rounds of %d frames, alternating:\n", ROUNDS, FRAMES_PER_ROUND);
+    std::printf("  level frame                     %8.3f ms\n", levelFrame);
+    std::printf("  lit-screen frame                %8.3f ms   level / lit screen %.2f\n", litFrame,
+                litFrame > 0 ? levelFrame / litFrame : 0.0);
+    std::printf("  bare frame                      %8.3f ms   level / bare %.2f\n", bareFrame,
+                bareFrame > 0 ? levelFrame / bareFrame : 0.0);
+    printPasses("level frame passes", levelPasses, false);
+    if (litScreen.ready()) printPasses("lit-screen frame passes", litPasses, true);
     std::printf("  allocations per frame           level %.3f, bare %.3f\n", levelAllocations / frames,
                 bareAllocations / frames);
     if (loadErrors) std::printf("  %d error(s) while loading, first: %s\n", loadErrors, firstError.c_str());
     if (frameErrors) std::printf("  %d error(s) kept while playing, first: %s\n", frameErrors, laterError.c_str());
-    std::printf("%s%.3f %.4f %.4f %.4f %d\n", RESULT, median(loads), median(levelRounds), median(bareRounds),
+    std::printf("%s%.3f %.4f %.4f %.4f %.4f %d", RESULT, median(loads), levelFrame, bareFrame, litFrame,
                 levelAllocations / frames, loadErrors);
+    for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
+        std::printf(" %.4f", levelPasses.milliseconds(static_cast<PassTimer::Pass>(pass)) /
+                                 (levelPasses.frames() > 0 ? levelPasses.frames() : 1));
+    std::printf("\n");
     std::fflush(stdout);
 
     game.release();
     bare.release();
     Log::clearEntries();
-    // What remains (the shared text shader, SDL) goes with the process.
+    // What remains (the shared text shader, SDL, the lit screen's borrowed
+    // pointers into the freed level) goes with the process.
     std::_Exit(0);
 }
 
@@ -233,8 +284,9 @@ struct LevelResult {
     std::string path, name;
     bool measured = false;
     std::string failure;
-    double load = 0, frame = 0, bare = 0, allocationsPerFrame = 0;
+    double load = 0, frame = 0, bare = 0, litScreen = 0, allocationsPerFrame = 0;
     int loadErrors = 0;
+    double passes[PassTimer::PASS_COUNT] = {};  // mean ms per frame, each pass waited for
 };
 
 std::vector<std::string> shippedLevels() {
@@ -282,9 +334,15 @@ void runChild(const char* self, LevelResult& result) {
     ssize_t got;
     auto takeLine = [&](const std::string& line) {
         if (line.rfind(RESULT, 0) == 0) {
-            result.measured = std::sscanf(line.c_str() + std::strlen(RESULT), "%lf %lf %lf %lf %d", &result.load,
-                                          &result.frame, &result.bare, &result.allocationsPerFrame,
-                                          &result.loadErrors) == 5;
+            const char* text = line.c_str() + std::strlen(RESULT);
+            int used = 0;
+            result.measured = std::sscanf(text, "%lf %lf %lf %lf %lf %d%n", &result.load, &result.frame, &result.bare,
+                                          &result.litScreen, &result.allocationsPerFrame, &result.loadErrors,
+                                          &used) == 6;
+            for (double& pass : result.passes) {
+                text += used;
+                if (std::sscanf(text, "%lf%n", &pass, &used) != 1) result.measured = false;
+            }
             return;
         }
         std::printf("%s\n", line.c_str());
@@ -326,19 +384,9 @@ void printTarget(const std::string& metric, bool measured, double value, const c
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The machines this runs on have no sound card: OpenAL's silent backend, unless
-    // the caller chose a configuration.
-    if (!std::getenv("ALSOFT_CONF")) {
-        const char* conf = "/tmp/turbine-bench-game-alsoft.conf";
-        if (FILE* file = std::fopen(conf, "w")) {
-            std::fputs("[general]\ndrivers = null\n", file);
-            std::fclose(file);
-            setenv("ALSOFT_CONF", conf, 1);
-        }
-    }
-    // One level, as the children run it; "--finish" for profiling.
-    if (argc >= 3 && std::strcmp(argv[1], "--level") == 0)
-        return measureLevel(argv[2], argc > 3 && std::strcmp(argv[3], "--finish") == 0);
+    BenchSupport::useSilentSoundUnlessConfigured("game");
+    // One level, as the children run it.
+    if (argc >= 3 && std::strcmp(argv[1], "--level") == 0) return measureLevel(argv[2]);
 
     const std::vector<std::string> levels = shippedLevels();
     if (levels.empty()) {
@@ -346,8 +394,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("game benchmark: %zu levels, window %d x %d, %d rounds of %d frames at 1/60 s, "
-                "bare (Game base) and level alternating\n",
-                levels.size(), WIDTH, HEIGHT, ROUNDS, FRAMES_PER_ROUND);
+                "bare (Game base), level and lit screen alternating; then %d rounds with every pass waited for\n",
+                levels.size(), WIDTH, HEIGHT, ROUNDS, FRAMES_PER_ROUND, PASS_ROUNDS);
 
     std::vector<LevelResult> results;
     for (const std::string& path : levels) {
@@ -361,19 +409,37 @@ int main(int argc, char** argv) {
         results.push_back(result);
     }
 
-    std::printf("\n%-28s %10s %10s %10s %8s %12s\n", "level", "load ms", "frame ms", "bare ms", "ratio",
-                "allocs/frame");
+    std::printf("\n%-22s %9s %9s %9s %9s %8s %8s %12s\n", "level", "load ms", "frame ms", "lit ms", "bare ms",
+                "vs lit", "vs bare", "allocs/frame");
     for (const LevelResult& r : results) {
         if (!r.measured) {
-            std::printf("%-28s %s\n", r.name.c_str(), r.failure.c_str());
+            std::printf("%-22s %s\n", r.name.c_str(), r.failure.c_str());
             continue;
         }
-        std::printf("%-28s %10.2f %10.3f %10.3f %8.2f %12.3f%s\n", r.name.c_str(), r.load, r.frame, r.bare,
-                    r.frame / r.bare, r.allocationsPerFrame, r.loadErrors ? "  (errors while loading)" : "");
+        std::printf("%-22s %9.2f %9.3f %9.3f %9.3f %8.2f %8.2f %12.3f%s\n", r.name.c_str(), r.load, r.frame,
+                    r.litScreen, r.bare, r.litScreen > 0 ? r.frame / r.litScreen : 0.0, r.frame / r.bare,
+                    r.allocationsPerFrame, r.loadErrors ? "  (errors while loading)" : "");
     }
+    std::printf("\npasses of a level frame, each waited for (glFinish), mean ms per frame:\n%-22s", "level");
+    for (const char* column : PASS_COLUMNS) std::printf(" %8s", column);
+    std::printf(" %8s\n", "sum");
     for (const LevelResult& r : results) {
-        const double ratio = r.measured && r.bare > 0 ? r.frame / r.bare : 0.0;
-        printTarget(r.name + "/frame-ratio-vs-bare", r.measured, ratio, "<=", GOAL_RATIO, ratio <= GOAL_RATIO, 2);
+        if (!r.measured) continue;
+        std::printf("%-22s", r.name.c_str());
+        double sum = 0;
+        for (double pass : r.passes) {
+            std::printf(" %8.2f", pass);
+            sum += pass;
+        }
+        std::printf(" %8.2f\n", sum);
+    }
+    std::printf("\n");
+    for (const LevelResult& r : results) {
+        // The bare ratio stays a figure of the table above; the lit screen is the goal.
+        const bool litMeasured = r.measured && r.litScreen > 0;
+        const double ratio = litMeasured ? r.frame / r.litScreen : 0.0;
+        printTarget(r.name + "/frame-vs-lit-screen", litMeasured, ratio, "<=", GOAL_LIT_SCREEN_RATIO,
+                    ratio <= GOAL_LIT_SCREEN_RATIO, 2);
         // A level that logs errors while loading did not load as written.
         printTarget(r.name + "/load-ms", r.measured, r.load, "<=", GOAL_LOAD_MS,
                     r.load <= GOAL_LOAD_MS && r.loadErrors == 0, 2);

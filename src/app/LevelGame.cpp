@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/Window.h"
+#include "level/PassTimer.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
@@ -112,6 +113,11 @@ void Loader2::init(Window* window) {
     stat2D = addStatistic("2D");
 }
 
+void Loader2::setPassTimer(PassTimer* timer) {
+    passTimer = timer;
+    if (current) current->passTimer = timer;
+}
+
 void Loader2::requestLevel(const std::string& path) { pendingLevel = path; }
 
 void Loader2::loadLevel(const std::string& path) {
@@ -132,6 +138,7 @@ void Loader2::buildLevel(const std::string& path) {
     host.restCamera = camera.get();
     host.glow = glow.get();
     current.reset(new Level(path, host));
+    current->passTimer = passTimer;
     current->build();
     endModelLoads();
     placePlayer();
@@ -229,6 +236,7 @@ void Loader2::update(float seconds) {
     } catch (...) {
         dropLevel("an unknown exception");
     }
+    if (passTimer) passTimer->passEnded(PassTimer::UPDATE);
 }
 
 void Loader2::switchLevel() {
@@ -317,6 +325,7 @@ void Loader2::render2D() {
     glEnable(GL_DEPTH_TEST);
     statValue[stat2D] = sinceStart(stat2D);
     glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
+    if (passTimer) passTimer->passEnded(PassTimer::TEXT);
 }
 
 }  // namespace Tutorials

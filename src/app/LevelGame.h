@@ -26,6 +26,7 @@
 class Font;
 class Glow;
 class Model;
+class PassTimer;
 class Shader;
 class Texture;
 namespace Physics {
@@ -55,6 +56,10 @@ public:
     void requestLevel(const std::string& path);
     // Frees the current level (if any) and builds `path` now, with its player.
     void loadLevel(const std::string& path);
+
+    // Times the passes of every frame from now on (null: none, as in the game);
+    // the caller marks the frame's start, the clear and the swap.
+    void setPassTimer(PassTimer* timer);
 
     // The current level (null before init).
     Level* level() const { return current.get(); }
@@ -112,6 +117,7 @@ private:
     std::string currentLevel;  // the level being played
     std::string pendingLevel;  // asked for, built at the start of the next update
     std::unique_ptr<Glow> glow;
+    PassTimer* passTimer = nullptr;
     int statTotal = -1, statUpdate = -1, statGlow = -1, stat3D = -1, stat2D = -1;
     unsigned loads = 0;
     bool skipNextUpdate = false;

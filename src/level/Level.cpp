@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "level/PassTimer.h"
 #include "level/Trigger.h"
 #include "level/Vocabulary.h"
 #include "log/Log.h"
@@ -238,18 +239,30 @@ void Level::render() {
 }
 
 void Level::renderGlow() {
-    if (!hostParts.glow) return;
-    hostParts.glow->render();
-    const View& view = *hostParts.view;
-    glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
+    if (hostParts.glow) {
+        hostParts.glow->render();
+        const View& view = *hostParts.view;
+        glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
+    }
+    if (passTimer) passTimer->passEnded(PassTimer::GLOW_OFF_SCREEN);
 }
 
 void Level::renderScene() {
     View& view = *hostParts.view;
+    // The maps first, as a pass of their own: each group's render finds its map
+    // current then. A map depends on placements only, which the step has set.
+    if (!shadows.empty()) {
+        for (const std::unique_ptr<Shadow>& shadow : shadows) shadow->renderMap();
+        glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
+    }
+    if (passTimer) passTimer->passEnded(PassTimer::SHADOW_MAPS);
+    view.shadowMapsRendered = true;
     for (Group* group : rootGroups) group->render(view, nullptr, nullptr);
+    if (passTimer) passTimer->passEnded(PassTimer::LIT_GROUPS);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     view.drawTransparent();
+    if (passTimer) passTimer->passEnded(PassTimer::TRANSPARENT);
     glDisable(GL_DEPTH_TEST);
     if (hostParts.glow) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -257,11 +270,15 @@ void Level::renderScene() {
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    if (passTimer) passTimer->passEnded(PassTimer::GLOW_COMPOSITE);
     if (!zGroups.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
+        if (passTimer) passTimer->passEnded(PassTimer::Z_DEPTH_CLEAR);
         for (Group* group : zGroups) group->render(view, nullptr, nullptr);
     }
+    view.shadowMapsRendered = false;
     glDisable(GL_DEPTH_TEST);
+    if (passTimer) passTimer->passEnded(PassTimer::Z_GROUPS);
 }
 
 void Level::resetColliders() {

@@ -36,6 +36,7 @@ class Group;
 class Light;
 class Model;
 class Particles2;
+class PassTimer;
 class Projector;
 class Shader;
 class Shadow;
@@ -122,8 +123,8 @@ public:
     void render();
     // The glow's off-screen part (when the host has a glow).
     void renderGlow();
-    // The groups, the transparent queue, the glow over them, then the z-groups
-    // over a cleared depth buffer.
+    // The shadow maps that need it, the groups, the transparent queue, the glow
+    // over them, then the z-groups over a cleared depth buffer.
     void renderScene();
 
     // Restores every rigid body that has a reset snapshot (reset-level).
@@ -146,6 +147,7 @@ public:
     std::unique_ptr<Physics::World> physicsWorld;
     std::unique_ptr<Physics::NewtonPlayer> player;   // null until addPlayer
     Style* currentStyle = nullptr;                   // target of the style words; owned through styles
+    PassTimer* passTimer = nullptr;                  // told each render pass's end; null but in benchmarks
 
     std::map<Physics::Collider*, ResetSnapshot> resetSnapshots;  // one per rigid body not made private
     std::map<std::string, Style*> styles;          // owned

@@ -120,7 +120,7 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
     Texture* shadowMap = shadow ? shadow->result : inheritedShadowMap;
 
     if (shadow) {
-        shadow->renderMap();
+        if (!view.shadowMapsRendered) shadow->renderMap();
         view.shadowMatrix = BIAS * shadow->view->viewProjection;
         glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
         glActiveTexture(GL_TEXTURE0);

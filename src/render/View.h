@@ -90,4 +90,7 @@ public:
     bool culling = true;
     bool dissolve = true;
     bool lightingOff = false;
+    // Set while a pass that rendered every shadow map beforehand draws the
+    // groups: they use the maps as they are.
+    bool shadowMapsRendered = false;
 };

@@ -165,6 +165,27 @@ TEST_F(SceneWordsGl, ASecondShadowOrProjectorOnAGroupReplacesAndFreesTheFirst) {
     EXPECT_EQ(group->shadow->getParent(), nullptr) << "placed, not made a child";
 }
 
+// The level renders its shadow maps as a pass of their own before the groups,
+// which then draw with them as they are: a map whose casters change every frame
+// (a particle system) is rendered once a frame, not once more by its group.
+TEST_F(SceneWordsGl, TheLevelRendersAShadowMapOnceAFrameBeforeItsGroups) {
+    InFixture fixture;
+    Level::Host host;
+    host.view = view.get();
+    Level level("<text>", host);
+    level.buildText("group push 0 5 0 v3 translate -90 0 0 v3 rotate 60 64 64 shadow-g! pop "
+                    "s\" particles/fountain\" particles gdrop");
+    ASSERT_EQ(errors(), Strings{});
+    ASSERT_EQ(level.shadows.size(), 1u);
+    glEnable(GL_DEPTH_TEST);
+    for (int frame = 1; frame <= 3; ++frame) {
+        level.step(1.0f / 60.0f);
+        level.render();
+        EXPECT_EQ(level.shadows[0]->mapRenders, frame);
+        EXPECT_FALSE(view->shadowMapsRendered) << "left for the next pass that renders maps as it goes";
+    }
+}
+
 TEST_F(SceneWordsGl, ParticlesBelongToTheirGroupOrTheLevelAndTheirUpdateProgramToTheLevel) {
     auto level = runText("group push 0 2 0 v3 translate s\" particles/fountain\" particles pop gdrop "
                          "s\" particles/fountain\" particles");
