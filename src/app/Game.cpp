@@ -165,6 +165,11 @@ void Game::keyDown(int key) {
     }
 }
 
+const std::string& Game::levelName() const {
+    static const std::string none;
+    return none;
+}
+
 void Game::keyUp(int) {}
 void Game::mouseDown(int) {}
 void Game::mouseUp(int) {}

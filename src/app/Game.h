@@ -61,6 +61,11 @@ public:
     // Feeds the frame-rate meter: 32 divided by the sum of the last 32 frame times.
     void recordFrameTime(float seconds);
 
+    // The level in play and how many levels were built so far ("" and 0 for a
+    // game without levels): what a recording notes and a replay checks.
+    virtual const std::string& levelName() const;
+    virtual unsigned levelLoads() const { return 0; }
+
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }
     View* mainView() const { return view.get(); }
