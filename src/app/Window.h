@@ -32,6 +32,8 @@ public:
     // One frame after the input is gathered: recorded, delivered, the update, the
     // levels it built recorded, drawn and shown.
     void playFrame(const InputFrame& frameInput);
+    // One frame of the main loop: the input gathered (or replayed), then playFrame.
+    void frame();
     // Rotates the game list and activates the new current game (the Tab key).
     void nextGame();
 
@@ -66,7 +68,6 @@ private:
     void setSize(int newWidth, int newHeight);
     void loadIcon();
     void openVideoMode();
-    void frame();
     // The frame's input from SDL's events, the pointer and the clock.
     void gatherInput();
     // The frame's input from the replay; false when there is no frame to play
