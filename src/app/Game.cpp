@@ -170,6 +170,8 @@ const std::string& Game::levelName() const {
     return none;
 }
 
+bool Game::stateDigest(std::uint64_t&) const { return false; }
+
 void Game::keyUp(int) {}
 void Game::mouseDown(int) {}
 void Game::mouseUp(int) {}

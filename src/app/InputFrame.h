@@ -24,11 +24,17 @@ struct InputFrame {
     int dx = 0, dy = 0;    // mouse motion in pixels since the last frame
     std::uint8_t buttons = 0;
     std::vector<InputEvent> events;  // cleared, not freed, between frames
+    // A digest of the game's state before this frame (Game::stateDigest), when
+    // known: a replay compares it with its own to see that it keeps step.
+    bool hasState = false;
+    std::uint64_t state = 0;
 
     void clear() {
         seconds = 0.0f;
         dx = dy = 0;
         buttons = 0;
         events.clear();
+        hasState = false;
+        state = 0;
     }
 };

@@ -66,6 +66,9 @@ public:
     // How many levels were built so far (the start level, switches, reloads): a
     // change tells a watcher that the level it looked at is gone.
     unsigned levelLoads() const override { return loads; }
+    // The player's place, view, phases, gun phase and held body, and every
+    // collider's place and phase.
+    bool stateDigest(std::uint64_t& digest) const override;
 
     // HUD colours: the phase brackets follow the player's own phase, the crosshair
     // over a shiftable collider the gun's phase.

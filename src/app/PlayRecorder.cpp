@@ -6,8 +6,10 @@
 
 bool PlayRecorder::open(const std::string& path) { return writer.open(path, buildVersion()); }
 
-void PlayRecorder::frame(const InputFrame& input) {
-    if (!writer.frame(input)) reportFailure();
+void PlayRecorder::frame(const InputFrame& input, const Game& game) {
+    line = input;
+    line.hasState = game.stateDigest(line.state);
+    if (!writer.frame(line)) reportFailure();
 }
 
 void PlayRecorder::levelsOf(const Game& game) {

@@ -71,10 +71,15 @@ PlayReplay::Next PlayReplay::next(InputFrame& frame, const Game& game) {
         case RecordingReader::Item::Level:
             if (!checkLevel(reader.levelName(), game)) return Next::Desync;
             break;
-        case RecordingReader::Item::Frame:
+        case RecordingReader::Item::Frame: {
             if (game.levelLoads() != loadsSeen)
                 return desync("the game built " + game.levelName() + " where the recording built no level");
+            std::uint64_t state = 0;
+            if (frame.hasState && game.stateDigest(state) && state != frame.state)
+                return desync("the player or the bodies in " + game.levelName() +
+                              " are not where the recording had them before this frame");
             return Next::Frame;
+        }
         case RecordingReader::Item::End: return Next::End;
         case RecordingReader::Item::Error: fault = reader.error(); return Next::Desync;
         }

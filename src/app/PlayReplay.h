@@ -1,9 +1,10 @@
 // PlayReplay: plays a recording back (`--replay FILE`). It checks the whole
 // recording before anything starts (the format, every line, the levels it names
 // present under levels/), then hands out its frames one by one and checks, at
-// every level line, that the game built that very level at that point: where the
-// game goes another way, the replay has lost step with the recording (a desync)
-// and stops.
+// every level line, that the game built that very level at that point, and at
+// every frame, that the game's state digest is the recorded one: where the game
+// goes another way, the replay has lost step with the recording (a desync) and
+// stops.
 #pragma once
 
 #include <string>

@@ -10,8 +10,10 @@
 // A frame line holds the frame time given to update (`%.9g`: it reads back to the
 // same float), then, only when not zero, `m DX DY` (mouse motion) and `b MASK`
 // (buttons held), then the frame's events in order: `kd KEY` and `ku KEY` (key
-// down, up; KeyNames), `md N` and `mu N` (mouse button down, up). Blank lines
-// and lines starting with `#` are comments.
+// down, up; KeyNames), `md N` and `mu N` (mouse button down, up), and last,
+// when the game gives one, `s HEX`: a digest of the game's state before the
+// frame (up to 16 hex digits). Blank lines and lines starting with `#` are
+// comments.
 #pragma once
 
 #include <cstddef>

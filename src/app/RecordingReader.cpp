@@ -48,6 +48,18 @@ bool wholeNumber(const Word& word, long low, long high, long& value) {
     return value >= low && value <= high;
 }
 
+bool hexNumber(const Word& word, std::uint64_t& value) {
+    if (word.length == 0 || word.length > 16) return false;
+    value = 0;
+    for (std::size_t i = 0; i < word.length; ++i) {
+        const char c = word.text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+    }
+    return true;
+}
+
 bool frameSeconds(const Word& word, float& seconds) {
     char buffer[64];
     if (word.length == 0 || word.length >= sizeof buffer) return false;
@@ -255,6 +267,11 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
             if (!nextWord(at, end, first) || !wholeNumber(first, 0, 255, value))
                 return fail("\"b\" wants a button mask from 0 to 255");
             frame.buttons = static_cast<std::uint8_t>(value);
+        } else if (word.is("s")) {
+            if (frame.hasState) return fail("the state digest given twice in one frame");
+            if (!nextWord(at, end, first) || !hexNumber(first, frame.state))
+                return fail("\"s\" wants a state digest of 1 to 16 hex digits");
+            frame.hasState = true;
         } else if (word.is("kd") || word.is("ku") || word.is("md") || word.is("mu")) {
             if (frame.events.size() >= RecordingFormat::MAX_EVENTS)
                 return fail("more than " + std::to_string(RecordingFormat::MAX_EVENTS) + " events in one frame");
@@ -275,7 +292,7 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
             }
             frame.events.push_back(event);
         } else {
-            return fail("unknown part of a frame " + shown(word) + " (m, b, kd, ku, md, mu expected)");
+            return fail("unknown part of a frame " + shown(word) + " (m, b, kd, ku, md, mu, s expected)");
         }
     }
     return Item::Frame;

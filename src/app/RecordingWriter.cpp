@@ -48,6 +48,7 @@ bool RecordingWriter::frame(const InputFrame& input) {
             std::fprintf(file, " %s %d", EVENT_WORDS[event.kind], event.code);
         // A key symbol SDL never sends has no name and no place in a recording.
     }
+    if (input.hasState) std::fprintf(file, " s %016llx", static_cast<unsigned long long>(input.state));
     std::fputc('\n', file);
     return finishLine();
 }

@@ -181,7 +181,7 @@ bool Window::replayInput() {
 }
 
 void Window::playFrame(const InputFrame& frameInput) {
-    if (recorder) recorder->frame(frameInput);
+    if (recorder) recorder->frame(frameInput, *current);
     delivery.deliver(frameInput, *this);
     current->update(frameInput.seconds);
     if (recorder) recorder->levelsOf(*current);

@@ -60,7 +60,12 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
                  {InputEvent::MouseUp, 3}, {InputEvent::KeyDown, SDLK_F12}, {InputEvent::KeyDown, SDLK_COMMA}}),
         frameOf(RecordingFormat::MAX_FRAME_SECONDS, -RecordingFormat::MAX_MOTION, RecordingFormat::MAX_MOTION, 255, {}),
         frameOf(1.4e-45f, 0, 7, 0, {}),  // the smallest float above 0
+        frameOf(0.25f, 0, 0, 0, {{InputEvent::KeyDown, 'e'}}),
+        frameOf(0.25f, 0, 0, 0, {}),
     };
+    written[4].hasState = true;
+    written[4].state = 0xfedcba9876543210ull;
+    written[5].hasState = true;  // a digest of 0 is still a digest
     // Frame times of every magnitude, drawn from the float bit patterns themselves.
     std::mt19937 random(7);
     std::uniform_real_distribution<float> exponent(-40.0f, 11.8f);
@@ -111,6 +116,8 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
         EXPECT_EQ(frame.dy, expected.dy);
         EXPECT_EQ(frame.buttons, expected.buttons);
         EXPECT_EQ(frame.events, expected.events);
+        EXPECT_EQ(frame.hasState, expected.hasState);
+        EXPECT_EQ(frame.state, expected.state);
     }
     EXPECT_EQ(index, written.size());
     EXPECT_EQ(levels.size(), 2u);
@@ -192,6 +199,10 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         {std::string(HEADER) + "f 0.1 md 0\n", "unknown mouse button \"0\"", 3},
         {std::string(HEADER) + "f 0.1 mu 33\n", "unknown mouse button \"33\"", 3},
         {std::string(HEADER) + "f 0.1 jump\n", "unknown part of a frame \"jump\"", 3},
+        {std::string(HEADER) + "f 0.1 s\n", "\"s\" wants a state digest", 3},
+        {std::string(HEADER) + "f 0.1 s 12345678901234567\n", "\"s\" wants a state digest", 3},
+        {std::string(HEADER) + "f 0.1 s 12G4\n", "\"s\" wants a state digest", 3},
+        {std::string(HEADER) + "f 0.1 s 1 s 1\n", "the state digest given twice", 3},
         {manyEvents, "more than 4096 events in one frame", 3},
         {std::string(HEADER) + "level\n", "a level line names one level", 3},
         {std::string(HEADER) + "level a b\n", "a level line names one level", 3},

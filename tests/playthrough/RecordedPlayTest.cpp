@@ -55,9 +55,6 @@ class CapturingGame : public Tutorials::Loader2 {
 public:
     CapturingGame(const std::string& level, std::vector<FrameState>& states) : Loader2(level), states(states) {}
 
-    // The run ends at the first frame whose state differs from `states` here.
-    const std::vector<FrameState>* stopWhenNotLike = nullptr;
-
     void update(float seconds) override {
         Loader2::update(seconds);
         FrameState state;
@@ -81,11 +78,7 @@ public:
         state.loads = levelLoads();
         state.crouched = player.crouched;
         state.noclip = player.noclip;
-        const size_t frame = states.size();
         states.push_back(state);
-        if (stopWhenNotLike && (frame >= stopWhenNotLike->size() ||
-                                std::memcmp(&state, &(*stopWhenNotLike)[frame], sizeof state) != 0))
-            Window::running = false;
     }
 
 private:
@@ -198,14 +191,12 @@ protected:
     }
 
     // Replays `recording` in a fresh game through the window's frame, to its end.
-    void replay(const std::string& recording, std::vector<FrameState>& states, PlayReplay& player,
-                const std::vector<FrameState>* stopWhenNotLike = nullptr) {
+    void replay(const std::string& recording, std::vector<FrameState>& states, PlayReplay& player) {
         ASSERT_TRUE(player.open(recording)) << player.message();
         Window window(0, WIDTH, HEIGHT, "replay", "");
         window.created = true;
         window.replay = &player;
         CapturingGame game(player.startLevel(), states);
-        game.stopWhenNotLike = stopWhenNotLike;
         window.start(&game);
         Window::running = true;
         while (Window::running) window.frame();
@@ -309,14 +300,19 @@ TEST_F(RecordedPlay, AReplayRepeatsTheRecordedPlayBitForBit) {
 
     // One frame time changed by the least a float can: the replay goes elsewhere.
     std::string text = readFile(path);
-    const size_t line = text.find("\nf 0.0166666675\n", text.size() / 3);
+    const std::string plain = "\nf 0.0166666675 s ";
+    const size_t line = text.find(plain, text.size() / 3);
     ASSERT_NE(line, std::string::npos);
-    text.replace(line, 16, "\nf 0.0166666694\n");
+    text.replace(line, plain.size(), "\nf 0.0166666694 s ");
     writeFile(path, text);
     std::vector<FrameState> perturbed;
     PlayReplay perturbedPlayer;
-    replay(path, perturbed, perturbedPlayer, &recorded);
+    replay(path, perturbed, perturbedPlayer);
+    // The replay sees it itself and stops: the next frame's state is not the recorded one.
     EXPECT_LT(perturbed.size(), recorded.size()) << "the changed frame time changed nothing";
+    EXPECT_TRUE(perturbedPlayer.failed());
+    EXPECT_NE(perturbedPlayer.message().find("are not where the recording had them"), std::string::npos)
+        << perturbedPlayer.message();
 }
 
 TEST_F(RecordedPlay, AGameThatBuildsAnotherLevelThanTheRecordingIsADesync) {
@@ -329,6 +325,8 @@ TEST_F(RecordedPlay, AGameThatBuildsAnotherLevelThanTheRecordingIsADesync) {
         {"level gamma/level03.lvl\nf 0.0166666675\n", "it built gamma/level03.lvl here, the game built gamma/level04.lvl"},
         // The game builds level04 where the recording built nothing.
         {"f 0.0166666675\nf 0.0166666675\n", "the game built gamma/level04.lvl where the recording built no level"},
+        // The player is not where the recording had it.
+        {"level gamma/level04.lvl\nf 0.0166666675\nf 0.0166666675 s 1\n", "are not where the recording had them"},
     };
     for (const auto& c : cases) {
         writeFile(path, "turbine-recording 1\nbuild test\nlevel gamma/level01.lvl\n" + frames + c.afterF12);
@@ -336,8 +334,7 @@ TEST_F(RecordedPlay, AGameThatBuildsAnotherLevelThanTheRecordingIsADesync) {
         PlayReplay player;
         replay(path, states, player);
         EXPECT_TRUE(player.failed());
-        EXPECT_NE(player.message().find("the replay lost step with the recording: " + std::string(c.message)),
-                  std::string::npos)
-            << player.message();
+        EXPECT_NE(player.message().find("the replay lost step with the recording: "), std::string::npos);
+        EXPECT_NE(player.message().find(c.message), std::string::npos) << player.message();
     }
 }
