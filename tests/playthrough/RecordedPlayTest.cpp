@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -187,7 +188,7 @@ protected:
     }
     void TearDown() override {
         Log::clearEntries();
-        std::remove(path.c_str());
+        if (!getenv("KEEP_RECORDING")) std::remove(path.c_str());
     }
 
     // Replays `recording` in a fresh game through the window's frame, to its end.
