@@ -26,6 +26,7 @@
 #include "player/NewtonPlayer.h"
 #include "playthrough/PlayScript.h"
 #include "support/GLContext.h"
+#include "support/GameDriver.h"
 
 namespace {
 
@@ -338,4 +339,37 @@ TEST_F(RecordedPlay, AGameThatBuildsAnotherLevelThanTheRecordingIsADesync) {
         EXPECT_NE(player.message().find("the replay lost step with the recording: "), std::string::npos);
         EXPECT_NE(player.message().find(c.message), std::string::npos) << player.message();
     }
+}
+
+// The game itself replays a recording made in another process (other addresses,
+// fresh caches, its own window size): every frame's state digest must match.
+TEST_F(RecordedPlay, TheGameReplaysARecordingFromAnotherProcessExactly) {
+    {
+        std::vector<FrameState> states;
+        PlayRecorder recorder;
+        ASSERT_TRUE(recorder.open(path)) << recorder.error();
+        Window window(0, WIDTH, HEIGHT, "record", "");
+        window.created = true;
+        window.recorder = &recorder;
+        CapturingGame game("gamma/level01.lvl", states);
+        window.start(&game);
+        Window::running = true;
+        ScriptedInput input(window);
+        // Looking, walking and the first jump, then F12 to the carrying level.
+        const std::vector<Playthrough::Step> level01 = stepsOf("level01.play");
+        input.play(std::vector<Playthrough::Step>(
+            level01.begin(), level01.begin() + static_cast<long>(after(level01, Playthrough::Step::Tap, 1) + 1)));
+        input.perform({Playthrough::Step::Tap, {SDLK_F12}});
+        input.frames(60);
+        input.perform({Playthrough::Step::Hold, {'w'}});
+        input.frames(30);
+        EXPECT_EQ(game.levelName(), "gamma/level04.lvl");
+        EXPECT_TRUE(recorder.close());
+        game.release();
+    }
+    const TestSupport::CommandResult result = TestSupport::runCommand(
+        {"sh", "-c", "exec \"$0\" --replay \"$1\" 2>&1", std::string(TURBINE_GAME_DIR) + "/turbine", path},
+        std::chrono::seconds(240));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("lost step"), std::string::npos) << result.output;
 }
