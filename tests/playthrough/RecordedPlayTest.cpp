@@ -189,6 +189,7 @@ protected:
     }
     void TearDown() override {
         Log::clearEntries();
+        // KEEP_RECORDING=1 leaves the last recording in the temporary folder, to read.
         if (!getenv("KEEP_RECORDING")) std::remove(path.c_str());
     }
 
@@ -208,19 +209,33 @@ protected:
     const std::string path = ::testing::TempDir() + "recorded-play-" + std::to_string(getpid()) + ".rec";
 };
 
+// Level01 started in a window that records every frame to `path`.
+struct RecordingRun {
+    RecordingRun(const std::string& path, std::vector<FrameState>& states) : game("gamma/level01.lvl", states) {
+        EXPECT_TRUE(recorder.open(path)) << recorder.error();
+        window.created = true;
+        window.recorder = &recorder;
+        window.start(&game);
+        Window::running = true;
+    }
+    ~RecordingRun() {
+        EXPECT_TRUE(recorder.close()) << recorder.error();
+        game.release();
+    }
+
+    PlayRecorder recorder;
+    Window window{0, WIDTH, HEIGHT, "record", ""};
+    CapturingGame game;
+    ScriptedInput input{window};
+};
+
 // The scripted play, recorded through the window's frame; the states it left.
 std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<std::string>& levelsPlayed,
                                            bool& shotShifted) {
     std::vector<FrameState> states;
-    PlayRecorder recorder;
-    EXPECT_TRUE(recorder.open(path)) << recorder.error();
-    Window window(0, WIDTH, HEIGHT, "record", "");
-    window.created = true;
-    window.recorder = &recorder;
-    CapturingGame game("gamma/level01.lvl", states);
-    window.start(&game);
-    Window::running = true;
-    ScriptedInput input(window);
+    RecordingRun run(path, states);
+    CapturingGame& game = run.game;
+    ScriptedInput& input = run.input;
     auto switchedTo = [&](const char* level) {
         return input.until([&] { return game.levelName() == level && game.requestedLevel().empty(); }, 600);
     };
@@ -252,8 +267,6 @@ std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<
     // A last press of Escape, as a player ends a game: the replay ends there too.
     input.perform({Playthrough::Step::Tap, {SDLK_ESCAPE}});
     EXPECT_FALSE(Window::running);
-    EXPECT_TRUE(recorder.close());
-    game.release();
     return states;
 }
 
@@ -346,15 +359,8 @@ TEST_F(RecordedPlay, AGameThatBuildsAnotherLevelThanTheRecordingIsADesync) {
 TEST_F(RecordedPlay, TheGameReplaysARecordingFromAnotherProcessExactly) {
     {
         std::vector<FrameState> states;
-        PlayRecorder recorder;
-        ASSERT_TRUE(recorder.open(path)) << recorder.error();
-        Window window(0, WIDTH, HEIGHT, "record", "");
-        window.created = true;
-        window.recorder = &recorder;
-        CapturingGame game("gamma/level01.lvl", states);
-        window.start(&game);
-        Window::running = true;
-        ScriptedInput input(window);
+        RecordingRun run(path, states);
+        ScriptedInput& input = run.input;
         // Looking, walking and the first jump, then F12 to the carrying level.
         const std::vector<Playthrough::Step> level01 = stepsOf("level01.play");
         input.play(std::vector<Playthrough::Step>(
@@ -363,9 +369,7 @@ TEST_F(RecordedPlay, TheGameReplaysARecordingFromAnotherProcessExactly) {
         input.frames(60);
         input.perform({Playthrough::Step::Hold, {'w'}});
         input.frames(30);
-        EXPECT_EQ(game.levelName(), "gamma/level04.lvl");
-        EXPECT_TRUE(recorder.close());
-        game.release();
+        EXPECT_EQ(run.game.levelName(), "gamma/level04.lvl");
     }
     const TestSupport::CommandResult result = TestSupport::runCommand(
         {"sh", "-c", "exec \"$0\" --replay \"$1\" 2>&1", std::string(TURBINE_GAME_DIR) + "/turbine", path},
