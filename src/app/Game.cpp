@@ -165,6 +165,13 @@ void Game::keyDown(int key) {
     }
 }
 
+const std::string& Game::levelName() const {
+    static const std::string none;
+    return none;
+}
+
+bool Game::stateDigest(std::uint64_t&) const { return false; }
+
 void Game::keyUp(int) {}
 void Game::mouseDown(int) {}
 void Game::mouseUp(int) {}

@@ -61,6 +61,14 @@ public:
     // Feeds the frame-rate meter: 32 divided by the sum of the last 32 frame times.
     void recordFrameTime(float seconds);
 
+    // The level in play and how many levels were built so far ("" and 0 for a
+    // game without levels): what a recording notes and a replay checks.
+    virtual const std::string& levelName() const;
+    virtual unsigned levelLoads() const { return 0; }
+    // A digest of what the player's input changes (a game without one: false);
+    // a recording notes it every frame and a replay checks its own against it.
+    virtual bool stateDigest(std::uint64_t& digest) const;
+
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }
     View* mainView() const { return view.get(); }

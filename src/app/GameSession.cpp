@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "app/Game.h"
 #include "app/Loading.h"
+#include "app/PlayRecorder.h"
+#include "app/PlayReplay.h"
 #include "app/Window.h"
 #include "log/Log.h"
 
@@ -33,7 +36,42 @@ void showLoadingScreen(Window& window) {
 
 }  // namespace
 
-int run(std::unique_ptr<Game> game) {
+bool takeOptions(int& argc, char** argv, std::string& recordPath, std::string& replayPath, std::string& error) {
+    int kept = 1;
+    for (int k = 1; k < argc; ++k) {
+        const std::string argument = argv[k];
+        if (argument != "--record" && argument != "--replay") {
+            argv[kept++] = argv[k];
+            continue;
+        }
+        if (k + 1 >= argc || argv[k + 1][0] == '\0') {
+            error = argument + " wants a file";
+            return false;
+        }
+        (argument == "--record" ? recordPath : replayPath) = argv[++k];
+    }
+    argc = kept;
+    if (!recordPath.empty() && !replayPath.empty()) {
+        error = "--record and --replay cannot be given together";
+        return false;
+    }
+    return true;
+}
+
+bool openReplay(PlayReplay& replay, const std::string& path, const char* program) {
+    if (replay.open(path)) {
+        if (!replay.warning().empty()) {
+            std::cerr << program << ": warning: " << replay.warning() << "\n";
+            Log::warning("Replay", replay.warning());
+        }
+        return true;
+    }
+    std::cerr << program << ": " << replay.message() << "\n";
+    Log::error("Replay", replay.message());
+    return false;
+}
+
+int run(std::unique_ptr<Game> game, const Options& options) {
     // What SDL's main adapter does on other systems: shut SDL down at process exit,
     // also after a fatal report.
     std::atexit(SDL_Quit);
@@ -41,7 +79,17 @@ int run(std::unique_ptr<Game> game) {
     const std::string caption = game->title() + " @ " + HOST_LABEL;
     const std::string icon = game->iconName();
 
+    // A recording that cannot be written is known before the window opens.
+    PlayRecorder recorder;
+    if (!options.recordPath.empty() && !recorder.open(options.recordPath)) {
+        std::cerr << recorder.error() << "\n";
+        Log::error("Recording", recorder.error());
+        return 1;
+    }
+
     Window window(WINDOW_X, WINDOW_WIDTH, WINDOW_HEIGHT, caption, icon);
+    if (!options.recordPath.empty()) window.recorder = &recorder;
+    window.replay = options.replay;
     window.init();
 
     Log::setOutputMode(Log::OUTPUT_LODESTONE);
@@ -51,12 +99,22 @@ int run(std::unique_ptr<Game> game) {
 
     window.run(game.get());
 
+    int status = 0;
+    if (options.replay && options.replay->failed()) {
+        std::cerr << options.replay->message() << "\n";
+        status = 1;
+    }
+    if (!options.recordPath.empty() && !recorder.close()) {
+        std::cerr << recorder.error() << "\n";
+        status = 1;
+    }
+
     // Everything the game holds is freed while the log still reaches its receiver.
     game->release();
     game.reset();
     Log::disconnect();
     Log::clearEntries();  // the kept records have no reader left
-    return 0;
+    return status;
 }
 
 }  // namespace GameSession

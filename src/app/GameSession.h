@@ -5,12 +5,30 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class Game;
+class PlayReplay;
 
 namespace GameSession {
 
-// Runs `game` in the game's window until the player quits; the exit status.
-int run(std::unique_ptr<Game> game);
+struct Options {
+    std::string recordPath;        // writes every frame's input here; empty: none
+    PlayReplay* replay = nullptr;  // plays this opened recording instead of the player's input
+};
+
+// Runs `game` in the game's window until the player quits (or the replay ends);
+// the exit status: 1 when the recording cannot be written or the replay lost
+// step with its recording.
+int run(std::unique_ptr<Game> game, const Options& options = Options());
+
+// The command line shared by the game's executables: --record FILE and
+// --replay FILE. Takes them out of argv (argc shrinks); false with `error` set on
+// a flag without its file or both flags at once.
+bool takeOptions(int& argc, char** argv, std::string& recordPath, std::string& replayPath, std::string& error);
+
+// Opens the recording to replay, before any window; false after a message on
+// standard error (and in the log).
+bool openReplay(PlayReplay& replay, const std::string& path, const char* program);
 
 }  // namespace GameSession

@@ -186,6 +186,40 @@ void Loader2::dropLevel(const std::string& what) {
     }
 }
 
+namespace {
+
+// FNV-1a: bytes in, 64 bits out; the same bytes give the same digest on every run.
+std::uint64_t fold(std::uint64_t hash, const void* data, std::size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+}  // namespace
+
+bool Loader2::stateDigest(std::uint64_t& digest) const {
+    Physics::NewtonPlayer* player = currentPlayer();
+    if (!player) return false;
+    std::uint64_t hash = 14695981039346656037ull;
+    const glm::mat4 body = static_cast<Player&>(*player).getWorldMatrix();
+    const glm::mat4 head = player->head->getWorldMatrix();
+    hash = fold(hash, &body[0][0], sizeof body);
+    hash = fold(hash, &head[0][0], sizeof head);
+    hash = fold(hash, &static_cast<Physics::Collider&>(*player).phase[0], sizeof(glm::vec3));
+    hash = fold(hash, &player->gunPhase[0], sizeof(glm::vec3));
+    std::int64_t held = -1;
+    const std::vector<Physics::Collider*>& colliders = current->colliders;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        if (colliders[i] == player->held) held = static_cast<std::int64_t>(i);
+        const glm::mat4 place = colliders[i]->getWorldMatrix();
+        hash = fold(hash, &place[0][0], sizeof place);
+        hash = fold(hash, &colliders[i]->phase[0], sizeof(glm::vec3));
+    }
+    hash = fold(hash, &held, sizeof held);
+    digest = hash;
+    return true;
+}
+
 uint32_t Loader2::sinceStart(int row) const { return SDL_GetTicks() - statStart[row]; }
 
 void Loader2::keyDown(int key) {

@@ -65,12 +65,15 @@ public:
     Level* level() const { return current.get(); }
     Physics::NewtonPlayer* currentPlayer() const { return current ? current->player.get() : nullptr; }
     LevelEnvironment& levelEnvironment() { return current->environment; }
-    const std::string& levelName() const { return currentLevel; }
+    const std::string& levelName() const override { return currentLevel; }
     // The level asked for and not built yet; empty when none is.
     const std::string& requestedLevel() const { return pendingLevel; }
     // How many levels were built so far (the start level, switches, reloads): a
     // change tells a watcher that the level it looked at is gone.
-    unsigned levelLoads() const { return loads; }
+    unsigned levelLoads() const override { return loads; }
+    // The player's place, view, phases, gun phase and held body, and every
+    // collider's place and phase.
+    bool stateDigest(std::uint64_t& digest) const override;
 
     // HUD colours: the phase brackets follow the player's own phase, the crosshair
     // over a shiftable collider the gun's phase.

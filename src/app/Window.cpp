@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include "app/Game.h"
+#include "app/PlayRecorder.h"
+#include "app/PlayReplay.h"
 #include "log/Log.h"
 #include "platform/WindowPlacement.h"
 
@@ -94,14 +96,18 @@ void Window::openVideoMode() {
     SDL_SetVideoMode(width, height, 0, flags);
 }
 
-void Window::run(Game* game) {
+void Window::start(Game* game) {
     if (!created) Log::fatal("SDL", "No OpenGL Context", "Window not created yet, cannot run");
 
     games.push_back(game);
     current = game;
     current->init(this);
     current->activate();
+    if (recorder) recorder->levelsOf(*current);
+}
 
+void Window::run(Game* game) {
+    start(game);
     SDL_WM_GrabInput(SDL_GRAB_ON);
     SDL_ShowCursor(SDL_DISABLE);
     running = true;
@@ -116,30 +122,32 @@ void Window::nextGame() {
 }
 
 void Window::frame() {
+    if (replay) {
+        if (!replayInput()) return;
+    } else {
+        gatherInput();
+    }
+    playFrame(input);
+}
+
+void Window::gatherInput() {
+    input.events.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-                running = false;
-            else if (event.key.keysym.sym == SDLK_TAB)
-                nextGame();
-            else
-                current->keyDown(event.key.keysym.sym);
-            break;
-        case SDL_KEYUP: current->keyUp(event.key.keysym.sym); break;
-        case SDL_MOUSEBUTTONDOWN: current->mouseDown(event.button.button); break;
-        case SDL_MOUSEBUTTONUP: current->mouseUp(event.button.button); break;
+        case SDL_KEYDOWN: input.events.push_back({InputEvent::KeyDown, event.key.keysym.sym}); break;
+        case SDL_KEYUP: input.events.push_back({InputEvent::KeyUp, event.key.keysym.sym}); break;
+        case SDL_MOUSEBUTTONDOWN: input.events.push_back({InputEvent::MouseDown, event.button.button}); break;
+        case SDL_MOUSEBUTTONUP: input.events.push_back({InputEvent::MouseUp, event.button.button}); break;
         case SDL_QUIT: running = false; break;
         default: break;
         }
     }
 
     int mouseX = 0, mouseY = 0;
-    const Uint8 buttons = SDL_GetMouseState(&mouseX, &mouseY);
-    const int dx = lastMouseX >= 0 ? mouseX - lastMouseX : 0;
-    const int dy = lastMouseX >= 0 ? mouseY - lastMouseY : 0;
-    current->setInput(SDL_GetKeyState(nullptr), mouseX, mouseY, dx, dy, buttons);
+    input.buttons = SDL_GetMouseState(&mouseX, &mouseY);
+    input.dx = lastMouseX >= 0 ? mouseX - lastMouseX : 0;
+    input.dy = lastMouseX >= 0 ? mouseY - lastMouseY : 0;
 
     if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
         SDL_WarpMouse(static_cast<Uint16>(centerX), static_cast<Uint16>(centerY));
@@ -151,8 +159,32 @@ void Window::frame() {
     }
 
     const uint32_t now = SDL_GetTicks();
-    current->update(frameSeconds(now, lastTicks));
+    input.seconds = frameSeconds(now, lastTicks);
     lastTicks = now;
+}
+
+bool Window::replayInput() {
+    // The real keyboard and mouse are not played; Escape still quits.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+            running = false;
+    }
+    if (!running) return false;
+    switch (replay->next(input, *current)) {
+    case PlayReplay::Next::Frame: return true;
+    case PlayReplay::Next::End: Log::info("Replay", "the recording is over"); break;
+    case PlayReplay::Next::Desync: Log::error("Replay", replay->message()); break;
+    }
+    running = false;
+    return false;
+}
+
+void Window::playFrame(const InputFrame& frameInput) {
+    if (recorder) recorder->frame(frameInput, *current);
+    delivery.deliver(frameInput, *this);
+    current->update(frameInput.seconds);
+    if (recorder) recorder->levelsOf(*current);
 
     current->clear();
     current->render3D();

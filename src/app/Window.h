@@ -1,12 +1,19 @@
 // Window: the single SDL video surface with its OpenGL context, the list of games
-// and the main loop that turns SDL events and input state into Game calls.
+// and the main loop: each frame gathers the input (from SDL, or from a replay),
+// notes it in a recording when one is made, hands it to the current game,
+// updates the game and draws it.
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <string>
 
+#include "app/InputDelivery.h"
+#include "app/InputFrame.h"
+
 class Game;
+class PlayRecorder;
+class PlayReplay;
 
 class Window {
 public:
@@ -16,8 +23,17 @@ public:
 
     // Opens the window and GL context; SDL or GLEW failures end the process.
     void init();
-    // Makes `game` current and runs frames until Escape or a quit event.
+    // Makes `game` current and runs frames until Escape, a quit event or the
+    // replay's end.
     void run(Game* game);
+    // What run does before its first frame: `game` becomes current, is
+    // initialised and activated (and its first level recorded).
+    void start(Game* game);
+    // One frame after the input is gathered: recorded, delivered, the update, the
+    // levels it built recorded, drawn and shown.
+    void playFrame(const InputFrame& frameInput);
+    // One frame of the main loop: the input gathered (or replayed), then playFrame.
+    void frame();
     // Rotates the game list and activates the new current game (the Tab key).
     void nextGame();
 
@@ -40,6 +56,10 @@ public:
     uint32_t lastTicks;
     std::list<Game*> games;  // not owned
     Game* current;
+    // Set before run: every frame's input goes to the recording; the frames come
+    // from the replay instead of SDL (not owned).
+    PlayRecorder* recorder = nullptr;
+    PlayReplay* replay = nullptr;
 
     // Cleared by Escape or a quit event; the loop ends after the frame in progress.
     static bool running;
@@ -48,5 +68,12 @@ private:
     void setSize(int newWidth, int newHeight);
     void loadIcon();
     void openVideoMode();
-    void frame();
+    // The frame's input from SDL's events, the pointer and the clock.
+    void gatherInput();
+    // The frame's input from the replay; false when there is no frame to play
+    // (Escape, a quit event, the replay's end or a desync).
+    bool replayInput();
+
+    InputFrame input;  // reused: gathering a frame allocates nothing in the steady state
+    InputDelivery delivery;
 };

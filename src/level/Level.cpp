@@ -282,8 +282,14 @@ void Level::renderScene() {
 }
 
 void Level::resetColliders() {
-    // Only rigid bodies get snapshots (their words make them), so every key is one.
-    for (auto& [collider, snapshot] : resetSnapshots) {
+    // In the order the bodies were made, not the map's (their addresses): the order
+    // they go back into the world is the solver's order, and a replay needs the
+    // same one as the recorded run. Only rigid bodies get snapshots (their words
+    // make them), so every key is one.
+    for (Physics::Collider* collider : colliders) {
+        const auto found = resetSnapshots.find(collider);
+        if (found == resetSnapshots.end()) continue;
+        const ResetSnapshot& snapshot = found->second;
         auto* body = static_cast<Physics::RigidBody*>(collider);
         Physics::World& world = *body->world;
         btDiscreteDynamicsWorld* dynamics = world.dynamicsWorld();

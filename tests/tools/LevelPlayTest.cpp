@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -466,8 +467,10 @@ TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
         return false;
     };
 
+    // Recorded to a file named from where levelplay was started, not the data folder.
+    const std::string recording = "levelplay-test-" + std::to_string(getpid()) + ".rec";
     GameDriver game(levelplay, TURBINE_GAME_DIR);
-    ASSERT_TRUE(game.start({"main.lvl", "--data", data.path()}));
+    ASSERT_TRUE(game.start({"main.lvl", "--data", data.path(), "--record", recording}));
     const unsigned long window = game.waitForWindow("^Turbine - A Game Between Phases");
     ASSERT_NE(window, 0ul) << game.output();
     ASSERT_TRUE(arrived("info|Loaded|in ")) << game.output();
@@ -475,6 +478,21 @@ TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
     EXPECT_TRUE(arrived("info|Reloaded|main.lvl in ")) << ::testing::PrintToString(receiver.lines());
     EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
     EXPECT_TRUE(receiver.waitForClose());
+
+    // The start and the rebuild each noted where they happened, and Escape last.
+    const std::string path = std::string(TURBINE_GAME_DIR) + "/" + recording;
+    std::ifstream in(path);
+    std::vector<std::string> levels;
+    std::string line, last;
+    std::getline(in, line);
+    EXPECT_EQ(line, "turbine-recording 1");
+    while (std::getline(in, line)) {
+        if (line.rfind("level ", 0) == 0) levels.push_back(line);
+        if (line.rfind("f ", 0) == 0) last = line;
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"level main.lvl", "level main.lvl"}));
+    EXPECT_NE(last.find(" kd escape"), std::string::npos) << last;
+    std::remove(path.c_str());
 }
 
 TEST(LevelPlayProgram, WithoutALevelOrWithAMissingOneSaysHowToUseIt) {

@@ -1,7 +1,9 @@
-// levelplay LEVEL [--data DIR]: plays a level the way the game does and rebuilds
-// it whenever its file or a file it included is saved. Run in the game's folder,
-// it takes level names as the game does ("gamma/level01.lvl"); --data points it
-// at another data folder (levels/ beside the game's asset folders).
+// levelplay LEVEL [--data DIR] [--record FILE]: plays a level the way the game
+// does and rebuilds it whenever its file or a file it included is saved. Run in
+// the game's folder, it takes level names as the game does ("gamma/level01.lvl");
+// --data points it at another data folder (levels/ beside the game's asset
+// folders); --record writes every frame's input to FILE, as the game does, and
+// `levelplay --replay FILE` plays such a recording back from its level.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +13,20 @@
 
 #include "LevelRunner.h"
 #include "app/GameSession.h"
+#include "app/PlayReplay.h"
 
 namespace {
 
-const char* const USAGE = "usage: levelplay LEVEL [--data DIR]   (LEVEL as the game names it, e.g. gamma/level01.lvl)\n";
+const char* const USAGE =
+    "usage: levelplay LEVEL [--data DIR] [--record FILE]   (LEVEL as the game names it, e.g. gamma/level01.lvl)\n"
+    "       levelplay --replay FILE [--data DIR]\n";
+
+// Files named on the command line are where the user stood, also after --data.
+std::string fromHere(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
 
 bool isFile(const std::string& path) {
     struct stat info;
@@ -24,6 +36,14 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    GameSession::Options options;
+    std::string replayPath, error;
+    if (!GameSession::takeOptions(argc, argv, options.recordPath, replayPath, error)) {
+        std::cerr << "levelplay: " << error << "\n" << USAGE;
+        return 2;
+    }
+    options.recordPath = fromHere(options.recordPath);
+    replayPath = fromHere(replayPath);
     std::string dataDir;
     std::string level;
     for (int k = 1; k < argc; ++k) {
@@ -37,7 +57,7 @@ int main(int argc, char** argv) {
             level = argument;
         }
     }
-    if (level.empty()) {
+    if (level.empty() == replayPath.empty()) {
         std::cerr << USAGE;
         return 2;
     }
@@ -45,9 +65,15 @@ int main(int argc, char** argv) {
         std::cerr << "levelplay: cannot enter data folder " << dataDir << "\n";
         return 2;
     }
+    PlayReplay replay;
+    if (!replayPath.empty()) {
+        if (!GameSession::openReplay(replay, replayPath, "levelplay")) return 1;
+        level = replay.startLevel();
+        options.replay = &replay;
+    }
     if (!isFile("levels/" + level)) {
         std::cerr << "levelplay: no level file levels/" << level << "\n";
         return 2;
     }
-    return GameSession::run(std::unique_ptr<Game>(new LevelRunner(level)));
+    return GameSession::run(std::unique_ptr<Game>(new LevelRunner(level)), options);
 }

@@ -1,0 +1,31 @@
+// InputDelivery: hands one frame's input (an InputFrame) to the window's current
+// game, the one way input reaches a game, whether it comes from SDL, from a
+// recording or from a script. The key state the game reads is kept here, from the
+// events alone, so the same events always give the same key state.
+//
+// Escape quits (Window::running) and Tab turns to the next game; neither reaches
+// the game's keyDown. Both stay in the frame's events, so a recording holds them.
+#pragma once
+
+#include <cstdint>
+
+#include "app/InputFrame.h"
+
+class Window;
+
+class InputDelivery {
+public:
+    static constexpr int KEY_LIMIT = 323;  // SDL 1.2's SDLK_LAST
+
+    // The events in order to window.current (or the window), then the key state,
+    // the motion and the buttons through setInput.
+    void deliver(const InputFrame& frame, Window& window);
+
+    // The key state as the game reads it (indexed by SDL key symbol).
+    const std::uint8_t* keyState() const { return keys; }
+    // All keys up.
+    void reset();
+
+private:
+    std::uint8_t keys[KEY_LIMIT] = {};
+};

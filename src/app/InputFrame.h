@@ -1,0 +1,40 @@
+// InputFrame: everything the game reads from the player in one frame, as plain
+// data: the frame time update is given, the key and button events in the order
+// they came, the mouse motion and the button mask. The window builds one from
+// SDL every frame, a replay reads one from a recording, and both hand it to the
+// game the same way (InputDelivery).
+//
+// The absolute mouse position is not part of it: no game reads it (the pointer
+// is held at the window's centre), so it is given as the centre plus the motion.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct InputEvent {
+    enum Kind : std::uint8_t { KeyDown, KeyUp, MouseDown, MouseUp };
+    Kind kind = KeyDown;
+    int code = 0;  // SDL key symbol or SDL button number (1 = left)
+
+    bool operator==(const InputEvent& other) const { return kind == other.kind && code == other.code; }
+};
+
+struct InputFrame {
+    float seconds = 0.0f;  // as given to Game::update
+    int dx = 0, dy = 0;    // mouse motion in pixels since the last frame
+    std::uint8_t buttons = 0;
+    std::vector<InputEvent> events;  // cleared, not freed, between frames
+    // A digest of the game's state before this frame (Game::stateDigest), when
+    // known: a replay compares it with its own to see that it keeps step.
+    bool hasState = false;
+    std::uint64_t state = 0;
+
+    void clear() {
+        seconds = 0.0f;
+        dx = dy = 0;
+        buttons = 0;
+        events.clear();
+        hasState = false;
+        state = 0;
+    }
+};

@@ -1,0 +1,27 @@
+#include "app/PlayRecorder.h"
+
+#include "app/BuildVersion.h"
+#include "app/Game.h"
+#include "log/Log.h"
+
+bool PlayRecorder::open(const std::string& path) { return writer.open(path, buildVersion()); }
+
+void PlayRecorder::frame(const InputFrame& input, const Game& game) {
+    line = input;
+    line.hasState = game.stateDigest(line.state);
+    if (!writer.frame(line)) reportFailure();
+}
+
+void PlayRecorder::levelsOf(const Game& game) {
+    if (game.levelLoads() == loadsWritten) return;
+    loadsWritten = game.levelLoads();
+    if (!writer.level(game.levelName())) reportFailure();
+}
+
+bool PlayRecorder::close() { return writer.close(); }
+
+void PlayRecorder::reportFailure() {
+    if (failureReported || writer.error().empty()) return;
+    failureReported = true;
+    Log::error("Recording", writer.error() + ": the rest of the play is not recorded");
+}

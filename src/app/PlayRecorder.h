@@ -1,0 +1,33 @@
+// PlayRecorder: writes what the player does to a recording while the game plays
+// (`--record FILE`): a frame line before each update (with a digest of the
+// game's state, which a replay checks), a level line whenever the game has built
+// a level. A failed write is logged once; the game plays on.
+#pragma once
+
+#include <string>
+
+#include "app/InputFrame.h"
+#include "app/RecordingWriter.h"
+
+class Game;
+
+class PlayRecorder {
+public:
+    // Creates the recording with its header; false with error() set.
+    bool open(const std::string& path);
+    // Before the game's update: the frame's input, with the game's state digest.
+    void frame(const InputFrame& input, const Game& game);
+    // After the game's init and each update: a level line when it built one.
+    void levelsOf(const Game& game);
+    bool close();
+
+    const std::string& error() const { return writer.error(); }
+
+private:
+    void reportFailure();
+
+    RecordingWriter writer;
+    InputFrame line;  // the frame as written; reused
+    unsigned loadsWritten = 0;
+    bool failureReported = false;
+};

@@ -1,0 +1,47 @@
+// PlayReplay: plays a recording back (`--replay FILE`). It checks the whole
+// recording before anything starts (the format, every line, the levels it names
+// present under levels/), then hands out its frames one by one and checks, at
+// every level line, that the game built that very level at that point, and at
+// every frame, that the game's state digest is the recorded one: where the game
+// goes another way, the replay has lost step with the recording (a desync) and
+// stops.
+#pragma once
+
+#include <string>
+
+#include "app/InputFrame.h"
+#include "app/RecordingReader.h"
+
+class Game;
+
+class PlayReplay {
+public:
+    enum class Next { Frame, End, Desync };
+
+    // Reads and checks `path`; false with message() set.
+    bool open(const std::string& path);
+    // The level in play when the recording began: the game starts with it.
+    const std::string& startLevel() const { return start; }
+    // Set by open when another build wrote the recording (played anyway).
+    const std::string& warning() const { return otherBuild; }
+
+    // The next frame's input, after checking the levels recorded before it
+    // against `game`; End after the last frame, Desync (message()) on a mismatch.
+    Next next(InputFrame& frame, const Game& game);
+
+    bool failed() const { return !fault.empty(); }
+    const std::string& message() const { return fault; }
+    std::size_t frameCount() const { return reader.frameCount(); }
+
+private:
+    bool checkLevel(const std::string& level, const Game& game);
+    Next desync(const std::string& what);
+
+    RecordingReader reader;
+    std::string path;
+    std::string start;
+    std::string otherBuild;
+    std::string fault;
+    std::string pendingLevel;  // recorded before the first frame; checked then
+    unsigned loadsSeen = 0;
+};
