@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs one libFuzzer harness: scripts/fuzz.sh NAME SECONDS
 #   NAME: obj (OBJ/MTL parser), inlay (INLAY scanner), lodestone (log line handling),
-#         level (level reader, compiler and runner, headless)
+#         level (level reader, compiler and runner, headless), replay (recording reader)
 # The build (clang, AddressSanitizer, UndefinedBehaviorSanitizer) lives in
 # build-fuzz. The committed seeds in fuzz/corpus/NAME are only read; what the
 # fuzzer finds new goes to build-fuzz/corpus/NAME, crashes to build-fuzz/findings/NAME.
@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -ne 2 ] || [ ! -d "fuzz/corpus/$1" ]; then
-  echo "usage: scripts/fuzz.sh obj|inlay|lodestone|level SECONDS" >&2
+  echo "usage: scripts/fuzz.sh obj|inlay|lodestone|level|replay SECONDS" >&2
   exit 2
 fi
 name=$1
@@ -21,9 +21,10 @@ build=build-fuzz
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# The level harness needs everything below the player (levelcheck among the tools).
+# The level harness needs the level library (levelcheck among the tools), the
+# replay harness the recording library, which lives with the app.
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTURBINE_FUZZ=ON -DTURBINE_TESTS=OFF "-DTURBINE_SUBSYSTEMS=platform;log;scene;render;sound;physics;script;tools" \
+  -DTURBINE_FUZZ=ON -DTURBINE_TESTS=OFF "-DTURBINE_SUBSYSTEMS=platform;log;scene;render;sound;physics;script;player;level;app;tools" \
   "${launcher[@]}" >/dev/null
 nice -n 19 cmake --build "$build" -j2 --target "fuzz_$name"
 

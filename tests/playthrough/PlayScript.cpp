@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/KeyNames.h"
+
 namespace Playthrough {
 
 namespace {
@@ -155,28 +157,14 @@ bool PlayScript::parseLine(const std::vector<std::string>& words, int line) {
     return true;
 }
 
-int PlayScript::keyCode(const std::string& name) {
-    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
-        return name[0];  // SDL's symbols of letters and digits are their characters
-    static const struct {
-        const char* name;
-        int key;
-    } named[] = {{"space", SDLK_SPACE},   {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT}, {"lctrl", SDLK_LCTRL},
-                 {"rctrl", SDLK_RCTRL},   {"escape", SDLK_ESCAPE}, {"tab", SDLK_TAB},       {"return", SDLK_RETURN}};
-    for (const auto& entry : named)
-        if (name == entry.name) return entry.key;
-    int number = 0;
-    if (name.size() >= 2 && name[0] == 'f' && toWholeNumber(name.substr(1), number) && number >= 1 && number <= 12 &&
-        name.substr(1) == std::to_string(number))
-        return SDLK_F1 + number - 1;
-    return -1;
-}
+int PlayScript::keyCode(const std::string& name) { return KeyNames::code(name.data(), name.size()); }
 
 int PlayScript::scriptFrames() const {
     int frames = 0;
     for (const Step& step : steps) {
         if (step.kind == Step::Wait) frames += step.frames;
-        if (step.kind == Step::Tap || step.kind == Step::Look || step.kind == Step::Click) frames += 1;
+        if (step.kind == Step::Tap || step.kind == Step::Look || step.kind == Step::Click || step.kind == Step::Frame)
+            frames += 1;
     }
     return frames;
 }

@@ -14,11 +14,17 @@
 //   click [BUTTON]      a button (left, middle, right; default left): down in the
 //                       next frame, up in the one after
 //   screenshot          the picture of the level is taken here
-// Faults are reported as "FILE:LINE: what is wrong".
+// Key names are those of recordings (KeyNames: a-z, 0-9, space, lshift, lctrl,
+// f1-f15, ...). Faults are reported as "FILE:LINE: what is wrong".
+//
+// A recording of play is read into a script of `frame` steps (RecordedPlaythrough):
+// one recorded frame each, played with its own frame time.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "app/InputFrame.h"
 
 namespace Playthrough {
 
@@ -26,12 +32,13 @@ namespace Playthrough {
 constexpr int FRAMES_PER_SECOND = 60;
 
 struct Step {
-    enum Kind { Hold, Release, Tap, Wait, Look, Click, Screenshot };
+    enum Kind { Hold, Release, Tap, Wait, Look, Click, Screenshot, Frame };
     Kind kind = Wait;
     std::vector<int> keys;  // SDL key symbols (hold, release, tap)
     int frames = 0;         // wait
     int dx = 0, dy = 0;     // look
     int button = 1;         // click: SDL button number
+    InputFrame input;       // frame: the recorded frame, as it was played
     int line = 0;           // where the step was written
 };
 
@@ -43,11 +50,10 @@ public:
     bool parse(const std::string& text, const std::string& fileName);
     const std::string& error() const { return fault; }
 
-    // The SDL key symbol of a key name (a-z, 0-9, space, lshift, rshift, lctrl,
-    // rctrl, escape, tab, return, f1-f12), or -1.
+    // The SDL key symbol of a key name (KeyNames), or -1.
     static int keyCode(const std::string& name);
 
-    // Frames the steps take: waits, and one for each tap, look and click.
+    // Frames the steps take: waits, and one for each tap, look, click and frame.
     int scriptFrames() const;
     // The time-out in frames: as written, else the script's frames plus 10 s.
     int timeoutFrames() const;
@@ -63,6 +69,8 @@ public:
     std::vector<Step> steps;
 
 private:
+    friend class RecordedPlaythrough;  // fills a script from a recording
+
     bool fail(int line, const std::string& message);
     bool parseLine(const std::vector<std::string>& words, int line);
     bool parseKeys(const std::vector<std::string>& words, int line, Step& step);

@@ -104,9 +104,10 @@ TEST(PlayScript, KeyNames) {
     } cases[] = {{"a", 'a'},          {"z", 'z'},           {"0", '0'},           {"9", '9'},
                  {"space", SDLK_SPACE}, {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT}, {"lctrl", SDLK_LCTRL},
                  {"rctrl", SDLK_RCTRL}, {"escape", SDLK_ESCAPE}, {"tab", SDLK_TAB},     {"return", SDLK_RETURN},
-                 {"f1", SDLK_F1},      {"f10", SDLK_F10},     {"f12", SDLK_F12},     {"f13", -1},
+                 {"f1", SDLK_F1},      {"f10", SDLK_F10},     {"f12", SDLK_F12},     {"f15", SDLK_F15},
                  {"f0", -1},           {"f01", -1},           {"f", 'f'},             {"A", -1},
-                 {"shift", -1},        {"ab", -1},            {"", -1}};
+                 {"shift", -1},        {"ab", -1},            {"", -1},           {"f16", -1},
+                 {"key44", 44},        {"key32", -1}};
     for (const auto& c : cases) EXPECT_EQ(PlayScript::keyCode(c.name), c.key) << c.name;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/BuildVersion.h"
 #include "app/LevelGame.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
@@ -61,7 +62,9 @@ bool PlaythroughRunner::run() {
         }
         // The script is over; the keys stay as it left them until the switch or the time-out.
         while (outcome == Outcome::Running) frame();
+        if (outcome == Outcome::Passed) recordSwitch();
     }
+    if (recording.isOpen() && !recording.close()) fail(recording.error());
     if (outcome == Outcome::Passed) {
         out << "passed: " << script.level << " asked for " << script.expect << " after " << seconds()
             << " s of game time\n";
@@ -89,6 +92,13 @@ bool PlaythroughRunner::start() {
     game.reset(new Tutorials::Loader2(script.level));
     game->init(&window);
     game->activate();
+    if (!options.recordPath.empty()) {
+        if (!recording.open(options.recordPath, buildVersion())) {
+            fail(recording.error());
+            return false;
+        }
+        recordLevel();
+    }
     if (!options.screenshotPath.empty()) {
         // A picture exists even when the exit comes before the first drawn frame.
         render();
@@ -106,13 +116,13 @@ void PlaythroughRunner::perform(const Step& step) {
     case Step::Tap:
         for (int key : step.keys) {
             const bool down = step.kind != Step::Release;
-            pending.push_back({down ? Event::KeyDown : Event::KeyUp, key});
+            pending.push_back({down ? InputEvent::KeyDown : InputEvent::KeyUp, key});
             keys[key] = down;
         }
         if (step.kind != Step::Tap) break;
         frame();
         for (int key : step.keys) {
-            pending.push_back({Event::KeyUp, key});
+            pending.push_back({InputEvent::KeyUp, key});
             keys[key] = 0;
         }
         break;
@@ -127,10 +137,10 @@ void PlaythroughRunner::perform(const Step& step) {
         break;
     case Step::Click: {
         const uint8_t mask = static_cast<uint8_t>(SDL_BUTTON(step.button));
-        pending.push_back({Event::MouseDown, step.button});
+        pending.push_back({InputEvent::MouseDown, step.button});
         buttons |= mask;
         frame();
-        pending.push_back({Event::MouseUp, step.button});
+        pending.push_back({InputEvent::MouseUp, step.button});
         buttons &= static_cast<uint8_t>(~mask);
         break;
     }
@@ -140,18 +150,31 @@ void PlaythroughRunner::perform(const Step& step) {
         screenTaken = true;
         if (options.trace) out << seconds() << "  screenshot\n";
         break;
+    case Step::Frame:
+        // The key state follows the events, as SDL's does while the window polls them.
+        for (const InputEvent& event : step.input.events) {
+            pending.push_back(event);
+            if (event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp)
+                keys[event.code] = event.kind == InputEvent::KeyDown;
+        }
+        pendingDX = step.input.dx;
+        pendingDY = step.input.dy;
+        buttons = step.input.buttons;
+        frame(step.input.seconds);
+        break;
     }
 }
 
 // One frame in the main loop's order: the events, the input state, the update,
 // then (some frames) the drawing.
-void PlaythroughRunner::frame() {
+void PlaythroughRunner::frame(float frameSeconds) {
     if (frames >= script.timeoutFrames()) {
         fail("time-out after " + seconds() + " s of game time: " + script.expect + " was not asked for; " +
              playerPlace());
         return;
     }
-    for (const Event& event : pending) {
+    recordFrame(frameSeconds);
+    for (const InputEvent& event : pending) {
         deliver(event);
         if (outcome != Outcome::Running) return;
     }
@@ -161,8 +184,10 @@ void PlaythroughRunner::frame() {
     const int dx = pendingDX, dy = pendingDY;
     pendingDX = pendingDY = 0;
     game->setInput(keys, window.centerX + dx, window.centerY + dy, dx, dy, buttons);
-    game->update(FRAME_SECONDS);
+    game->update(frameSeconds);
+    gameSeconds += frameSeconds;
     ++frames;
+    recordLevel();
     readLog();
     checkLevel();
     if (outcome != Outcome::Running) return;
@@ -177,9 +202,9 @@ void PlaythroughRunner::frame() {
     if (options.trace && frames % TRACE_FRAMES == 0) traceState();
 }
 
-void PlaythroughRunner::deliver(const Event& event) {
+void PlaythroughRunner::deliver(const InputEvent& event) {
     switch (event.kind) {
-    case Event::KeyDown:
+    case InputEvent::KeyDown:
         // What the window's loop does with these two instead of passing them on.
         if (event.code == SDLK_ESCAPE)
             fail("the script pressed Escape, which quits the game");
@@ -188,12 +213,42 @@ void PlaythroughRunner::deliver(const Event& event) {
         else
             game->keyDown(event.code);
         break;
-    case Event::KeyUp: game->keyUp(event.code); break;
-    case Event::MouseDown: game->mouseDown(event.code); break;
-    case Event::MouseUp: game->mouseUp(event.code); break;
+    case InputEvent::KeyUp: game->keyUp(event.code); break;
+    case InputEvent::MouseDown: game->mouseDown(event.code); break;
+    case InputEvent::MouseUp: game->mouseUp(event.code); break;
     }
     readLog();
     if (outcome == Outcome::Running) checkLevel();
+}
+
+void PlaythroughRunner::recordFrame(float frameSeconds) {
+    if (!recording.isOpen()) return;
+    recorded.clear();
+    recorded.seconds = frameSeconds;
+    recorded.dx = pendingDX;
+    recorded.dy = pendingDY;
+    recorded.buttons = buttons;
+    recorded.events.assign(pending.begin(), pending.end());
+    if (!recording.frame(recorded)) fail(recording.error());
+}
+
+void PlaythroughRunner::recordLevel() {
+    if (!recording.isOpen() || game->levelLoads() == recordedLoads) return;
+    recordedLoads = game->levelLoads();
+    if (!recording.level(game->levelName())) fail(recording.error());
+}
+
+// The game builds the level asked for at the start of the next update.
+void PlaythroughRunner::recordSwitch() {
+    if (!recording.isOpen()) return;
+    pending.clear();
+    pendingDX = pendingDY = 0;
+    recordFrame(FRAME_SECONDS);
+    game->setInput(keys, window.centerX, window.centerY, 0, 0, buttons);
+    game->update(FRAME_SECONDS);
+    recordLevel();
+    // The next level's records are its own playthrough's to judge.
+    Log::clearEntries();
 }
 
 void PlaythroughRunner::render() {
@@ -306,7 +361,7 @@ std::string PlaythroughRunner::playerPlace() const {
     return "in " + game->levelName() + " feet at " + triple(glm::vec3(body.getWorldMatrix()[3]));
 }
 
-std::string PlaythroughRunner::seconds() const { return fixed(static_cast<float>(frames) * FRAME_SECONDS); }
+std::string PlaythroughRunner::seconds() const { return fixed(static_cast<float>(gameSeconds)); }
 
 void PlaythroughRunner::fail(const std::string& message) {
     if (outcome != Outcome::Running) return;

@@ -1,7 +1,9 @@
 // PlaythroughRunner: plays a PlayScript in the real level game (Tutorials::Loader2
-// in a GL window) at a fixed frame time, delivering the script's input as the
-// window's main loop would, and decides the run: passed when the game switches to
-// the expected level, failed on a time-out, a switch elsewhere, or an error record.
+// in a GL window) at a fixed frame time (a recorded frame at its own), delivering
+// the script's input as the window's main loop would, and decides the run: passed
+// when the game switches to the expected level, failed on a time-out, a switch
+// elsewhere, or an error record. It can write the input it delivered as a
+// recording of play.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/InputFrame.h"
 #include "app/LevelGame.h"
+#include "app/RecordingWriter.h"
 #include "app/Window.h"
 #include "playthrough/PlayScript.h"
 
@@ -32,6 +36,10 @@ struct RunOptions {
     // GL driver: frames are drawn every `renderEvery` frames and at screenshots.
     int renderEvery = 4;
     int width = 800, height = 600;
+    // Writes every frame's input, and the levels built, as a recording; empty: none.
+    // When the run passes it plays one frame more, in which the game builds the
+    // level asked for, so the recording names it as the game's would.
+    std::string recordPath;
 };
 
 class PlaythroughRunner {
@@ -43,16 +51,17 @@ public:
     bool run();
 
 private:
-    struct Event {
-        enum Kind { KeyDown, KeyUp, MouseDown, MouseUp } kind;
-        int code;
-    };
     enum class Outcome { Running, Passed, Failed };
 
     bool start();
     void perform(const Step& step);
-    void frame();
-    void deliver(const Event& event);
+    void frame(float seconds = 1.0f / FRAMES_PER_SECOND);
+    void deliver(const InputEvent& event);
+    // The frame about to be played, into the recording.
+    void recordFrame(float seconds);
+    // The level, when the game has built one since the last call.
+    void recordLevel();
+    void recordSwitch();
     void render();
     void checkLevel();
     // Reads the records logged since the last call (and frees them), failing the
@@ -75,14 +84,18 @@ private:
     Window window;
     std::unique_ptr<Tutorials::Loader2> game;
     uint8_t keys[SDLK_LAST] = {};
-    std::vector<Event> pending;  // delivered at the start of the next frame
+    std::vector<InputEvent> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;
     uint8_t buttons = 0;
     int frames = 0;
+    double gameSeconds = 0.0;
     Outcome outcome = Outcome::Running;
     bool leftPlayedLevel = false;  // the records from here on are the next level's
     std::vector<unsigned char> screen;  // the captured picture, RGB rows bottom up
     bool screenTaken = false;           // by a screenshot step: kept
+    RecordingWriter recording;
+    InputFrame recorded;
+    unsigned recordedLoads = 0;
 };
 
 }  // namespace Playthrough

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ protected:
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST_F(Runner, PassesWhenTheExitAsksForTheExpectedLevel) {
     const CommandResult result = play("level walk.lvl\nexpect goal.lvl\nhold w\nwait 3\n");
@@ -145,3 +153,40 @@ TEST_F(Runner, WritesTheScreenshotAsAPngOfTheWindowSize) {
 }
 
 }  // namespace
+
+// A run with --record writes the input it delivered. The recording plays to the
+// same verdict at the same game time, and the script it converts to delivers the
+// very same frames again.
+TEST_F(Runner, ARecordingPlaysAndConvertsBackToTheSameInput) {
+    const std::string recording = file("played.rec");
+    const CommandResult played =
+        play("level walk.lvl\nexpect goal.lvl\nwait 0.1\nlook 30 -10\ntap 2\nhold w\nclick\nwait 3\n",
+             {"--record", recording});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const std::string recorded = readFile(recording);
+    EXPECT_TRUE(contains(recorded, "level walk.lvl\nf 0.0166666675\n")) << recorded;
+    // The tap's release, the hold and the click meet in the click's frame.
+    EXPECT_TRUE(contains(recorded, "f 0.0166666675 m 30 -10\nf 0.0166666675 kd 2\n"
+                                   "f 0.0166666675 b 1 ku 2 kd w md 1\nf 0.0166666675 mu 1\n"))
+        << recorded;
+    // The game built the level asked for in the frame after the run passed.
+    EXPECT_TRUE(contains(recorded, "f 0.0166666675\nlevel goal.lvl\n")) << recorded;
+    const std::string verdict = played.output.substr(played.output.find("passed: "));
+
+    const CommandResult replayed =
+        TestSupport::runCommand({PLAYTHROUGH_PROGRAM, recording, "--data", PLAYTHROUGH_FIXTURE_DIR}, std::chrono::seconds(120));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_TRUE(contains(replayed.output, verdict)) << replayed.output;
+
+    const CommandResult converted =
+        TestSupport::runCommand({PLAYTHROUGH_PROGRAM, "--convert", recording}, std::chrono::seconds(20));
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
+    const std::string script = file("converted.play");
+    std::ofstream(script) << converted.output;
+    const std::string again = file("again.rec");
+    const CommandResult convertedRun = TestSupport::runCommand(
+        {PLAYTHROUGH_PROGRAM, script, "--data", PLAYTHROUGH_FIXTURE_DIR, "--record", again}, std::chrono::seconds(120));
+    EXPECT_EQ(convertedRun.exitCode, 0) << convertedRun.output;
+    EXPECT_TRUE(contains(convertedRun.output, verdict)) << convertedRun.output;
+    EXPECT_EQ(readFile(again), recorded) << converted.output;
+}

@@ -1,6 +1,11 @@
-// playthrough SCRIPT [--data DIR] [--trace] [--screenshot PNG] [--render-every N] [--size WxH]
-// Plays a recorded input script in the level game; exit code 0 when the level's
-// exit asked for the expected level, 1 when the run failed, 2 on a usage fault.
+// playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]
+//             [--render-every N] [--size WxH] [--record FILE]
+// playthrough --convert RECORDING [--expect LEVEL] [--merge-looks]
+// Plays an input script, or a recording of play, in the level game; exit code 0
+// when the level's exit asked for the expected level, 1 when the run failed, 2 on
+// a usage fault. A recording plays its first level frame by frame at its recorded
+// frame times; the level it must reach is --expect or the next one it names.
+// --convert writes a recording out as a script instead (RecordedPlaythrough).
 #include <unistd.h>
 
 #include <climits>
@@ -11,13 +16,15 @@
 
 #include "playthrough/PlayScript.h"
 #include "playthrough/PlaythroughRunner.h"
+#include "playthrough/RecordedPlaythrough.h"
 
 namespace {
 
 int usage(const std::string& problem) {
     std::cout << "playthrough: " << problem << "\n"
-              << "usage: playthrough SCRIPT [--data DIR] [--trace] [--screenshot PNG] [--render-every N] "
-                 "[--size WIDTHxHEIGHT]\n";
+              << "usage: playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]\n"
+                 "                   [--render-every N] [--size WIDTHxHEIGHT] [--record FILE]\n"
+                 "       playthrough --convert RECORDING [--expect LEVEL] [--merge-looks] > SCRIPT.play\n";
     return 2;
 }
 
@@ -36,11 +43,21 @@ int main(int argc, char** argv) {
     Playthrough::RunOptions options;
     options.dataDir = TURBINE_GAME_DIR;
     std::string scriptPath;
+    std::string expect;
+    bool convert = false, mergeLooks = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--convert") {
+            convert = true;
+        } else if (arg == "--merge-looks") {
+            mergeLooks = true;
+        } else if (arg == "--expect" && hasValue) {
+            expect = argv[++i];
+        } else if (arg == "--record" && hasValue) {
+            options.recordPath = absolute(argv[++i]);
         } else if (arg == "--data" && hasValue) {
             options.dataDir = absolute(argv[++i]);
         } else if (arg == "--screenshot" && hasValue) {
@@ -58,12 +75,27 @@ int main(int argc, char** argv) {
             scriptPath = arg;
         }
     }
-    if (scriptPath.empty()) return usage("no script given");
+    if (scriptPath.empty()) return usage(convert ? "no recording given" : "no script given");
+    if (mergeLooks && !convert) return usage("--merge-looks belongs to --convert");
 
     Playthrough::PlayScript script;
-    if (!script.load(scriptPath)) {
+    if (convert || Playthrough::RecordedPlaythrough::isRecording(scriptPath)) {
+        Playthrough::RecordedPlaythrough recorded;
+        if (!recorded.load(scriptPath, expect)) {
+            (convert ? std::cerr : std::cout) << "FAILED: " << recorded.error() << std::endl;
+            return 1;
+        }
+        if (convert) {
+            std::cout << recorded.playText(mergeLooks);
+            return std::cout.flush() ? 0 : 1;
+        }
+        script = recorded.script();
+    } else if (!script.load(scriptPath)) {
         std::cout << "FAILED: " << script.error() << std::endl;
         return 1;
+    } else if (!expect.empty()) {
+        if (expect == script.level) return usage("--expect names the played level itself");
+        script.expect = expect;
     }
     bool passed = false;
     {

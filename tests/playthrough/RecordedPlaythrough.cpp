@@ -1,0 +1,262 @@
+#include "playthrough/RecordedPlaythrough.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "app/KeyNames.h"
+#include "app/RecordingFormat.h"
+#include "app/RecordingReader.h"
+
+namespace Playthrough {
+
+namespace {
+
+// What lands in one frame of the converted script.
+struct Slot {
+    long index = 0;  // the 60 fps frame
+    std::vector<InputEvent> events;
+    int dx = 0, dy = 0;
+
+    bool empty() const { return events.empty() && dx == 0 && dy == 0; }
+};
+
+// Neither reaches the level game: Escape quits the window's loop, a release
+// of a button does nothing.
+bool leftOut(const InputEvent& event) {
+    if (event.kind == InputEvent::MouseUp) return true;
+    const bool key = event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp;
+    return key && event.code == SDLK_ESCAPE;
+}
+
+std::string keyName(int key) {
+    char name[16];
+    return KeyNames::name(key, name, sizeof name) ? name : "key" + std::to_string(key);
+}
+
+const char* buttonName(int button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return "left";
+    case SDL_BUTTON_MIDDLE: return "middle";
+    case SDL_BUTTON_RIGHT: return "right";
+    default: return nullptr;
+    }
+}
+
+// Frames as seconds with three decimals, without trailing zeros: 63 -> "1.05".
+// Three decimals are within 0.03 frames of the count, so it parses back to it.
+std::string secondsText(long frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(frames) / FRAMES_PER_SECOND);
+    std::string result = text;
+    while (result.back() == '0') result.pop_back();
+    if (result.back() == '.') result.pop_back();
+    return result;
+}
+
+// The first `count` events of `slot` release, in order, the keys `pressed` pressed.
+bool releasesFirst(const Slot& slot, const std::vector<InputEvent>& pressed) {
+    if (slot.events.size() < pressed.size()) return false;
+    for (std::size_t i = 0; i < pressed.size(); ++i)
+        if (slot.events[i].kind != InputEvent::KeyUp || slot.events[i].code != pressed[i].code) return false;
+    return true;
+}
+
+bool onlyKeyDowns(const Slot& slot) {
+    if (slot.events.empty() || slot.dx != 0 || slot.dy != 0) return false;
+    for (const InputEvent& event : slot.events)
+        if (event.kind != InputEvent::KeyDown) return false;
+    return true;
+}
+
+}  // namespace
+
+bool RecordedPlaythrough::isRecording(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::size_t length = std::strlen(RecordingFormat::MAGIC);
+    std::string start(length, '\0');
+    return in.read(&start[0], static_cast<std::streamsize>(length)) && start == RecordingFormat::MAGIC;
+}
+
+bool RecordedPlaythrough::load(const std::string& path, const std::string& expect) {
+    *this = RecordedPlaythrough();
+    fileName = path;
+    RecordingReader reader;
+    if (!reader.open(path)) {
+        fault = reader.error();
+        return false;
+    }
+    return read(reader, expect);
+}
+
+bool RecordedPlaythrough::loadText(const std::string& text, const std::string& name, const std::string& expect) {
+    *this = RecordedPlaythrough();
+    fileName = name;
+    RecordingReader reader;
+    if (!reader.openText(text, name)) {
+        fault = reader.error();
+        return false;
+    }
+    return read(reader, expect);
+}
+
+bool RecordedPlaythrough::read(RecordingReader& reader, const std::string& expect) {
+    build = reader.build();
+    expectedLevel = expect;
+    // The whole file is checked first: a fault after the played level still
+    // means the file is not what it claims to be.
+    if (!reader.scan()) {
+        fault = reader.error();
+        return false;
+    }
+    InputFrame input;
+    for (bool more = true; more;) {
+        switch (reader.next(input)) {
+        case RecordingReader::Item::End: more = false; break;
+        case RecordingReader::Item::Error: fault = reader.error(); return false;
+        case RecordingReader::Item::Frame:
+            if (playedLevel.empty()) {
+                fault = fileName + ":" + std::to_string(reader.lineNumber()) +
+                        ": a frame before the first level line: which level does it play?";
+                return false;
+            }
+            frames.push_back({input, reader.lineNumber()});
+            break;
+        case RecordingReader::Item::Level:
+            if (playedLevel.empty()) {
+                playedLevel = reader.levelName();
+                levelLine = reader.lineNumber();
+            } else if (reader.levelName() != playedLevel) {  // the same one again is a reset
+                if (expectedLevel.empty()) expectedLevel = reader.levelName();
+                more = false;
+            }
+            break;
+        }
+    }
+    if (playedLevel.empty()) {
+        fault = fileName + ": the recording names no level";
+        return false;
+    }
+    if (expectedLevel.empty()) {
+        fault = fileName + ": the recording never leaves " + playedLevel +
+                ": name the level its exit must ask for (--expect LEVEL)";
+        return false;
+    }
+    if (expectedLevel == playedLevel) {
+        fault = fileName + ": the expected level is the played level itself";
+        return false;
+    }
+    return true;
+}
+
+PlayScript RecordedPlaythrough::script() const {
+    PlayScript script;
+    script.fileName = fileName;
+    script.level = playedLevel;
+    script.expect = expectedLevel;
+    script.levelLine = levelLine;
+    script.steps.reserve(frames.size());
+    for (const Recorded& recorded : frames) {
+        Step step;
+        step.kind = Step::Frame;
+        step.input = recorded.input;
+        step.line = recorded.line;
+        script.steps.push_back(std::move(step));
+    }
+    return script;
+}
+
+std::string RecordedPlaythrough::playText(bool mergeLooks) const {
+    // Each recorded frame into the 60 fps frame its start time rounds to.
+    std::vector<Slot> slots;
+    double start = 0.0;
+    for (const Recorded& recorded : frames) {
+        const long index = std::lround(start * FRAMES_PER_SECOND);
+        start += recorded.input.seconds;
+        if (slots.empty() || slots.back().index != index) {
+            slots.emplace_back();
+            slots.back().index = index;
+        }
+        Slot& slot = slots.back();
+        for (const InputEvent& event : recorded.input.events)
+            if (!leftOut(event)) slot.events.push_back(event);
+        slot.dx += recorded.input.dx;
+        slot.dy += recorded.input.dy;
+    }
+    const long end = std::lround(start * FRAMES_PER_SECOND);
+
+    std::ostringstream out;
+    out << "# Converted from the recording " << fileName << " (build " << build << "): " << frames.size()
+        << " frames, " << secondsText(end) << " s of game time.\n"
+        << "level " << playedLevel << "\n"
+        << "expect " << expectedLevel << "\n";
+    long played = 0;  // frames the script has run so far
+    auto waitUntil = [&](long frame) {
+        if (frame <= played) return;
+        out << "wait " << secondsText(frame - played) << "\n";
+        played = frame;
+    };
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot& slot = slots[i];
+        if (slot.empty()) continue;
+        waitUntil(slot.index);
+
+        // A tap: down in this frame, up first thing in the next.
+        if (onlyKeyDowns(slot) && i + 1 < slots.size() && slots[i + 1].index == slot.index + 1 &&
+            releasesFirst(slots[i + 1], slot.events)) {
+            out << "tap";
+            for (const InputEvent& event : slot.events) out << " " << keyName(event.code);
+            out << "\n";
+            ++played;
+            std::vector<InputEvent>& next = slots[i + 1].events;
+            next.erase(next.begin(), next.begin() + static_cast<long>(slot.events.size()));
+            continue;
+        }
+
+        // Keys go down and up as they came, a run of the same kind on one line;
+        // a click runs its frame, so what follows it comes a frame later.
+        InputEvent::Kind runKind = InputEvent::KeyDown;
+        std::string run;
+        auto endRun = [&] {
+            if (!run.empty()) out << (runKind == InputEvent::KeyDown ? "hold" : "release") << run << "\n";
+            run.clear();
+        };
+        for (const InputEvent& event : slot.events) {
+            if (event.kind == InputEvent::MouseDown) {
+                endRun();
+                const char* button = buttonName(event.code);
+                if (!button) continue;  // the game has no use for the wheel or extra buttons
+                out << (event.code == SDL_BUTTON_LEFT ? std::string("click") : std::string("click ") + button)
+                    << "\n";
+                ++played;
+                continue;
+            }
+            if (event.kind != runKind) endRun();
+            runKind = event.kind;
+            run += " " + keyName(event.code);
+        }
+        endRun();
+
+        if (slot.dx == 0 && slot.dy == 0) continue;
+        int dx = slot.dx, dy = slot.dy;
+        if (mergeLooks && slot.events.empty()) {
+            for (std::size_t j = i + 1; j < slots.size() && slots[j].index == slots[j - 1].index + 1; ++j) {
+                if (!slots[j].events.empty() || (slots[j].dx == 0 && slots[j].dy == 0)) break;
+                dx += slots[j].dx;
+                dy += slots[j].dy;
+                slots[j].dx = slots[j].dy = 0;
+            }
+        }
+        out << "look " << dx << " " << dy << "\n";
+        ++played;
+    }
+    // The rest of the recorded time: the exit may come long after the last input.
+    waitUntil(end);
+    return out.str();
+}
+
+}  // namespace Playthrough

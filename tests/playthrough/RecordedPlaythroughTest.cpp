@@ -1,0 +1,145 @@
+// A recording read as a playthrough: which level it plays and must reach, its
+// frames as steps, and the `.play` script it converts to (the frames each line
+// lands in, at 60 fps and at other frame times).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "playthrough/RecordedPlaythrough.h"
+
+using Playthrough::PlayScript;
+using Playthrough::RecordedPlaythrough;
+using Playthrough::Step;
+
+namespace {
+
+const std::string HEAD = "turbine-recording 1\nbuild test\nlevel a.lvl\n";
+const std::string TICK = "f 0.0166666675\n";
+
+std::string ticks(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += TICK;
+    return text;
+}
+
+// The script's lines after its "# Converted ..." comment, level and expect.
+std::string body(const std::string& script) {
+    std::size_t at = 0;
+    for (int line = 0; line < 3; ++line) at = script.find('\n', at) + 1;
+    return script.substr(at);
+}
+
+TEST(RecordedPlaythrough, PlaysItsFirstLevelUpToTheNextOne) {
+    RecordedPlaythrough recorded;
+    ASSERT_TRUE(recorded.loadText(HEAD + "f 0.02 m 3 -2 b 1 kd w md 1\nlevel a.lvl\n" + TICK + "level b.lvl\n" + TICK +
+                                      "level c.lvl\n",
+                                  "r.rec"))
+        << recorded.error();
+    EXPECT_EQ(recorded.level(), "a.lvl");
+    EXPECT_EQ(recorded.expect(), "b.lvl");  // a level built again is a reset, not the next one
+
+    const PlayScript script = recorded.script();
+    EXPECT_EQ(script.level, "a.lvl");
+    EXPECT_EQ(script.expect, "b.lvl");
+    EXPECT_EQ(script.levelLineNumber(), 3);
+    ASSERT_EQ(script.steps.size(), 2u);  // not the frame after b.lvl
+    const Step& first = script.steps[0];
+    EXPECT_EQ(first.kind, Step::Frame);
+    EXPECT_EQ(first.line, 4);
+    EXPECT_EQ(first.input.seconds, 0.02f);
+    EXPECT_EQ(first.input.dx, 3);
+    EXPECT_EQ(first.input.dy, -2);
+    EXPECT_EQ(first.input.buttons, 1);
+    ASSERT_EQ(first.input.events.size(), 2u);
+    EXPECT_EQ(first.input.events[0], (InputEvent{InputEvent::KeyDown, 'w'}));
+    EXPECT_EQ(first.input.events[1], (InputEvent{InputEvent::MouseDown, 1}));
+    EXPECT_EQ(script.timeoutFrames(), 2 + 10 * Playthrough::FRAMES_PER_SECOND);
+
+    // The caller's expected level wins.
+    ASSERT_TRUE(recorded.loadText(HEAD + TICK + "level b.lvl\n", "r.rec", "z.lvl"));
+    EXPECT_EQ(recorded.expect(), "z.lvl");
+}
+
+TEST(RecordedPlaythrough, FaultsSayWhatIsMissing) {
+    const struct {
+        std::string text, expect, error;
+    } cases[] = {
+        {HEAD + TICK, "", "r.rec: the recording never leaves a.lvl: name the level its exit must ask for (--expect LEVEL)"},
+        {HEAD + TICK + "level a.lvl\n", "", "r.rec: the recording never leaves a.lvl: name the level its exit must ask "
+                                             "for (--expect LEVEL)"},
+        {HEAD + TICK, "a.lvl", "r.rec: the expected level is the played level itself"},
+        {"turbine-recording 1\nbuild test\n" + TICK + "level a.lvl\n", "b.lvl",
+         "r.rec:3: a frame before the first level line: which level does it play?"},
+        {"turbine-recording 1\nbuild test\n", "b.lvl", "r.rec: the recording names no level"},
+        // The reader's own faults, also after the played level.
+        {HEAD + TICK + "level b.lvl\nf x\n", "", "r.rec:6: the frame time \"x\" is not a number of seconds from 0 to 3600"},
+        {"turbine-recording 9\n", "", "r.rec:1: recording format version 9 is not known to this build (it reads 1)"},
+    };
+    for (const auto& c : cases) {
+        RecordedPlaythrough recorded;
+        EXPECT_FALSE(recorded.loadText(c.text, "r.rec", c.expect)) << c.text;
+        EXPECT_EQ(recorded.error(), c.error);
+    }
+}
+
+TEST(RecordedPlaythrough, ConvertsToAScriptFrameForFrame) {
+    const struct {
+        const char* what;
+        std::string frames;
+        std::string script;
+    } cases[] = {
+        {"idle frames are one wait, to the end of the recording", ticks(90), "wait 1.5\n"},
+        {"keys go down and up in the frame they came, runs of one kind on one line",
+         TICK + "f 0.0166666675 kd w kd lshift ku a\n" + ticks(2) + "f 0.0166666675 ku w ku lshift\n",
+         "wait 0.017\nhold w lshift\nrelease a\nwait 0.05\nrelease w lshift\nwait 0.017\n"},
+        {"down in one frame and up first in the next is a tap",
+         "f 0.0166666675 kd space kd 1\nf 0.0166666675 ku space ku 1 kd w\n" + TICK,
+         "tap space 1\nhold w\nwait 0.033\n"},
+        {"an up that is not first in the next frame is no tap",
+         "f 0.0166666675 kd space\nf 0.0166666675 kd w ku space\n",
+         "hold space\nwait 0.017\nhold w\nrelease space\nwait 0.017\n"},
+        {"a look takes its frame, with the events of that frame",
+         "f 0.0166666675 m 5 0\nf 0.0166666675 m -3 2 kd e\n" + TICK,
+         "look 5 0\nhold e\nlook -3 2\nwait 0.017\n"},
+        {"a click takes its frame; the motion of that frame spills into the next, and the wait gives it back",
+         "f 0.0166666675 m 4 4 b 1 md 1\nf 0.0166666675 b 1\nf 0.0166666675 mu 1\n" + ticks(2) +
+             "f 0.0166666675 md 3\n",
+         "click\nlook 4 4\nwait 0.05\nclick right\n"},
+        {"button releases, the wheel and Escape are left out",
+         "f 0.0166666675 md 4 mu 4 kd escape\nf 0.0166666675 ku escape mu 1\n", "wait 0.033\n"},
+        {"at 30 fps a frame lands in every second 60 fps frame",
+         "f 0.0333333351\nf 0.0333333351 kd w\nf 0.0333333351 m 1 1\nf 0.0333333351\n",
+         "wait 0.033\nhold w\nwait 0.033\nlook 1 1\nwait 0.05\n"},
+        {"at 200 fps frames share a 60 fps frame: events in order, motion summed",
+         "f 0.005 kd w m 1 0\nf 0.005 m 2 1 ku w\nf 0.005\nf 0.005\n", "hold w\nrelease w\nlook 3 1\n"},
+    };
+    for (const auto& c : cases) {
+        RecordedPlaythrough recorded;
+        ASSERT_TRUE(recorded.loadText(HEAD + c.frames + "level b.lvl\n", "r.rec")) << c.what << ": " << recorded.error();
+        const std::string script = recorded.playText();
+        EXPECT_EQ(body(script), c.script) << c.what;
+        // What it writes reads back as a script.
+        PlayScript parsed;
+        EXPECT_TRUE(parsed.parse(script, "out.play")) << c.what << ": " << parsed.error();
+    }
+}
+
+TEST(RecordedPlaythrough, MergedLooksSumARunOfMotionIntoItsFirstFrame) {
+    RecordedPlaythrough recorded;
+    ASSERT_TRUE(recorded.loadText(HEAD +
+                                      "f 0.0166666675 m 1 0\nf 0.0166666675 m 2 -1\nf 0.0166666675 m 3 0\n"
+                                      "f 0.0166666675\nf 0.0166666675 m 1 1\nf 0.0166666675 m 1 1 kd w\n"
+                                      "level b.lvl\n",
+                                  "r.rec"));
+    EXPECT_EQ(body(recorded.playText(true)), "look 6 -1\nwait 0.05\nlook 1 1\nhold w\nlook 1 1\n");
+    EXPECT_EQ(body(recorded.playText(false)),
+              "look 1 0\nlook 2 -1\nlook 3 0\nwait 0.017\nlook 1 1\nhold w\nlook 1 1\n");
+}
+
+TEST(RecordedPlaythrough, TellsARecordingFromAScriptByItsFirstLine) {
+    EXPECT_TRUE(RecordedPlaythrough::isRecording(TURBINE_SOURCE_DIR "/tests/playthrough/recordings/level01.rec"));
+    EXPECT_FALSE(RecordedPlaythrough::isRecording(TURBINE_SOURCE_DIR "/tests/playthrough/level01.play"));
+    EXPECT_FALSE(RecordedPlaythrough::isRecording("/nonexistent/x.rec"));
+}
+
+}  // namespace
