@@ -271,18 +271,23 @@ TEST_F(LitEffectsTest, AProjectorWithoutASlideThrowsNothing) {
 }
 
 // Red light thrown by a projector 4 units in front of the wall at z = -3 (the
-// slide covers about +-1.07 on it).
+// slide covers about +-1.07 on it), and a style of white plastic with the slide.
 struct SlideScene {
-    SlideScene() : projector(30.0f, 1.0f) {
+    SlideScene(Shader* lit, Texture* white) : projector(30.0f, 1.0f) {
         const unsigned char red[4] = {255, 0, 0, 255};
         slide.reset(new Texture(1, 1, red, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, 1.0f));
         slide->clampToBorder();
         wallMesh.reset(EffectsScene::wall(5.0f, -3.0f));
         projector.lookAt(glm::vec3(0, 0, 1), glm::vec3(0, 0, -3), glm::vec3(0, 1, 0));
+        slideStyle.setShader(lit);
+        slideStyle.setMaterial("white-plastic");
+        slideStyle.addTexture("diffuseSampler", white);
+        slideStyle.addTexture("projectedTextureSampler", slide.get());
     }
     std::unique_ptr<Texture> slide;
     std::unique_ptr<Mesh> wallMesh;
     Projector projector;
+    Style slideStyle;
 };
 
 // Every channel of two pictures of the window: the largest difference.
@@ -299,16 +304,11 @@ int largestDifference(const std::vector<TestSupport::Pixel>& a, const std::vecto
 // full program, then with the variants prepared for them.
 TEST_F(LitEffectsTest, VariantsDrawThePictureOfTheFullProgramWithoutTheCodeTheyLack) {
     ShadowScene shadowed(style, true);
-    SlideScene slides;
-    Style slideStyle;
-    slideStyle.setShader(lit.get());
-    slideStyle.setMaterial("white-plastic");
-    slideStyle.addTexture("diffuseSampler", white.get());
-    slideStyle.addTexture("projectedTextureSampler", slides.slide.get());
+    SlideScene slides(lit.get(), white.get());
     Light lamp(glm::vec3(0.0f), glm::vec3(0.6f, 0.5f, 0.4f), glm::vec3(0.5f), 1.0f, 0.1f, 0.0f);
     lamp.setPosition(1.0f, 1.0f, -1.0f);
     Group projected(nullptr);
-    projected.setStyle(&slideStyle);
+    projected.setStyle(&slides.slideStyle);
     projected.addLight(&shadowed.sun);
     projected.addLight(&lamp);
     projected.setProjector(&slides.projector);
@@ -356,18 +356,13 @@ TEST_F(LitEffectsTest, VariantsDrawThePictureOfTheFullProgramWithoutTheCodeTheyL
 // A projector belongs to its group's subtree: a later sibling inside its
 // frustum, drawn with the same program, is not lit by the slide.
 TEST_F(LitEffectsTest, AProjectorDoesNotReachTheGroupsAfterItsOwn) {
-    SlideScene slides;
-    Style slideStyle;
-    slideStyle.setShader(lit.get());
-    slideStyle.setMaterial("white-plastic");
-    slideStyle.addTexture("diffuseSampler", white.get());
-    slideStyle.addTexture("projectedTextureSampler", slides.slide.get());
+    SlideScene slides(lit.get(), white.get());
     Light sun(glm::vec3(0.2f), glm::vec3(0.6f), glm::vec3(0.0f), glm::vec3(0, 0, 1));
     Group root(nullptr);
     root.setStyle(&style);
     root.addLight(&sun);
     Group* withSlide = new Group(&root);
-    withSlide->setStyle(&slideStyle);
+    withSlide->setStyle(&slides.slideStyle);
     withSlide->setProjector(&slides.projector);
     std::unique_ptr<Mesh> left(EffectsScene::box(glm::vec3(-1, -1, -3), glm::vec3(0, 1, -2.9f)));
     std::unique_ptr<Mesh> right(EffectsScene::box(glm::vec3(0, -1, -3), glm::vec3(1, 1, -2.9f)));
