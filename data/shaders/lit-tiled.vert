@@ -3,6 +3,12 @@
 // coordinates are the vertex's place in metres along the two object axes that
 // span its face, so a texture repeats once per metre however far the box is
 // scaled. The fragment stage is the lit shader's.
+// With FEATURES defined (see lit.frag) the shadow and projector coordinates
+// are computed only where SHADOWS or PROJECTORS is 1.
+#ifndef FEATURES
+#define SHADOWS 1
+#define PROJECTORS 1
+#endif
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 texCoord;
 layout(location = 2) in vec3 normal;
@@ -10,14 +16,22 @@ layout(location = 2) in vec3 normal;
 uniform mat4 mvp;
 uniform mat4 mvMatrix;
 uniform mat3 normalMatrix;
+#if SHADOWS
 uniform mat4 shadowMvpMatrix;     // shadow map coordinates (texture space)
+#endif
+#if PROJECTORS
 uniform mat4 projectorMvpMatrix;  // projected texture coordinates (texture space)
+#endif
 
 out vec3 viewPosition;
 out vec3 viewNormal;
 out vec2 uv;
+#if SHADOWS
 out vec4 shadowCoord;
+#endif
+#if PROJECTORS
 out vec4 projectorCoord;
+#endif
 
 void main() {
     // The view is rigid, so the model-view columns' lengths are the model's scale.
@@ -33,7 +47,11 @@ void main() {
         uv = vec2(normal.z > 0.0 ? metres.x : -metres.x, metres.y);
     viewPosition = vec3(mvMatrix * vec4(position, 1.0));
     viewNormal = normalMatrix * normal;
+#if SHADOWS
     shadowCoord = shadowMvpMatrix * vec4(position, 1.0);
+#endif
+#if PROJECTORS
     projectorCoord = projectorMvpMatrix * vec4(position, 1.0);
+#endif
     gl_Position = mvp * vec4(position, 1.0);
 }

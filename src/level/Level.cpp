@@ -145,6 +145,9 @@ void Level::finishLoad() {
     }
     pushOwnedTransform(new Transform);
     if (hostParts.glow) hostParts.glow->groups = &rootGroups;
+    // The program variants the groups draw with are compiled now, never in a frame.
+    for (Group* group : rootGroups) group->prepareShaderVariants();
+    for (Group* group : zGroups) group->prepareShaderVariants();
 }
 
 Physics::NewtonPlayer& Level::addPlayer(const glm::mat4& start) {

@@ -100,7 +100,8 @@ public:
     void compileFile();
     void compileText(const std::string& text);
     void runMainProgram();
-    // After the main program: retire every transform left on the transform stack, push a fresh root.
+    // After the main program: retire every transform left on the transform stack, push a fresh root,
+    // build the program variants the groups draw with.
     void finishLoad();
 
     // The level's player, placed at `start` (a world matrix); the level owns it.

@@ -3,6 +3,7 @@
 
 #include "log/Log.h"
 #include "render/LightUpload.h"
+#include "render/LitFeatures.h"
 #include "render/Material.h"
 #include "render/Model.h"
 #include "render/Projector.h"
@@ -103,21 +104,30 @@ void Group::render(View& view, Style* inheritedStyle, Shader* inheritedShader) {
     // their own group's matrices and map into the transparent pass.
     view.shadowMatrix = glm::mat4(0.0f);
     view.projectorMatrix = glm::mat4(0.0f);
-    renderTree(view, inheritedStyle, inheritedShader, nullptr, nullptr);
+    renderTree(view, Inherited{inheritedStyle, inheritedShader, inheritedShader});
     view.shadowMatrix = glm::mat4(0.0f);
     view.projectorMatrix = glm::mat4(0.0f);
 }
 
-bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights,
-                       Texture* inheritedShadowMap) {
-    Style* effectiveStyle = style ? style : inheritedStyle;
+bool Group::renderTree(View& view, const Inherited& inherited) {
+    Style* effectiveStyle = style ? style : inherited.style;
     bool styleHasShader = effectiveStyle && effectiveStyle->shader;
-    Shader* shader = styleHasShader ? effectiveStyle->shader : inheritedShader;
-    bool switches = styleHasShader && shader != inheritedShader;
+    Shader* shader = styleHasShader ? effectiveStyle->shader : inherited.shader;
     // The lights in force here: our own, else the nearest lit ancestor's.
-    const Group* lightSource = lights.empty() ? inheritedLights : this;
+    const Group* lightSource = lights.empty() ? inherited.lights : this;
     // Likewise the shadow map in force, which goes with view.shadowMatrix.
-    Texture* shadowMap = shadow ? shadow->result : inheritedShadowMap;
+    Texture* shadowMap = shadow ? shadow->result : inherited.shadowMap;
+    const bool projected = projector || inherited.projected;
+    // The shader's variant for what is in force here (itself when none was built).
+    Shader* program = nullptr;
+    if (shader) {
+        LitFeatures features;
+        features.lights = lightSource ? lightSource->lightBlock.lightCount : 0;
+        features.shadow = shadowMap != nullptr;
+        features.projector = projected;
+        program = shader->variantFor(features);
+    }
+    bool switches = program && program != inherited.program;
 
     if (shadow) {
         if (!view.shadowMapsRendered) shadow->renderMap();
@@ -133,31 +143,36 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
     }
-    if (shader) {
-        glUseProgram(shader->program());
-        // A program of our own has not been told where the inherited map is.
-        if (shadowMap && (shadow || switches)) shader->setUniform("shadowMapSampler", 0);
+    if (program) {
+        glUseProgram(program->program());
+        // A program of our own has not been told where the inherited map or slide is.
+        if (shadowMap && (shadow || switches)) program->setUniform("shadowMapSampler", 0);
         // Unit 1, also when the style has no slide (then it samples black).
-        if (projector) shader->setUniform("projectedTextureSampler", 1);
-        if (effectiveStyle) effectiveStyle->use(shader);
+        if (projector || (projected && switches)) program->setUniform("projectedTextureSampler", 1);
+        if (effectiveStyle) effectiveStyle->use(program);
         // A program of our own has not seen the inherited lights yet.
-        if (lightSource && (lightSource == this || switches)) lightSource->uploadLights(*shader);
+        if (lightSource && (lightSource == this || switches)) lightSource->uploadLights(*program);
     }
 
     const glm::mat4 shadowMatrix = view.shadowMatrix;
     const glm::mat4 projectorMatrix = view.projectorMatrix;
+    const Inherited forChildren{effectiveStyle, shader, program, lightSource, shadowMap, projected};
     bool childChanged = false;
-    for (Group* child : children)
-        childChanged |= child->renderTree(view, effectiveStyle, shader, lightSource, shadowMap);
-    if (!shader) return childChanged;
+    for (Group* child : children) {
+        childChanged |= child->renderTree(view, forChildren);
+        // A child's shadow and projector end with its subtree: they must reach
+        // neither its later siblings nor our models (whose program variant has
+        // no code for them).
+        view.shadowMatrix = shadowMatrix;
+        view.projectorMatrix = projectorMatrix;
+    }
+    if (!program) return childChanged;
 
-    // Children's programs, lights, shadows and projectors must not reach our models.
-    view.shadowMatrix = shadowMatrix;
-    view.projectorMatrix = projectorMatrix;
+    // Children's programs and lights must not reach our models.
     bool restore = switches || childChanged;
-    if (restore) glUseProgram(shader->program());
-    if (effectiveStyle) effectiveStyle->use(shader);
-    if (restore && lightSource) lightSource->uploadLights(*shader);
+    if (restore) glUseProgram(program->program());
+    if (effectiveStyle) effectiveStyle->use(program);
+    if (restore && lightSource) lightSource->uploadLights(*program);
     if (shadowMap) {
         // A descendant's shadow map may sit on unit 0 now.
         glActiveTexture(GL_TEXTURE0);
@@ -168,12 +183,27 @@ bool Group::renderTree(View& view, Style* inheritedStyle, Shader* inheritedShade
     for (Model* model : models) {
         if (transparent) {
             glm::vec3 offset = model->position - view.cameraPosition;
-            view.queueTransparent(glm::dot(offset, offset), model, shader, effectiveStyle, shadowMap);
+            view.queueTransparent(glm::dot(offset, offset), model, program, effectiveStyle, shadowMap, lightSource);
         } else {
-            model->draw(view, shader);
+            model->draw(view, program);
         }
     }
     return switches || !lights.empty();
+}
+
+void Group::prepareShaderVariants() { prepareTree(nullptr, 0, false, false); }
+
+// The walk of renderTree, building what it will pick. Lights count as many as
+// the group holds: the light block takes them all in the first update.
+void Group::prepareTree(Shader* inheritedShader, int inheritedLights, bool inheritedShadow,
+                        bool inheritedProjector) {
+    Shader* shader = style && style->shader ? style->shader : inheritedShader;
+    LitFeatures features;
+    features.lights = lights.empty() ? inheritedLights : static_cast<int>(lights.size());
+    features.shadow = shadow || inheritedShadow;
+    features.projector = projector || inheritedProjector;
+    if (shader) shader->prepareVariant(features);
+    for (Group* child : children) child->prepareTree(shader, features.lights, features.shadow, features.projector);
 }
 
 void Group::renderDepth(View& view, Shader* shader) {

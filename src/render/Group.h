@@ -63,6 +63,10 @@ public:
     void renderFlat(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName);
     // Sends the light block to the current program; nothing when the group has no lights.
     void uploadLights(const Shader& shader) const;
+    // Builds the program variants the subtree's models will draw with (the lit
+    // features in force at each group, LitFeatures.h). While a level loads:
+    // render then picks them without building anything.
+    void prepareShaderVariants();
 
     // Clip space to texture space: scale 0.5, offset 0.5 on x, y and z.
     static const glm::mat4 BIAS;
@@ -84,9 +88,19 @@ public:
 private:
     // Renders the subtree; true when it leaves another program current or other
     // lights uploaded than the caller had, so the caller must restore its own.
-    // inheritedShadowMap: the map of the nearest shadowed ancestor, or null.
-    bool renderTree(View& view, Style* inheritedStyle, Shader* inheritedShader, const Group* inheritedLights,
-                    Texture* inheritedShadowMap);
+    // What a group's ancestors leave in force for it while the tree renders.
+    struct Inherited {
+        Style* style = nullptr;
+        Shader* shader = nullptr;         // the style's shader
+        Shader* program = nullptr;        // what is current: that shader or a variant of it
+        const Group* lights = nullptr;    // the nearest group with lights
+        Texture* shadowMap = nullptr;     // the map of the nearest shadowed ancestor
+        bool projected = false;           // an ancestor has a projector
+    };
+    // Renders the subtree; true when it leaves another program current or other
+    // lights uploaded than the caller had, so the caller must restore its own.
+    bool renderTree(View& view, const Inherited& inherited);
+    void prepareTree(Shader* inheritedShader, int inheritedLights, bool inheritedShadow, bool inheritedProjector);
     // inheritedTexture: the texture an ancestor's style bound (null: none). True
     // when the subtree bound another texture than the caller had.
     bool renderFlatTree(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName,

@@ -7,7 +7,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 
@@ -63,22 +65,67 @@ bool isSuccessText(const std::string& text) {
     return false;
 }
 
+// The line a shader declares the feature defines with (LitFeatures.h).
+const char* const FEATURES_DECLARATION = "#ifndef FEATURES";
+
+// The defines go after the #version line, which must come first; a #line
+// directive keeps the driver's line numbers those of the file.
+std::string withDefines(const std::string& source, const std::string& defines) {
+    if (defines.empty() || source.empty()) return source;
+    size_t insertAt = 0;
+    const size_t version = source.find("#version");
+    if (version != std::string::npos) {
+        const size_t lineEnd = source.find('\n', version);
+        insertAt = lineEnd == std::string::npos ? source.size() : lineEnd + 1;
+    }
+    const long linesBefore = std::count(source.begin(), source.begin() + static_cast<long>(insertAt), '\n');
+    std::string text = source.substr(0, insertAt);
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += defines;
+    text += "#line " + std::to_string(linesBefore + 1) + "\n";
+    text.append(source, insertAt, std::string::npos);
+    return text;
+}
+
 }  // namespace
+
+unsigned long Shader::programsBuilt_ = 0;
 
 Shader::Shader(const std::string& name) : path_("shaders/" + name) {
     // A name leaving shaders/ reads as missing files (the driver then complains).
     build(isContainedAssetName(name));
 }
 
+Shader::Shader(const std::string& path, const LitFeatures& features) : path_(path) {
+    build(true, features.defines());
+}
+
+void Shader::prepareVariant(const LitFeatures& features) {
+    if (!declaresFeatures_ || !features.hasVariant()) return;
+    std::unique_ptr<Shader>& variant = variants_[static_cast<size_t>(features.index())];
+    if (!variant) variant.reset(new Shader(path_, features));
+}
+
+int Shader::variantCount() const {
+    return static_cast<int>(std::count_if(variants_.begin(), variants_.end(),
+                                          [](const std::unique_ptr<Shader>& variant) { return variant != nullptr; }));
+}
+
 Shader::~Shader() {
     if (program_ && glIsProgram(program_)) glDeleteProgram(program_);
 }
 
-void Shader::build(bool readFiles) {
+void Shader::build(bool readFiles, const std::string& defines) {
     if (program_ && glIsProgram(program_)) glDeleteProgram(program_);
     std::string vertexText = readFiles ? readWhole(path_ + ".vert") : std::string();
     std::string geometryText = readFiles ? readWhole(path_ + ".geom") : std::string();
     std::string fragmentText = readFiles ? readWhole(path_ + ".frag") : std::string();
+    declaresFeatures_ = false;
+    for (const std::string* text : {&vertexText, &geometryText, &fragmentText})
+        declaresFeatures_ |= text->find(FEATURES_DECLARATION) != std::string::npos;
+    vertexText = withDefines(vertexText, defines);
+    geometryText = withDefines(geometryText, defines);
+    fragmentText = withDefines(fragmentText, defines);
 
     feedbackVaryings_.clear();
     GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
@@ -89,6 +136,7 @@ void Shader::build(bool readFiles) {
     if (fragment) compile(fragment, "Fragment Shader Compile Error", fragmentText);
     link(vertex, geometry, fragment);
     readUniforms();
+    ++programsBuilt_;
 }
 
 void Shader::compile(GLuint shader, const std::string& stageCaption, const std::string& source) {

@@ -4,12 +4,20 @@
 // and leave a program that still exists. Uniform locations are read once after
 // linking; the setters then cost one lookup and one GL call, and do nothing for
 // names the program does not have.
+//
+// A shader whose source declares the lit features (see LitFeatures.h) keeps the
+// variants built for it: prepareVariant builds one while a level loads, and
+// variantFor picks it when a group draws (itself when none was built).
 #pragma once
+
+#include "render/LitFeatures.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +51,25 @@ public:
     void setUniform3fv(GLsizei count, const float* values, std::string_view name) const;
     void setUniform4fv(GLsizei count, const float* values, std::string_view name) const;
 
+    // True when a stage holds "#ifndef FEATURES": the source compiles with the
+    // feature defines as well as without them.
+    bool declaresFeatures() const { return declaresFeatures_; }
+    // Builds the variant for `features` unless it exists, the features have none
+    // or this shader does not declare them. Not for a frame: it compiles.
+    void prepareVariant(const LitFeatures& features);
+    // The variant built for `features`, else this shader.
+    Shader* variantFor(const LitFeatures& features) {
+        Shader* built = variants_[static_cast<size_t>(features.index())].get();
+        return built ? built : this;
+    }
+    int variantCount() const;
+    // Programs linked by every Shader so far (variants included).
+    static unsigned long programsBuilt() { return programsBuilt_; }
+
 private:
-    void build(bool readFiles);
+    // A variant of the shader at `path`: its sources with the feature defines.
+    Shader(const std::string& path, const LitFeatures& features);
+    void build(bool readFiles, const std::string& defines = std::string());
     void compile(GLuint shader, const std::string& stageCaption, const std::string& source);
     void link(GLuint vertex, GLuint geometry, GLuint fragment);
     bool validate(bool linked);
@@ -55,4 +80,7 @@ private:
     GLuint program_ = 0;
     std::map<std::string, GLint, std::less<>> uniforms_;
     std::vector<std::string> feedbackVaryings_;
+    bool declaresFeatures_ = false;
+    std::array<std::unique_ptr<Shader>, LitFeatures::COUNT> variants_;
+    static unsigned long programsBuilt_;
 };

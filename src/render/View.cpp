@@ -1,6 +1,7 @@
 // View: camera matrices, frustum planes and the transparent pass.
 #include "render/View.h"
 
+#include "render/Group.h"
 #include "render/LightUpload.h"
 #include "render/Model.h"
 #include "render/Shader.h"
@@ -52,12 +53,15 @@ void View::computeFrustumPlanes() {
     for (glm::vec4& plane : frustumPlanes) plane /= glm::length(glm::vec3(plane));
 }
 
-void View::queueTransparent(float key, Model* model, Shader* shader, Style* style, Texture* shadowMap) {
+void View::queueTransparent(float key, Model* model, Shader* shader, Style* style, Texture* shadowMap,
+                            const Group* lights) {
     const bool sameState = !transparentStates.empty() && transparentStates.back().shadowMap == shadowMap &&
+                           transparentStates.back().lights == lights &&
                            transparentStates.back().shadowMatrix == shadowMatrix &&
                            transparentStates.back().projectorMatrix == projectorMatrix;
     if (!sameState)
-        transparentStates.push_back({shadowMatrix, projectorMatrix, shadowMap, projectorMatrix != glm::mat4(0.0f)});
+        transparentStates.push_back(
+            {shadowMatrix, projectorMatrix, shadowMap, lights, projectorMatrix != glm::mat4(0.0f)});
     transparentQueue.push_back({key, static_cast<unsigned>(transparentQueue.size()), model, shader, style,
                                 static_cast<unsigned>(transparentStates.size() - 1)});
 }
@@ -92,6 +96,7 @@ void View::drawTransparent() {
                 glBindTexture(state.shadowMap->target, state.shadowMap->id);
                 entry.shader->setUniform("shadowMapSampler", 0);
             }
+            if (state.lights) state.lights->uploadLights(*entry.shader);
         }
         shadowMatrix = state.shadowMatrix;
         projectorMatrix = state.projectorMatrix;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Camera;
+class Group;
 class Light;
 class Model;
 class Shader;
@@ -36,9 +37,12 @@ public:
     // left, right, bottom, top, near, far from viewProjection; nothing when culling is off.
     void computeFrustumPlanes();
     // Queues a model for the transparent pass; key = squared distance to the camera.
-    // The entry keeps the shadow and projector matrices in force now and the
-    // shadow map of its group (null for none), so it is drawn as its group would.
-    void queueTransparent(float key, Model* model, Shader* shader, Style* style, Texture* shadowMap);
+    // The entry keeps the shadow and projector matrices in force now, the shadow
+    // map and the group whose lights are in force for its group (null for none),
+    // so it is drawn as its group would: a program variant is shared by groups
+    // with other lights.
+    void queueTransparent(float key, Model* model, Shader* shader, Style* style, Texture* shadowMap,
+                          const Group* lights = nullptr);
     // Back to front (largest key first; equal keys: later queued first). Leaves
     // shadowMatrix and projectorMatrix as it found them.
     void drawTransparent();
@@ -51,6 +55,7 @@ public:
         glm::mat4 shadowMatrix;
         glm::mat4 projectorMatrix;
         Texture* shadowMap;  // not owned; null without a shadow
+        const Group* lights; // not owned; null: the program keeps the lights it has
         bool projected;      // a projector is in force (projectorMatrix is not zero)
     };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,51 @@ TEST_F(SceneWordsGl, ShaderAndTextureTakeTheFileNameThenTheKey) {
     EXPECT_EQ(texture.path, "textures/red.png");
     EXPECT_EQ(texture.width, 4);
     EXPECT_TRUE(texture.mipmapped);
+}
+
+// A level's lit groups draw with program variants built when its load
+// finishes: the full program's picture, the shadow kept, nothing built in a
+// frame; a shader that does not declare the features gets none.
+TEST_F(SceneWordsGl, ALoadedLevelDrawsWithVariantsBuiltAtLoadAndKeepsItsShadow) {
+    auto level = runText(
+        "s\" lit\" s\" lit\" shader  s\" particles/spark\" s\" spark\" shader  s\" white.png\" s\" white\" texture "
+        "s\" plain\" style s\" lit\" shader-style! s\" white-plastic\" material-style! "
+        "  s\" white\" s\" diffuseSampler\" texture-style+! "
+        "s\" sparks\" style s\" spark\" shader-style! "
+        "group s\" plain\" style-g! "
+        "  0.1 0.1 0.1 v3 1 1 1 v3 0 0 0 v3 0 1 1 v3 directional-light-g+! "
+        "  push 0 4 0 v3 translate -90 0 0 v3 rotate 60 256 256 shadow-g! pop "
+        "  push 0 -1 0 v3 translate s\" floor.obj\" model pop "
+        "  push -90 0 0 v3 rotate s\" square.obj\" model pop "  // edge-on to the camera: only its shadow shows
+        "  group s\" sparks\" style-g! gdrop "
+        "gdrop "
+        "group s\" plain\" style-g! "
+        "  0.1 0.1 0.1 v3 1 1 1 v3 0 0 0 v3 0 0 1 v3 directional-light-g+! "
+        "  push 0 1.5 -2 v3 translate s\" square.obj\" model pop "
+        "gdrop");
+    ASSERT_EQ(errors(), Strings{});
+    Shader& litShader = *level->shaders.at("lit");
+    draw(*level);
+    const std::vector<Pixel> full = GLContext::readPixels(0, 0, 800, 600);
+    EXPECT_EQ(litShader.variantCount(), 0);
+
+    level->finishLoad();
+    EXPECT_EQ(litShader.variantCount(), 2) << "one light with a shadow, one light without";
+    EXPECT_EQ(level->shaders.at("spark")->variantCount(), 0);
+    const unsigned long built = Shader::programsBuilt();
+    for (int frame = 0; frame < 3; ++frame) draw(*level);
+    EXPECT_EQ(Shader::programsBuilt(), built);
+
+    const std::vector<Pixel> variants = GLContext::readPixels(0, 0, 800, 600);
+    int largest = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+        largest = std::max({largest, std::abs(full[i].r - variants[i].r), std::abs(full[i].g - variants[i].g),
+                            std::abs(full[i].b - variants[i].b)});
+    EXPECT_LE(largest, 2);
+    const Pixel shadowed = pixelAt({0, -1, 0});
+    const Pixel open = pixelAt({2, -1, 0});
+    EXPECT_LT(shadowed.g * 2, open.g) << int(shadowed.g) << " vs " << int(open.g);
+    EXPECT_TRUE(lit(pixelAt({0, 1.5f, -2}).g)) << "the group without a shadow";
 }
 
 TEST_F(SceneWordsGl, ShadowMapSizesOutsideTheGlsRangeAreRefused) {

@@ -1,5 +1,6 @@
 // Shadows and projected textures as the lit style shader shows them, through
-// the group render: real pixels of a floor, a box and a wall.
+// the group render: real pixels of a floor, a box and a wall; and the program
+// variants the groups draw with, which must draw the full program's picture.
 #include "EffectsScene.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -264,6 +268,135 @@ TEST_F(LitEffectsTest, AProjectorWithoutASlideThrowsNothing) {
     glActiveTexture(GL_TEXTURE0);
     draw(scene.root);
     EXPECT_LT(around(main.view, glm::vec3(0, 0, 0)), 6 * 6 * 3 * 40);
+}
+
+// Red light thrown by a projector 4 units in front of the wall at z = -3 (the
+// slide covers about +-1.07 on it), and a style of white plastic with the slide.
+struct SlideScene {
+    SlideScene(Shader* lit, Texture* white) : projector(30.0f, 1.0f) {
+        const unsigned char red[4] = {255, 0, 0, 255};
+        slide.reset(new Texture(1, 1, red, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, 1.0f));
+        slide->clampToBorder();
+        wallMesh.reset(EffectsScene::wall(5.0f, -3.0f));
+        projector.lookAt(glm::vec3(0, 0, 1), glm::vec3(0, 0, -3), glm::vec3(0, 1, 0));
+        slideStyle.setShader(lit);
+        slideStyle.setMaterial("white-plastic");
+        slideStyle.addTexture("diffuseSampler", white);
+        slideStyle.addTexture("projectedTextureSampler", slide.get());
+    }
+    std::unique_ptr<Texture> slide;
+    std::unique_ptr<Mesh> wallMesh;
+    Projector projector;
+    Style slideStyle;
+};
+
+// Every channel of two pictures of the window: the largest difference.
+int largestDifference(const std::vector<TestSupport::Pixel>& a, const std::vector<TestSupport::Pixel>& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max({largest, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g),
+                            std::abs(a[i].b - b[i].b)});
+    return largest;
+}
+
+// A shadowed floor with a box (one light), and a wall with a projector and two
+// lights, a see-through pane in front of it in a child group: drawn with the
+// full program, then with the variants prepared for them.
+TEST_F(LitEffectsTest, VariantsDrawThePictureOfTheFullProgramWithoutTheCodeTheyLack) {
+    ShadowScene shadowed(style, true);
+    SlideScene slides(lit.get(), white.get());
+    Light lamp(glm::vec3(0.0f), glm::vec3(0.6f, 0.5f, 0.4f), glm::vec3(0.5f), 1.0f, 0.1f, 0.0f);
+    lamp.setPosition(1.0f, 1.0f, -1.0f);
+    Group projected(nullptr);
+    projected.setStyle(&slides.slideStyle);
+    projected.addLight(&shadowed.sun);
+    projected.addLight(&lamp);
+    projected.setProjector(&slides.projector);
+    projected.addModel(new Model(slides.wallMesh.get()));
+    std::unique_ptr<Mesh> paneMesh(EffectsScene::box(glm::vec3(-2, 0, -1.5f), glm::vec3(0, 2, -1.4f)));
+    Group* pane = new Group(&projected);
+    pane->setStyle(&glass);
+    pane->addModel(new Model(paneMesh.get()));
+
+    draw({&shadowed.root, &projected});
+    const std::vector<TestSupport::Pixel> full = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    const unsigned long builtBefore = Shader::programsBuilt();
+    shadowed.root.prepareShaderVariants();
+    projected.prepareShaderVariants();
+    EXPECT_EQ(2u, Shader::programsBuilt() - builtBefore);
+    EXPECT_EQ(2, lit->variantCount());
+    draw({&shadowed.root, &projected});
+    const std::vector<TestSupport::Pixel> variants = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    EXPECT_EQ(builtBefore + 2, Shader::programsBuilt()) << "drawing builds nothing";
+    EXPECT_LE(largestDifference(full, variants), 2);
+    // The scene shows what the variants must keep: the shadow and the slide.
+    EXPECT_LT(around(main.view, glm::vec3(-0.9f, 0.0f, 0.0f)) * 2, around(main.view, glm::vec3(-2.5f, 0.0f, 0.0f)));
+    const glm::ivec2 slideCentre = toWindow(main.view, glm::vec3(0.5f, 0.5f, -3.0f));
+    EXPECT_GT(TestSupport::GLContext::readPixel(slideCentre.x, slideCentre.y).r, 150);
+
+    // Each group's program has the code of its own features only.
+    const Shader* shadowProgram = lit->variantFor({1, true, false});
+    const Shader* slideProgram = lit->variantFor({2, false, true});
+    ASSERT_NE(shadowProgram, lit.get());
+    ASSERT_NE(slideProgram, lit.get());
+    EXPECT_GE(shadowProgram->uniformLocation("shadowMapSampler"), 0);
+    EXPECT_LT(shadowProgram->uniformLocation("projectedTextureSampler"), 0);
+    EXPECT_GE(slideProgram->uniformLocation("projectedTextureSampler"), 0);
+    EXPECT_LT(slideProgram->uniformLocation("shadowMapSampler"), 0);
+    EXPECT_LT(slideProgram->uniformLocation("lightCount"), 0) << "the light loop's bound is compiled in";
+    EXPECT_GE(lit->uniformLocation("lightCount"), 0);
+    EXPECT_EQ(lit.get(), lit->variantFor({0, true, true})) << "no lights in force: the full program";
+    EXPECT_EQ(lit.get(), lit->variantFor({1, false, false})) << "not prepared: the full program";
+    shadowed.root.render(main.view, nullptr, nullptr);
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(shadowProgram->program(), static_cast<GLuint>(current));
+}
+
+// A projector belongs to its group's subtree: a later sibling inside its
+// frustum, drawn with the same program, is not lit by the slide.
+TEST_F(LitEffectsTest, AProjectorDoesNotReachTheGroupsAfterItsOwn) {
+    SlideScene slides(lit.get(), white.get());
+    Light sun(glm::vec3(0.2f), glm::vec3(0.6f), glm::vec3(0.0f), glm::vec3(0, 0, 1));
+    Group root(nullptr);
+    root.setStyle(&style);
+    root.addLight(&sun);
+    Group* withSlide = new Group(&root);
+    withSlide->setStyle(&slides.slideStyle);
+    withSlide->setProjector(&slides.projector);
+    std::unique_ptr<Mesh> left(EffectsScene::box(glm::vec3(-1, -1, -3), glm::vec3(0, 1, -2.9f)));
+    std::unique_ptr<Mesh> right(EffectsScene::box(glm::vec3(0, -1, -3), glm::vec3(1, 1, -2.9f)));
+    withSlide->addModel(new Model(left.get()));
+    Group* after = new Group(&root);
+    after->addModel(new Model(right.get()));
+    draw(root);
+    auto at = [&](glm::vec3 world) {
+        const glm::ivec2 window = toWindow(main.view, world);
+        return TestSupport::GLContext::readPixel(window.x, window.y);
+    };
+    const TestSupport::Pixel slid = at(glm::vec3(-0.5f, 0.0f, -2.9f));
+    const TestSupport::Pixel plain = at(glm::vec3(0.5f, 0.0f, -2.9f));
+    EXPECT_GT(slid.r, plain.r + 60) << int(slid.r) << " vs " << int(plain.r);
+    EXPECT_LT(std::abs(plain.r - plain.g), 8) << "no red on the later group: " << int(plain.r) << " " << int(plain.g);
+}
+
+// A see-through model is lit by its own group's lights, also when a group with
+// other lights draws later with the same program.
+TEST_F(LitEffectsTest, ATransparentModelIsLitByItsOwnGroupsLights) {
+    Light bright(glm::vec3(0.3f), glm::vec3(1.0f), glm::vec3(0.0f), glm::vec3(0, 0, 1));
+    Light dark(glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0, 0, 1));
+    std::unique_ptr<Mesh> paneMesh(EffectsScene::wall(1.0f, 0.0f));
+    std::unique_ptr<Mesh> farMesh(EffectsScene::box(glm::vec3(20, 0, 0), glm::vec3(21, 1, 1)));
+    Group glassGroup(nullptr);
+    glassGroup.setStyle(&glass);
+    glassGroup.addLight(&bright);
+    glassGroup.addModel(new Model(paneMesh.get()));
+    Group later(nullptr);
+    later.setStyle(&style);
+    later.addLight(&dark);
+    later.addModel(new Model(farMesh.get()));
+    draw({&glassGroup, &later});
+    EXPECT_GT(around(main.view, glm::vec3(0.0f, 0.0f, 0.0f)), 6 * 6 * 3 * 60);
 }
 
 }  // namespace
