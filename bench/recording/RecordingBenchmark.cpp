@@ -4,8 +4,8 @@
 // Cost: the level game plays gamma/level01.lvl in the game's 800 x 600 window at
 // 1/60 s, the player turning in place (mouse motion every frame, as a player
 // looking around gives), in alternating rounds without and with a recording.
-// With one, every frame's input is written through the recording writer before
-// the update, as the game writes it (one line, flushed). The writer's part is
+// With one, every frame's input is written through the game's recorder before
+// the update (one line, flushed; a state digest every so many frames). Its part is
 // timed around its call in the CPU time of the main thread (the driver's threads
 // may still be drawing meanwhile); the frame from its input to its swap in the
 // process's CPU time (the driver's threads included). The goal is the writer's
@@ -13,8 +13,9 @@
 //
 // Size: an hour of typical play at 60 frames per second (frame times of 16 and 17
 // ms as the window's millisecond clock gives them, the mouse moving in most
-// frames, a few key changes a second, a click every few seconds) written through
-// the same writer to a file; its size in MB (10^6 bytes).
+// frames, a few key changes a second, a click every few seconds, a state digest as
+// often as the recorder writes one) written through the writer to a file; its
+// size in MB (10^6 bytes).
 #include <SDL.h>
 #include <GL/glew.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@
 
 #include "app/BuildVersion.h"
 #include "app/InputFrame.h"
+#include "app/PlayRecorder.h"
 #include "app/LevelGame.h"
 #include "app/RecordingWriter.h"
 #include "app/Window.h"
@@ -80,7 +82,7 @@ struct Rounds {
 
 // Frames of the level game as the main loop runs them; with `writer`, each
 // frame's input is recorded first and the writer's CPU time is added to `writerMs`.
-void playFrames(Tutorials::Loader2& game, Window& window, RecordingWriter* writer, int count, double& frameMs,
+void playFrames(Tutorials::Loader2& game, Window& window, PlayRecorder* recorder, int count, double& frameMs,
                 double& writerMs, double& wallMs) {
     static uint8_t keys[SDLK_LAST] = {};
     InputFrame input;
@@ -91,13 +93,14 @@ void playFrames(Tutorials::Loader2& game, Window& window, RecordingWriter* write
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
-        if (writer) {
+        if (recorder) {
             const double before = threadMilliseconds();
             input.clear();
             input.seconds = FRAME;
             input.dx = TURN_PIXELS;
-            if (!writer->frame(input)) {
-                std::fprintf(stderr, "bench_recording: %s\n", writer->error().c_str());
+            recorder->frame(input, game);  // with the state digest when the frame carries one
+            if (!recorder->error().empty()) {
+                std::fprintf(stderr, "bench_recording: %s\n", recorder->error().c_str());
                 std::exit(1);
             }
             writerMs += threadMilliseconds() - before;
@@ -122,26 +125,27 @@ Rounds measureCost(const std::string& path) {
     game.activate();
     Log::clearEntries();
 
-    RecordingWriter writer;
-    if (!writer.open(path, buildVersion()) || !writer.level(game.levelName())) {
-        std::fprintf(stderr, "bench_recording: %s\n", writer.error().c_str());
+    PlayRecorder recorder;
+    if (!recorder.open(path)) {
+        std::fprintf(stderr, "bench_recording: %s\n", recorder.error().c_str());
         std::exit(1);
     }
+    recorder.levelsOf(game);
     double ignored = 0;
-    playFrames(game, window, &writer, WARM_UP_FRAMES, ignored, ignored, ignored);
+    playFrames(game, window, &recorder, WARM_UP_FRAMES, ignored, ignored, ignored);
 
     Rounds rounds;
     for (int round = 0; round < ROUNDS; ++round) {
         const bool recording = round % 2 == 1;
         double frameMs = 0, writerMs = 0, wallMs = 0;
-        playFrames(game, window, recording ? &writer : nullptr, FRAMES_PER_ROUND, frameMs, writerMs, wallMs);
+        playFrames(game, window, recording ? &recorder : nullptr, FRAMES_PER_ROUND, frameMs, writerMs, wallMs);
         (recording ? rounds.frameWith : rounds.frameWithout).push_back(frameMs / FRAMES_PER_ROUND);
         if (recording)
             rounds.writer.push_back(writerMs / FRAMES_PER_ROUND);
         else
             rounds.wallWithout.push_back(wallMs / FRAMES_PER_ROUND);
     }
-    writer.close();
+    recorder.close();
     game.release();
     Log::clearEntries();
     return rounds;
@@ -169,6 +173,9 @@ public:
             buttonFrames = 4 + static_cast<int>(generator() % 8);
         }
         frame.buttons = buttonFrames > 0 ? SDL_BUTTON(SDL_BUTTON_LEFT) : 0;
+        // The game's recorder notes the state's digest every so many frames.
+        frame.hasState = frames++ % PlayRecorder::STATE_EVERY == 0;
+        frame.state = (static_cast<std::uint64_t>(generator()) << 32) | generator();
     }
 
 private:
@@ -177,6 +184,7 @@ private:
     std::mt19937 generator{20261214};
     bool held[SDLK_LAST] = {};
     int buttonFrames = 0;
+    unsigned frames = 0;
 };
 
 struct Hour {

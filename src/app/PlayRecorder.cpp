@@ -8,13 +8,14 @@ bool PlayRecorder::open(const std::string& path) { return writer.open(path, buil
 
 void PlayRecorder::frame(const InputFrame& input, const Game& game) {
     line = input;
-    line.hasState = game.stateDigest(line.state);
+    line.hasState = framesOfLevel++ % STATE_EVERY == 0 && game.stateDigest(line.state);
     if (!writer.frame(line)) reportFailure();
 }
 
 void PlayRecorder::levelsOf(const Game& game) {
     if (game.levelLoads() == loadsWritten) return;
     loadsWritten = game.levelLoads();
+    framesOfLevel = 0;
     if (!writer.level(game.levelName())) reportFailure();
 }
 

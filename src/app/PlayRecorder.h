@@ -1,7 +1,9 @@
 // PlayRecorder: writes what the player does to a recording while the game plays
-// (`--record FILE`): a frame line before each update (with a digest of the
-// game's state, which a replay checks), a level line whenever the game has built
-// a level. A failed write is logged once; the game plays on.
+// (`--record FILE`): a frame line before each update, a level line whenever the
+// game has built a level. Every STATE_EVERY-th frame of a level (its first one
+// included) carries a digest of the game's state, which a replay checks: often
+// enough to name where a replay lost step within half a second, rare enough that
+// an hour of play stays a few MB. A failed write is logged once; the game plays on.
 #pragma once
 
 #include <string>
@@ -13,6 +15,8 @@ class Game;
 
 class PlayRecorder {
 public:
+    static constexpr unsigned STATE_EVERY = 30;
+
     // Creates the recording with its header; false with error() set.
     bool open(const std::string& path);
     // Before the game's update: the frame's input, with the game's state digest.
@@ -29,5 +33,6 @@ private:
     RecordingWriter writer;
     InputFrame line;  // the frame as written; reused
     unsigned loadsWritten = 0;
+    unsigned framesOfLevel = 0;  // since the last level line
     bool failureReported = false;
 };

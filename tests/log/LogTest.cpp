@@ -7,7 +7,7 @@
 #include <new>
 #include <regex>
 
-#include "CountedAllocations.h"
+#include "support/CountedAllocations.h"
 #include "log/Log.h"
 #include "support/GLContext.h"
 #include "support/LoopbackReceiver.h"

@@ -30,6 +30,14 @@
 
 namespace {
 
+// A step of a script that presses `key` (tap, hold or release).
+Playthrough::Step keyStep(Playthrough::Step::Kind kind, int key) {
+    Playthrough::Step step;
+    step.kind = kind;
+    step.keys = {key};
+    return step;
+}
+
 const int WIDTH = 320, HEIGHT = 240;
 const float FRAME_SECONDS = 1.0f / Playthrough::FRAMES_PER_SECOND;
 
@@ -123,7 +131,9 @@ public:
             input.buttons &= static_cast<uint8_t>(~mask);
             break;
         }
-        case Step::Screenshot: break;
+        case Step::Screenshot:
+        case Step::Frame:  // only recordings hold these; the scripts here are written
+            break;
         }
     }
 
@@ -256,7 +266,7 @@ std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<
     shotShifted = states.back().colliderPhases != phasesBeforeShot;
 
     // F12 to the carrying level: a crate picked up, carried and put down.
-    input.perform({Playthrough::Step::Tap, {SDLK_F12}});
+    input.perform(keyStep(Playthrough::Step::Tap, SDLK_F12));
     EXPECT_TRUE(switchedTo("gamma/level04.lvl")) << "F12 did not switch";
     levelsPlayed.push_back(game.levelName());
     input.frames(30);
@@ -265,7 +275,7 @@ std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<
     input.play(std::vector<Playthrough::Step>(level04.begin(), level04.begin() + static_cast<long>(toPutDown)));
     input.frames(30);
     // A last press of Escape, as a player ends a game: the replay ends there too.
-    input.perform({Playthrough::Step::Tap, {SDLK_ESCAPE}});
+    input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
     EXPECT_FALSE(Window::running);
     return states;
 }
@@ -365,9 +375,9 @@ TEST_F(RecordedPlay, TheGameReplaysARecordingFromAnotherProcessExactly) {
         const std::vector<Playthrough::Step> level01 = stepsOf("level01.play");
         input.play(std::vector<Playthrough::Step>(
             level01.begin(), level01.begin() + static_cast<long>(after(level01, Playthrough::Step::Tap, 1) + 1)));
-        input.perform({Playthrough::Step::Tap, {SDLK_F12}});
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_F12));
         input.frames(60);
-        input.perform({Playthrough::Step::Hold, {'w'}});
+        input.perform(keyStep(Playthrough::Step::Hold, 'w'));
         input.frames(30);
         EXPECT_EQ(run.game.levelName(), "gamma/level04.lvl");
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelPlay.h"
+#include "support/CountedAllocations.h"
 #include "LevelRun.h"
 #include "physics/GhostCollider.h"
 #include "physics/RigidBody.h"
@@ -26,10 +27,6 @@ namespace {
 
 enum class Kind { Plain, Ghost, Rigid };
 
-// Heap allocations (operator new) while a test counts them.
-bool countingAllocations = false;
-size_t allocations = 0;
-
 // Compiles and runs `text` without finishing the load, so the transform stack is as the words left it.
 void runByHand(LevelPlay& play, const std::string& text) {
     play.level->compileText(text);
@@ -42,14 +39,6 @@ glm::vec3 origin(const btCollisionObject& object) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
     struct Case { const char* text; Kind kind; int shapeType; float size; };
@@ -404,7 +393,7 @@ TEST(PhysicsWords, TriggerWordsRunEveryFrameKeepTheirTransformsFlat) {
         countingAllocations = true;
         play.frames(600);
         countingAllocations = false;
-        EXPECT_EQ(allocations, 0u);
+        EXPECT_EQ(allocations.load(), 0u);
         EXPECT_EQ(level.stackTransforms.size(), stackTransforms);
         EXPECT_EQ(level.spareTransforms.size(), spares);
         EXPECT_EQ(level.retiredTransforms.size(), retired);

@@ -1,5 +1,5 @@
-// The log tests' replacement operator new and delete (see CountedAllocations.h).
-#include "CountedAllocations.h"
+// The tests' replacement operator new and delete (see CountedAllocations.h).
+#include "support/CountedAllocations.h"
 
 #include <cstdlib>
 #include <new>
