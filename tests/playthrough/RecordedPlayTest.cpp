@@ -381,7 +381,7 @@ TEST_F(RecordedPlay, TheGameReplaysARecordingFromAnotherProcessExactly) {
         input.frames(30);
         EXPECT_EQ(run.game.levelName(), "gamma/level04.lvl");
     }
-    const TestSupport::CommandResult result = TestSupport::runCommand(
+    const TestSupport::CommandResult result = TestSupport::runGame(
         {"sh", "-c", "exec \"$0\" --replay \"$1\" 2>&1", std::string(TURBINE_GAME_DIR) + "/turbine", path},
         std::chrono::seconds(240));
     EXPECT_EQ(result.exitCode, 0) << result.output;

@@ -76,21 +76,25 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
-}  // namespace
-
-CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+// Runs argv with `environment` (null: this process's) and collects its output.
+CommandResult runWith(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+                      std::vector<std::string>* environment) {
     CommandResult result;
     int fds[2];
     if (argv.empty() || ::pipe2(fds, O_CLOEXEC) != 0) return result;
     std::vector<std::string> args = argv;
     std::vector<char*> argp = pointers(args);
+    std::vector<char*> envp = environment ? pointers(*environment) : std::vector<char*>();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
         const int devnull = ::open("/dev/null", O_RDWR);
         ::dup2(devnull, STDIN_FILENO);
         ::dup2(devnull, STDERR_FILENO);
-        ::execvp(argp[0], argp.data());
+        if (environment)
+            ::execvpe(argp[0], argp.data(), envp.data());
+        else
+            ::execvp(argp[0], argp.data());
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -116,6 +120,17 @@ CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::mill
         result.exitCode = -1;
     }
     return result;
+}
+
+}  // namespace
+
+CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+    return runWith(argv, timeout, nullptr);
+}
+
+CommandResult runGame(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+    std::vector<std::string> environment = childEnvironment(GameDriver::currentDisplay(), {});
+    return runWith(argv, timeout, &environment);
 }
 
 std::string GameDriver::currentDisplay() {

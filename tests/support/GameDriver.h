@@ -25,6 +25,10 @@ struct CommandResult {
 // Runs argv[0] (looked up in PATH) and waits at most `timeout`.
 CommandResult runCommand(const std::vector<std::string>& argv,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Runs a game executable the way GameDriver starts one (its environment, with
+// the sanitizer build's leak check off in the child) and waits at most `timeout`.
+CommandResult runGame(const std::vector<std::string>& argv,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 class GameDriver {
 public:
