@@ -36,7 +36,12 @@ Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height,
       texelOffset(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)),
       flatBlurLevel(static_cast<float>(FULL_SIZE_BLUR_LEVEL)),
       targetBlurLevel(static_cast<float>(std::max(FULL_SIZE_BLUR_LEVEL - log2Of(scale), 0))),
-      targetPixelLevel(static_cast<float>(log2Of(scale))) {
+      targetPixelLevel(static_cast<float>(log2Of(scale))),
+      tileColumns(divideRoundingUp(width, TILE)),
+      tileRows(divideRoundingUp(height, TILE)),
+      glowingTiles(static_cast<size_t>(tileColumns * tileRows)) {
+    // At most one rectangle per tile: collecting them never allocates.
+    glowingRects.reserve(glowingTiles.size());
     createGLObjects();
     glowShader = new Shader("frameBuffer/Glow");
     glowSamplerLocation = glowShader->uniformLocation("glowSampler");
@@ -113,37 +118,104 @@ void Glow::sortModels(const Group& group, Texture* glowTexture) {
 bool Glow::addBounds(Model& model, glm::vec4& bounds) const {
     if (!model.mesh) return false;  // a particle system: no extent to go by
     if (!model.inFrustum(*view)) return true;  // the flat pass skips it too
-    const glm::mat4 world = model.getWorldMatrix();
-    const float largestScale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                                         glm::length(glm::vec3(world[2]))});
-    const float radius = model.mesh->radius * largestScale;
-    const glm::vec3 centre(world[3]);
+    const glm::mat4 toClip = view->viewProjection * model.getWorldMatrix();
+    const glm::vec3& low = model.mesh->lowest;
+    const glm::vec3& high = model.mesh->highest;
     const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
-    // The corners of the cube around the bounding sphere, on screen.
+    // The mesh's box, cut by the near plane as the rasteriser cuts the model:
+    // its corners in front of the plane and the points where its edges cross
+    // it. A model reaching behind the eye (the gun) keeps a bounded extent.
+    glm::vec4 corners[8];
+    float nearSide[8];  // >= 0 in front of the near plane
+    bool anyInFront = false;
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 offset((corner & 1) ? radius : -radius, (corner & 2) ? radius : -radius,
-                               (corner & 4) ? radius : -radius);
-        const glm::vec4 clip = view->viewProjection * glm::vec4(centre + offset, 1.0f);
-        if (clip.w <= 1e-4f) return false;
+        const glm::vec3 local((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                              (corner & 4) ? high.z : low.z);
+        corners[corner] = toClip * glm::vec4(local, 1.0f);
+        nearSide[corner] = corners[corner].z + corners[corner].w;
+        anyInFront |= nearSide[corner] >= 0.0f;
+    }
+    if (!anyInFront) return true;  // wholly behind the near plane: nothing drawn
+    auto add = [&](const glm::vec4& clip) {
+        if (clip.w <= 1e-4f) return false;  // a projection without a near plane in front of the eye
         const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
         bounds = glm::vec4(glm::min(glm::vec2(bounds), pixel), glm::max(glm::vec2(bounds.z, bounds.w), pixel));
+        return true;
+    };
+    for (int corner = 0; corner < 8; ++corner) {
+        if (nearSide[corner] >= 0.0f && !add(corners[corner])) return false;
+        // The edges to the corners that differ in one axis, each once.
+        for (int axis = 1; axis < 8; axis <<= 1) {
+            const int other = corner | axis;
+            if (other == corner || (nearSide[corner] >= 0.0f) == (nearSide[other] >= 0.0f)) continue;
+            const float t = nearSide[corner] / (nearSide[corner] - nearSide[other]);
+            if (!add(corners[corner] + (corners[other] - corners[corner]) * t)) return false;
+        }
     }
     return true;
+}
+
+void Glow::markTiles(const glm::vec4& bounds) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(bounds.x)) - BLUR_REACH);
+    const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y)) - BLUR_REACH);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(bounds.z)) + BLUR_REACH);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(bounds.w)) + BLUR_REACH);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0 / TILE; row <= (y1 - 1) / TILE; ++row)
+        std::fill_n(glowingTiles.begin() + row * tileColumns + x0 / TILE, (x1 - 1) / TILE - x0 / TILE + 1, 1);
+}
+
+void Glow::collectRects(const glm::ivec4& area) {
+    // Runs of marked tiles along each row; a run that repeats the one of the
+    // rows above (an open rectangle ending there) extends that rectangle.
+    glowingRects.clear();
+    for (int row = 0; row < tileRows; ++row) {
+        const unsigned char* tiles = &glowingTiles[static_cast<size_t>(row * tileColumns)];
+        for (int column = 0; column < tileColumns;) {
+            if (!tiles[column]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < tileColumns && tiles[column]) ++column;
+            // Tile corners (x0, y0, x1, y1) while collecting.
+            const glm::ivec4 run(first * TILE, row * TILE, column * TILE, (row + 1) * TILE);
+            auto above = std::find_if(glowingRects.begin(), glowingRects.end(), [&](const glm::ivec4& rect) {
+                return rect.x == run.x && rect.z == run.z && rect.w == run.y;
+            });
+            if (above != glowingRects.end()) above->w = run.w;
+            else glowingRects.push_back(run);
+        }
+    }
+    for (glm::ivec4& rect : glowingRects) {
+        const int x0 = std::max(rect.x, area.x), y0 = std::max(rect.y, area.y);
+        const int x1 = std::min(rect.z, area.x + area.z), y1 = std::min(rect.w, area.y + area.w);
+        rect = glm::ivec4(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    }
 }
 
 glm::ivec4 Glow::glowingArea() {
     const glm::ivec4 whole(0, 0, width, height);
     glowingModels.clear();
     hidingModels.clear();
+    glowingRects.clear();
     if (groups)
         for (const Group* group : *groups) sortModels(*group, nullptr);
 
+    std::fill(glowingTiles.begin(), glowingTiles.end(), 0);
     glm::vec4 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const auto& [model, texture] : glowingModels)
-        if (!addBounds(*model, bounds)) {
+    for (const auto& [model, texture] : glowingModels) {
+        glm::vec4 modelBounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        if (!addBounds(*model, modelBounds)) {
             glowingBounds = whole;
+            glowingRects.push_back(whole);
             return whole;
         }
+        if (modelBounds.x > modelBounds.z) continue;  // outside the view
+        bounds = glm::vec4(glm::min(glm::vec2(bounds), glm::vec2(modelBounds)),
+                           glm::max(glm::vec2(bounds.z, bounds.w), glm::vec2(modelBounds.z, modelBounds.w)));
+        markTiles(modelBounds);
+    }
     glowingBounds = glm::ivec4(0);
     if (bounds.x > bounds.z) return glm::ivec4(0);  // nothing glows
     const int x0 = static_cast<int>(std::floor(bounds.x)), y0 = static_cast<int>(std::floor(bounds.y));
@@ -152,7 +224,9 @@ glm::ivec4 Glow::glowingArea() {
     const int areaX1 = std::min(width, x1 + BLUR_REACH), areaY1 = std::min(height, y1 + BLUR_REACH);
     if (areaX0 >= areaX1 || areaY0 >= areaY1) return glm::ivec4(0);  // glowing models all off screen
     glowingBounds = glm::ivec4(x0, y0, x1 - x0, y1 - y0);
-    return glm::ivec4(areaX0, areaY0, areaX1 - areaX0, areaY1 - areaY0);
+    const glm::ivec4 area(areaX0, areaY0, areaX1 - areaX0, areaY1 - areaY0);
+    collectRects(area);
+    return area;
 }
 
 glm::ivec4 Glow::toTarget(const glm::ivec4& screen) const {
@@ -189,19 +263,27 @@ void Glow::drawFlat(const glm::ivec4& area) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void Glow::blurInto(int attachment, Model* quad, const glm::ivec4& area) {
+void Glow::drawOverRects(Model* quad, int rectScale) {
+    glEnable(GL_SCISSOR_TEST);
+    for (const glm::ivec4& rect : glowingRects) {
+        const glm::ivec4 drawn = rectScale == 1 ? rect : toTarget(rect);
+        if (drawn.z <= 0 || drawn.w <= 0) continue;
+        glScissor(drawn.x, drawn.y, drawn.z, drawn.w);
+        quad->drawPlain();
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Glow::blurInto(int attachment, Model* quad) {
     glBindFramebuffer(GL_FRAMEBUFFER, blurTarget.framebuffer);
     glDrawBuffers(1, &blurTarget.drawBuffers[attachment]);
-    if (area == glm::ivec4(0, 0, blurTarget.width, blurTarget.height)) {
+    if (glowingRects.size() == 1 && glowingRects[0] == glm::ivec4(0, 0, width, height)) {
         // The quad writes every pixel of the attachment, so it needs no clear.
         quad->drawPlain();
     } else {
-        // Beyond the area the blur would only write black: clearing is cheaper.
+        // Beyond the rectangles the blur would only write black: clearing is cheaper.
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(area.x, area.y, area.z, area.w);
-        if (area.z > 0 && area.w > 0) quad->drawPlain();
-        glDisable(GL_SCISSOR_TEST);
+        drawOverRects(quad, scale);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -236,24 +318,20 @@ void Glow::render() {
     const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
-    const glm::ivec4 area = toTarget(lastArea);
     glViewport(0, 0, blurTarget.width, blurTarget.height);
     regenerateMipmaps(flat);
-    blurInto(0, horizontalBlur, area);
+    blurInto(0, horizontalBlur);
     regenerateMipmaps(blurTarget.textures[0]);
-    blurInto(1, verticalBlur, area);
+    blurInto(1, verticalBlur);
     if (depthTest) glEnable(GL_DEPTH_TEST);
     resultBlack = false;
 }
 
 void Glow::drawComposite() {
     if (lastArea.z <= 0 || lastArea.w <= 0) return;
-    if (lastArea == glm::ivec4(0, 0, width, height)) {
+    if (glowingRects.size() == 1 && glowingRects[0] == glm::ivec4(0, 0, width, height)) {
         composite->drawPlain();
         return;
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(lastArea.x, lastArea.y, lastArea.z, lastArea.w);
-    composite->drawPlain();
-    glDisable(GL_SCISSOR_TEST);
+    drawOverRects(composite, 1);
 }

@@ -39,6 +39,9 @@ public:
     static constexpr int BLUR_REACH = 64;
     // Screen pixels per target pixel along each axis, unless the caller says otherwise.
     static constexpr int DEFAULT_SCALE = 2;
+    // Side of the screen tiles the blurs and the composite are limited to, in
+    // screen pixels: a multiple of every scale, so a tile is whole target pixels.
+    static constexpr int TILE = 32;
 
     // groups: the level's normal top-level groups (not owned; re-pointed on every
     // level load). width x height (this frame buffer's, which holds the flat
@@ -57,8 +60,9 @@ public:
 
     // The part of the screen (x, y, width, height in screen pixels) the blurred
     // glow can cover: the screen extent of every model drawn with a glow
-    // texture, widened by BLUR_REACH. The whole screen when one of them cannot
-    // be bounded (no mesh, or reaching behind the eye); empty when nothing glows.
+    // texture (its mesh's box, cut by the near plane), widened by BLUR_REACH.
+    // The whole screen when one of them cannot be bounded (no mesh); empty when
+    // nothing glows. Also finds glowingRects.
     glm::ivec4 glowingArea();
 
     const std::vector<Group*>* groups;
@@ -81,6 +85,12 @@ public:
     glm::ivec4 lastArea{0};
     // The glowing models' own screen extent (not widened) as glowingArea last found it.
     glm::ivec4 glowingBounds{0};
+    // The same area cut down to the tiles some glowing model's widened extent
+    // reaches, as disjoint rectangles (x, y, width, height in screen pixels),
+    // as glowingArea last found them: models far apart (the gun and the far
+    // end of a hall) leave the space between them out. Blurs and composite
+    // draw over these alone; disjoint, so the composite adds nothing twice.
+    std::vector<glm::ivec4> glowingRects;
 
 private:
     // Sorts the models of group's subtree into glowing (with the glow texture
@@ -93,10 +103,18 @@ private:
     // The glowing models' depth-tested colours, inside `area` of the target.
     void drawFlat(const glm::ivec4& area);
     void regenerateMipmaps(Texture* texture);
-    // Draws quad over the given attachment of the blur target; outside `area`
-    // (target pixels) the attachment is cleared instead, when area is smaller
-    // than the target.
-    void blurInto(int attachment, Model* quad, const glm::ivec4& area);
+    // Marks the tiles within BLUR_REACH of a glowing model's screen extent
+    // (x0, y0, x1, y1).
+    void markTiles(const glm::vec4& bounds);
+    // glowingRects from the marked tiles, clipped to `area`.
+    void collectRects(const glm::ivec4& area);
+    // Draws quad over the given attachment of the blur target, over
+    // glowingRects only; the rest of the attachment is cleared, unless the
+    // rectangles cover all of it.
+    void blurInto(int attachment, Model* quad);
+    // Draws quad once per rectangle of glowingRects, scissored to it; scale
+    // turns screen pixels into the pixels drawn to.
+    void drawOverRects(Model* quad, int rectScale);
     // A screen rectangle as the blur target's pixels that cover it.
     glm::ivec4 toTarget(const glm::ivec4& screen) const;
     // Binds value to the quad's uniform `name` when its shader has one.
@@ -106,5 +124,8 @@ private:
     // This frame's models, kept between frames so sorting them allocates nothing.
     std::vector<std::pair<Model*, Texture*>> glowingModels;
     std::vector<Model*> hidingModels;
+    // One flag per tile, row by row: some glowing model's widened extent reaches it.
+    int tileColumns, tileRows;
+    std::vector<unsigned char> glowingTiles;
     bool resultBlack = false;  // the result was cleared and nothing drawn since
 };

@@ -47,6 +47,11 @@ void Mesh::upload() {
     float largest = 0.0f;
     for (const glm::vec3& position : positions) largest = std::max(largest, glm::dot(position, position));
     radius = std::sqrt(largest);
+    lowest = highest = positions.empty() ? glm::vec3(0.0f) : positions.front();
+    for (const glm::vec3& position : positions) {
+        lowest = glm::min(lowest, position);
+        highest = glm::max(highest, position);
+    }
 }
 
 void Mesh::draw() {

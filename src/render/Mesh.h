@@ -1,5 +1,5 @@
 // Mesh: a non-indexed triangle list in three tightly packed vertex buffers
-// (attribute 0 position, 1 texture coordinate, 2 normal) with a bounding radius.
+// (attribute 0 position, 1 texture coordinate, 2 normal) with a bounding radius and box.
 #pragma once
 
 #include <GL/glew.h>
@@ -29,6 +29,10 @@ public:
     static Mesh* quad(float x0, float y0, float x1, float y1);
 
     float radius = 0.0f;
+    // The positions' bounding box, set with the radius: a tighter extent for a
+    // long thin mesh (the gun) than the sphere.
+    glm::vec3 lowest{0.0f};
+    glm::vec3 highest{0.0f};
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> texCoords;
     std::vector<glm::vec3> normals;
