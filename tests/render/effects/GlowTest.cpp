@@ -228,6 +228,92 @@ TEST_F(GlowTest, TheCompositeOverTheGlowingAreaAddsWhatTheWholeQuadAdds) {
     EXPECT_EQ(0, brightness(0, 0, 800, 600)) << "the last frame's glow is left in the result";
 }
 
+// Drawn over the tiles around each glowing model, the glow is the one the whole
+// screen's blur and composite give: for models far apart (the gap between them
+// left out) and for a bar reaching from behind the eye far ahead (bounded by
+// its box cut at the near plane, not the whole screen).
+TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
+    style.addTexture("glowSampler", white.get());
+    struct Scene {
+        const char* name;
+        std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // lowest, highest corner
+        bool gapBetween;  // the tiles leave out part of the area
+    };
+    const Scene scenes[] = {
+        {"two boxes far apart", {{glm::vec3(-3.0f, -0.5f, -0.5f), glm::vec3(-2.0f, 0.5f, 0.5f)},
+                                 {glm::vec3(2.0f, -0.5f, -0.5f), glm::vec3(3.0f, 0.5f, 0.5f)}},
+         true},
+        {"a bar from behind the eye", {{glm::vec3(0.6f, -0.8f, -10.0f), glm::vec3(0.9f, -0.6f, 6.0f)}}, false},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        Group* group = new Group(nullptr);
+        groups.assign(1, group);
+        group->setStyle(&style);
+        std::vector<std::unique_ptr<Mesh>> meshes;
+        for (const auto& [lowest, highest] : scene.boxes) {
+            meshes.emplace_back(EffectsScene::box(lowest, highest));
+            group->addModel(new Model(meshes.back().get()));
+        }
+        group->update(main.view);
+        Glow glow(&groups, &main.view, 800, 600);
+
+        renderAndComposite(glow);
+        const glm::ivec4 area = glow.lastArea;
+        long drawn = 0;
+        for (const glm::ivec4& rect : glow.glowingRects) drawn += long(rect.z) * rect.w;
+        const std::vector<TestSupport::Pixel> limited = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+
+        group->addModel(new Model(nullptr));  // no extent: blurs and composite over the whole screen
+        renderAndComposite(glow);
+        ASSERT_EQ(glm::ivec4(0, 0, 800, 600), glow.lastArea);
+        const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+
+        if (scene.gapBetween) {
+            EXPECT_LT(drawn, long(area.z) * area.w * 3 / 4) << "the gap is drawn";
+        }
+        EXPECT_LT(area.z * area.w, 800 * 600 / 2) << "the area is not bounded";
+        EXPECT_GT(brightness(0, 0, 800, 600), 0);
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
+        EXPECT_EQ(0, differing);
+        delete group;
+        groups.clear();
+    }
+}
+
+// The blurred glow of a bright model ends within BLUR_REACH pixels of the
+// model's extent, the margin every limit of the blurs and the composite
+// counts on. The reach measured goes to the test's output.
+TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
+    style.addTexture("glowSampler", white.get());
+    Group* group = new Group(nullptr);
+    groups.push_back(group);
+    group->setStyle(&style);
+    group->addModel(new Model(boxMesh.get()));
+    group->update(main.view);
+    Glow glow(&groups, &main.view, 800, 600);
+    glow.glowingArea();
+    const glm::ivec4 bounds = glow.glowingBounds;
+    ASSERT_GT(bounds.z, 0);
+    group->addModel(new Model(nullptr));  // blurred and composited over the whole screen
+    renderAndComposite(glow);
+    const std::vector<TestSupport::Pixel> pixels = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    int reach = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const TestSupport::Pixel& pixel = pixels[static_cast<size_t>(y * 800 + x)];
+            if (pixel.r + pixel.g + pixel.b == 0) continue;
+            const int outX = std::max({bounds.x - x, x + 1 - (bounds.x + bounds.z), 0});
+            const int outY = std::max({bounds.y - y, y + 1 - (bounds.y + bounds.w), 0});
+            reach = std::max({reach, outX, outY});
+        }
+    std::cout << "glow reach beyond the model's extent: " << reach << " pixels\n";
+    EXPECT_GT(reach, 0);
+    EXPECT_LE(reach, Glow::BLUR_REACH);
+}
+
 // The glow of a half-size target against a full-size one, over a scene of a
 // box glowing with a detailed texture (the exit sign's), a box glowing in one
 // colour and a dull box hiding part of it: added over black, where every
