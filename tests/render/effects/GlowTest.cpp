@@ -78,6 +78,17 @@ protected:
         glEnable(GL_DEPTH_TEST);
     }
 
+    // A top-level group glowing white with the unit box at the origin.
+    Group* glowingBoxGroup() {
+        style.addTexture("glowSampler", white.get());
+        Group* group = new Group(nullptr);
+        groups.push_back(group);
+        group->setStyle(&style);
+        group->addModel(new Model(boxMesh.get()));
+        group->update(main.view);
+        return group;
+    }
+
     void TearDown() override {
         for (Group* group : groups) delete group;
     }
@@ -198,12 +209,7 @@ TEST_F(GlowTest, AnUnstyledGroupAfterAGlowingChildGlowsLikeItsParent) {
 // the quad over the whole screen adds; a frame in which nothing glows leaves a
 // black result (none of the previous frame's glow) and draws no composite.
 TEST_F(GlowTest, TheCompositeOverTheGlowingAreaAddsWhatTheWholeQuadAdds) {
-    style.addTexture("glowSampler", white.get());
-    Group* group = new Group(nullptr);
-    groups.push_back(group);
-    group->setStyle(&style);
-    group->addModel(new Model(boxMesh.get()));
-    group->update(main.view);
+    Group* group = glowingBoxGroup();
     Glow glow(&groups, &main.view, 800, 600);
 
     renderAndComposite(glow);
@@ -287,12 +293,7 @@ TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
 // model's extent, the margin every limit of the blurs and the composite
 // counts on. The reach measured goes to the test's output.
 TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
-    style.addTexture("glowSampler", white.get());
-    Group* group = new Group(nullptr);
-    groups.push_back(group);
-    group->setStyle(&style);
-    group->addModel(new Model(boxMesh.get()));
-    group->update(main.view);
+    Group* group = glowingBoxGroup();
     Glow glow(&groups, &main.view, 800, 600);
     glow.glowingArea();
     const glm::ivec4 bounds = glow.glowingBounds;
