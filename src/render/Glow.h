@@ -34,14 +34,18 @@ public:
     // The mip level the blur shaders' wide taps read at full size ("screen/gauss*").
     static constexpr int FULL_SIZE_BLUR_LEVEL = 3;
     // Screen pixels a glowing pixel's light spreads through both blurs, with room
-    // to spare: the wide taps sit 1.2 blur-level texels (8 pixels each) out and
-    // filter over a texel on either side, along both axes in each pass.
-    static constexpr int BLUR_REACH = 64;
+    // to spare. A linear read of an 8-pixel texel gathers pixels less than 12
+    // away; the wide taps sit 9.6 out: the horizontal pass reaches 21.6 across
+    // and 12 along, the vertical one adds 21.6 along and 12 across (33.6 both
+    // ways), the composite's read of the blur target up to one target pixel
+    // (4 at scale 4). Sizes that do not halve evenly shift a level-3 texel by
+    // up to 7 pixels, the target's rounding by up to a scale: 48 covers it all.
+    static constexpr int BLUR_REACH = 48;
     // Screen pixels per target pixel along each axis, unless the caller says otherwise.
     static constexpr int DEFAULT_SCALE = 2;
     // Side of the screen tiles the blurs and the composite are limited to, in
     // screen pixels: a multiple of every scale, so a tile is whole target pixels.
-    static constexpr int TILE = 32;
+    static constexpr int TILE = 16;
 
     // groups: the level's normal top-level groups (not owned; re-pointed on every
     // level load). width x height (this frame buffer's, which holds the flat

@@ -290,29 +290,38 @@ TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
 }
 
 // The blurred glow of a bright model ends within BLUR_REACH pixels of the
-// model's extent, the margin every limit of the blurs and the composite
-// counts on. The reach measured goes to the test's output.
+// model's extent at every target scale, the margin every limit of the blurs
+// and the composite counts on. The reach measured goes to the test's output.
 TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
-    Group* group = glowingBoxGroup();
-    Glow glow(&groups, &main.view, 800, 600);
-    glow.glowingArea();
-    const glm::ivec4 bounds = glow.glowingBounds;
-    ASSERT_GT(bounds.z, 0);
-    group->addModel(new Model(nullptr));  // blurred and composited over the whole screen
-    renderAndComposite(glow);
-    const std::vector<TestSupport::Pixel> pixels = TestSupport::GLContext::readPixels(0, 0, 800, 600);
-    int reach = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const TestSupport::Pixel& pixel = pixels[static_cast<size_t>(y * 800 + x)];
-            if (pixel.r + pixel.g + pixel.b == 0) continue;
-            const int outX = std::max({bounds.x - x, x + 1 - (bounds.x + bounds.z), 0});
-            const int outY = std::max({bounds.y - y, y + 1 - (bounds.y + bounds.w), 0});
-            reach = std::max({reach, outX, outY});
-        }
-    std::cout << "glow reach beyond the model's extent: " << reach << " pixels\n";
-    EXPECT_GT(reach, 0);
-    EXPECT_LE(reach, Glow::BLUR_REACH);
+    glowingBoxGroup();
+    // Joined to the list for the render only: a model without an extent, so
+    // blurs and composite cover the whole screen.
+    Group* unbounded = new Group(nullptr);
+    unbounded->setStyle(&style);
+    unbounded->addModel(new Model(nullptr));
+    for (int scale : {1, 2, 4}) {
+        Glow glow(&groups, &main.view, 800, 600, scale);
+        glow.glowingArea();
+        const glm::ivec4 bounds = glow.glowingBounds;
+        ASSERT_GT(bounds.z, 0);
+        groups.push_back(unbounded);
+        renderAndComposite(glow);
+        groups.pop_back();
+        const std::vector<TestSupport::Pixel> pixels = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+        int reach = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const TestSupport::Pixel& pixel = pixels[static_cast<size_t>(y * 800 + x)];
+                if (pixel.r + pixel.g + pixel.b == 0) continue;
+                const int outX = std::max({bounds.x - x, x + 1 - (bounds.x + bounds.z), 0});
+                const int outY = std::max({bounds.y - y, y + 1 - (bounds.y + bounds.w), 0});
+                reach = std::max({reach, outX, outY});
+            }
+        std::cout << "scale " << scale << ": glow reach beyond the model's extent " << reach << " pixels\n";
+        EXPECT_GT(reach, 0) << "scale " << scale;
+        EXPECT_LE(reach, Glow::BLUR_REACH) << "scale " << scale;
+    }
+    groups.push_back(unbounded);
 }
 
 // The glow of a half-size target against a full-size one, over a scene of a
