@@ -43,6 +43,7 @@ Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height,
     // At most one rectangle per tile: collecting them never allocates.
     glowingRects.reserve(glowingTiles.size());
     createGLObjects();
+    glGenFramebuffers(2, mipmapFramebuffers);
     glowShader = new Shader("frameBuffer/Glow");
     glowSamplerLocation = glowShader->uniformLocation("glowSampler");
 
@@ -85,6 +86,7 @@ Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height,
 Glow::~Glow() {
     for (Model* quad : {horizontalBlur, verticalBlur, composite}) deleteScreenQuad(quad);
     delete glowShader;
+    glDeleteFramebuffers(2, mipmapFramebuffers);
     for (Texture* texture : textures) delete texture;
     for (Texture* texture : blurTarget.textures) delete texture;
 }
@@ -94,11 +96,33 @@ void Glow::bindIfPresent(Model* quad, const char* name, const float* value) {
     if (location >= 0) quad->binding.bind(location, value);
 }
 
-void Glow::regenerateMipmaps(Texture* texture) {
+void Glow::regenerateMipmaps(Texture* texture, int pixelScale, int lastLevel) {
     glBindTexture(texture->target, texture->id);
     glTexParameteri(texture->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(texture->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glGenerateMipmap(texture->target);
+    const int align = 1 << lastLevel;
+    if (rectsCoverScreen() || texture->width % align != 0 || texture->height % align != 0) {
+        glGenerateMipmap(texture->target);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mipmapFramebuffers[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mipmapFramebuffers[1]);
+    const int margin = divideRoundingUp(MIPMAP_MARGIN, pixelScale);
+    for (int level = 0; level < lastLevel; ++level) {
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture->target, texture->id, level);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture->target, texture->id, level + 1);
+        for (const glm::ivec4& screenRect : glowingRects) {
+            const glm::ivec4 rect = pixelScale == 1 ? screenRect : toTarget(screenRect);
+            // Whole last-level texels, so every level halves the region exactly.
+            const int x0 = std::max(0, (rect.x - margin) / align * align);
+            const int y0 = std::max(0, (rect.y - margin) / align * align);
+            const int x1 = std::min(texture->width, divideRoundingUp(rect.x + rect.z + margin, align) * align);
+            const int y1 = std::min(texture->height, divideRoundingUp(rect.y + rect.w + margin, align) * align);
+            glBlitFramebuffer(x0 >> level, y0 >> level, x1 >> level, y1 >> level, x0 >> (level + 1),
+                              y0 >> (level + 1), x1 >> (level + 1), y1 >> (level + 1), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Glow::sortModels(const Group& group, Texture* glowTexture) {
@@ -263,6 +287,10 @@ void Glow::drawFlat(const glm::ivec4& area) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+bool Glow::rectsCoverScreen() const {
+    return glowingRects.size() == 1 && glowingRects[0] == glm::ivec4(0, 0, width, height);
+}
+
 void Glow::drawOverRects(Model* quad, int rectScale) {
     glEnable(GL_SCISSOR_TEST);
     for (const glm::ivec4& rect : glowingRects) {
@@ -277,7 +305,7 @@ void Glow::drawOverRects(Model* quad, int rectScale) {
 void Glow::blurInto(int attachment, Model* quad) {
     glBindFramebuffer(GL_FRAMEBUFFER, blurTarget.framebuffer);
     glDrawBuffers(1, &blurTarget.drawBuffers[attachment]);
-    if (glowingRects.size() == 1 && glowingRects[0] == glm::ivec4(0, 0, width, height)) {
+    if (rectsCoverScreen()) {
         // The quad writes every pixel of the attachment, so it needs no clear.
         quad->drawPlain();
     } else {
@@ -319,9 +347,9 @@ void Glow::render() {
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
     glViewport(0, 0, blurTarget.width, blurTarget.height);
-    regenerateMipmaps(flat);
+    regenerateMipmaps(flat, 1, FULL_SIZE_BLUR_LEVEL);
     blurInto(0, horizontalBlur);
-    regenerateMipmaps(blurTarget.textures[0]);
+    regenerateMipmaps(blurTarget.textures[0], scale, static_cast<int>(targetBlurLevel));
     blurInto(1, verticalBlur);
     if (depthTest) glEnable(GL_DEPTH_TEST);
     resultBlack = false;
@@ -329,7 +357,7 @@ void Glow::render() {
 
 void Glow::drawComposite() {
     if (lastArea.z <= 0 || lastArea.w <= 0) return;
-    if (glowingRects.size() == 1 && glowingRects[0] == glm::ivec4(0, 0, width, height)) {
+    if (rectsCoverScreen()) {
         composite->drawPlain();
         return;
     }

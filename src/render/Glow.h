@@ -46,6 +46,9 @@ public:
     // Side of the screen tiles the blurs and the composite are limited to, in
     // screen pixels: a multiple of every scale, so a tile is whole target pixels.
     static constexpr int TILE = 16;
+    // Screen pixels beyond a glowing rectangle whose mip levels the blurs read:
+    // a wide tap's linear read (21.6, see BLUR_REACH) and a target pixel.
+    static constexpr int MIPMAP_MARGIN = 32;
 
     // groups: the level's normal top-level groups (not owned; re-pointed on every
     // level load). width x height (this frame buffer's, which holds the flat
@@ -80,6 +83,8 @@ public:
     Model* verticalBlur;    // reads that and flat, writes result
     Model* composite;  // drawn with drawPlain by the level game, additively
     int scale;
+    // Read and draw framebuffers of the mipmap blits, one level each.
+    GLuint mipmapFramebuffers[2] = {0, 0};
     // Uniforms of the quads, each bound only where its shader has it.
     glm::vec2 texelOffset;    // "texelOffset": (1 / width, 1 / height), one screen pixel
     float flatBlurLevel;      // "blurLevel" of the horizontal pass, "flatBlurLevel" of the vertical
@@ -106,12 +111,20 @@ private:
     bool addBounds(Model& model, glm::vec4& bounds) const;
     // The glowing models' depth-tested colours, inside `area` of the target.
     void drawFlat(const glm::ivec4& area);
-    void regenerateMipmaps(Texture* texture);
+    // Rebuilds texture's levels 1 to lastLevel where the blurs read them: over
+    // glowingRects (in the texture's pixels, `scale` screen pixels each) widened
+    // by MIPMAP_MARGIN screen pixels, one linear 2:1 blit per level and
+    // rectangle, as glGenerateMipmap does over the whole level. The rest keeps
+    // older levels nobody reads. The whole texture when the rectangles cover the
+    // screen, or when a level does not halve evenly.
+    void regenerateMipmaps(Texture* texture, int scale, int lastLevel);
     // Marks the tiles within BLUR_REACH of a glowing model's screen extent
     // (x0, y0, x1, y1).
     void markTiles(const glm::vec4& bounds);
     // glowingRects from the marked tiles, clipped to `area`.
     void collectRects(const glm::ivec4& area);
+    // glowingRects is the whole screen in one.
+    bool rectsCoverScreen() const;
     // Draws quad over the given attachment of the blur target, over
     // glowingRects only; the rest of the attachment is cleared, unless the
     // rectangles cover all of it.

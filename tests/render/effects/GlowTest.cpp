@@ -289,6 +289,26 @@ TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
     }
 }
 
+// The glow of a model that moved since the last frame is the whole screen's
+// glow of the new frame: nothing of the old place's light is left in the
+// levels the blurs read.
+TEST_F(GlowTest, AModelThatMovedLeavesNoGlowBehind) {
+    Group* group = glowingBoxGroup();
+    Glow glow(&groups, &main.view, 800, 600);
+    renderAndComposite(glow);
+    group->models.front()->setPosition(1.0f, 0.0f, 0.0f);  // about 100 pixels to the right
+    group->update(main.view);
+    renderAndComposite(glow);
+    const std::vector<TestSupport::Pixel> limited = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    group->addModel(new Model(nullptr));  // blurs and composite over the whole screen
+    renderAndComposite(glow);
+    const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
+    EXPECT_EQ(0, differing);
+}
+
 // The blurred glow of a bright model ends within BLUR_REACH pixels of the
 // model's extent at every target scale, the margin every limit of the blurs
 // and the composite counts on. The reach measured goes to the test's output.
