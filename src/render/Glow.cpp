@@ -105,22 +105,22 @@ void Glow::regenerateMipmaps(Texture* texture, int pixelScale, int lastLevel) {
         glGenerateMipmap(texture->target);
         return;
     }
+    // One region around all the rectangles: a blit per rectangle and level
+    // costs more in set-up than the pixels it saves.
+    const glm::ivec4 area = pixelScale == 1 ? lastArea : toTarget(lastArea);
+    const int margin = divideRoundingUp(MIPMAP_MARGIN, pixelScale);
+    // Whole last-level texels, so every level halves the region exactly.
+    const int x0 = std::max(0, (area.x - margin) / align * align);
+    const int y0 = std::max(0, (area.y - margin) / align * align);
+    const int x1 = std::min(texture->width, divideRoundingUp(area.x + area.z + margin, align) * align);
+    const int y1 = std::min(texture->height, divideRoundingUp(area.y + area.w + margin, align) * align);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mipmapFramebuffers[0]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mipmapFramebuffers[1]);
-    const int margin = divideRoundingUp(MIPMAP_MARGIN, pixelScale);
     for (int level = 0; level < lastLevel; ++level) {
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture->target, texture->id, level);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture->target, texture->id, level + 1);
-        for (const glm::ivec4& screenRect : glowingRects) {
-            const glm::ivec4 rect = pixelScale == 1 ? screenRect : toTarget(screenRect);
-            // Whole last-level texels, so every level halves the region exactly.
-            const int x0 = std::max(0, (rect.x - margin) / align * align);
-            const int y0 = std::max(0, (rect.y - margin) / align * align);
-            const int x1 = std::min(texture->width, divideRoundingUp(rect.x + rect.z + margin, align) * align);
-            const int y1 = std::min(texture->height, divideRoundingUp(rect.y + rect.w + margin, align) * align);
-            glBlitFramebuffer(x0 >> level, y0 >> level, x1 >> level, y1 >> level, x0 >> (level + 1),
-                              y0 >> (level + 1), x1 >> (level + 1), y1 >> (level + 1), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        }
+        glBlitFramebuffer(x0 >> level, y0 >> level, x1 >> level, y1 >> level, x0 >> (level + 1), y0 >> (level + 1),
+                          x1 >> (level + 1), y1 >> (level + 1), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

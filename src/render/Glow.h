@@ -46,7 +46,7 @@ public:
     // Side of the screen tiles the blurs and the composite are limited to, in
     // screen pixels: a multiple of every scale, so a tile is whole target pixels.
     static constexpr int TILE = 16;
-    // Screen pixels beyond a glowing rectangle whose mip levels the blurs read:
+    // Screen pixels beyond the glowing area whose mip levels the blurs read:
     // a wide tap's linear read (21.6, see BLUR_REACH) and a target pixel.
     static constexpr int MIPMAP_MARGIN = 32;
 
@@ -112,11 +112,11 @@ private:
     // The glowing models' depth-tested colours, inside `area` of the target.
     void drawFlat(const glm::ivec4& area);
     // Rebuilds texture's levels 1 to lastLevel where the blurs read them: over
-    // glowingRects (in the texture's pixels, `scale` screen pixels each) widened
-    // by MIPMAP_MARGIN screen pixels, one linear 2:1 blit per level and
-    // rectangle, as glGenerateMipmap does over the whole level. The rest keeps
-    // older levels nobody reads. The whole texture when the rectangles cover the
-    // screen, or when a level does not halve evenly.
+    // lastArea (in the texture's pixels, `scale` screen pixels each) widened by
+    // MIPMAP_MARGIN screen pixels, one linear 2:1 blit per level, as
+    // glGenerateMipmap does over the whole level. The rest keeps older levels
+    // nobody reads. The whole texture when the rectangles cover the screen, or
+    // when a level does not halve evenly.
     void regenerateMipmaps(Texture* texture, int scale, int lastLevel);
     // Marks the tiles within BLUR_REACH of a glowing model's screen extent
     // (x0, y0, x1, y1).

@@ -23,6 +23,14 @@ namespace {
 
 using EffectsScene::brightness;
 
+// Pixels whose red, green or blue differ between two pictures of one size.
+int differingPixels(const std::vector<TestSupport::Pixel>& a, const std::vector<TestSupport::Pixel>& b) {
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) ++differing;
+    return differing;
+}
+
 class GlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -197,10 +205,7 @@ TEST_F(GlowTest, AnUnstyledGroupAfterAGlowingChildGlowsLikeItsParent) {
     renderAndComposite(glow);
     const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
 
-    int differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i)
-        if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
-    EXPECT_EQ(0, differing);
+    EXPECT_EQ(0, differingPixels(whole, limited));
     const glm::ivec2 middleAt = EffectsScene::toWindow(main.view, glm::vec3(-1.5f, 0.0f, 0.0f));
     EXPECT_EQ(0, brightness(middleAt.x - 2, middleAt.y - 2, 4, 4));
 }
@@ -219,10 +224,7 @@ TEST_F(GlowTest, TheCompositeOverTheGlowingAreaAddsWhatTheWholeQuadAdds) {
     EXPECT_GT(brightness(398, 298, 4, 4), 3 * 4 * 4 * 150);
     compositeWholeScreen(glow);
     const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
-    int differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i)
-        if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
-    EXPECT_EQ(0, differing);
+    EXPECT_EQ(0, differingPixels(whole, limited));
 
     Style dull;
     dull.addTexture("diffuseSampler", white.get());
@@ -280,10 +282,7 @@ TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
         }
         EXPECT_LT(area.z * area.w, 800 * 600 / 2) << "the area is not bounded";
         EXPECT_GT(brightness(0, 0, 800, 600), 0);
-        int differing = 0;
-        for (size_t i = 0; i < whole.size(); ++i)
-            if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
-        EXPECT_EQ(0, differing);
+        EXPECT_EQ(0, differingPixels(whole, limited));
         delete group;
         groups.clear();
     }
@@ -303,10 +302,7 @@ TEST_F(GlowTest, AModelThatMovedLeavesNoGlowBehind) {
     group->addModel(new Model(nullptr));  // blurs and composite over the whole screen
     renderAndComposite(glow);
     const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
-    int differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i)
-        if (whole[i].r != limited[i].r || whole[i].g != limited[i].g || whole[i].b != limited[i].b) ++differing;
-    EXPECT_EQ(0, differing);
+    EXPECT_EQ(0, differingPixels(whole, limited));
 }
 
 // The blurred glow of a bright model ends within BLUR_REACH pixels of the
