@@ -332,6 +332,8 @@ TEST_F(GlSceneTest, ObjFilesShareCachedMeshesAndMaterials) {
     EXPECT_EQ(b->binding.material, b->material);
     EXPECT_EQ(a->material->specularExponent, 64.0f);
     EXPECT_EQ(a->mesh->radius, 1.0f);
+    EXPECT_EQ(a->mesh->lowest, glm::vec3(0.0f));
+    EXPECT_EQ(a->mesh->highest, glm::vec3(1.0f, 1.0f, 0.0f));
     EXPECT_EQ(CoreTest::countEntries(LOG_INFO, "Loading Model", "triangle.obj"), 1);
 
     std::unique_ptr<Model> lost(loadModel("lostMaterial.obj"));
