@@ -12,6 +12,11 @@
 // halo, being a blur, loses nothing a player sees: they read a mip level the
 // less, so the halo keeps its size on screen. The composite adds the larger
 // of the sharp flat colour and the blurred halo.
+//
+// Beyond BLUR_REACH of every glowing model the glow is black: the blurs, the
+// mip levels they read and the composite cover only the screen tiles within
+// that reach of some model (a glowing gun in a corner and a far exit leave the
+// rest of the screen out), which changes no pixel.
 #pragma once
 
 #include "render/FrameBuffer.h"
