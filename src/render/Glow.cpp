@@ -179,11 +179,16 @@ bool Glow::addBounds(Model& model, glm::vec4& bounds) const {
     return true;
 }
 
+glm::ivec4 Glow::reachOf(const glm::vec4& bounds) const {
+    return glm::ivec4(std::max(0, static_cast<int>(std::floor(bounds.x)) - BLUR_REACH),
+                      std::max(0, static_cast<int>(std::floor(bounds.y)) - BLUR_REACH),
+                      std::min(width, static_cast<int>(std::ceil(bounds.z)) + BLUR_REACH),
+                      std::min(height, static_cast<int>(std::ceil(bounds.w)) + BLUR_REACH));
+}
+
 void Glow::markTiles(const glm::vec4& bounds) {
-    const int x0 = std::max(0, static_cast<int>(std::floor(bounds.x)) - BLUR_REACH);
-    const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y)) - BLUR_REACH);
-    const int x1 = std::min(width, static_cast<int>(std::ceil(bounds.z)) + BLUR_REACH);
-    const int y1 = std::min(height, static_cast<int>(std::ceil(bounds.w)) + BLUR_REACH);
+    const glm::ivec4 reach = reachOf(bounds);
+    const int x0 = reach.x, y0 = reach.y, x1 = reach.z, y1 = reach.w;
     if (x0 >= x1 || y0 >= y1) return;
     for (int row = y0 / TILE; row <= (y1 - 1) / TILE; ++row)
         std::fill_n(glowingTiles.begin() + row * tileColumns + x0 / TILE, (x1 - 1) / TILE - x0 / TILE + 1, 1);
@@ -244,8 +249,8 @@ glm::ivec4 Glow::glowingArea() {
     if (bounds.x > bounds.z) return glm::ivec4(0);  // nothing glows
     const int x0 = static_cast<int>(std::floor(bounds.x)), y0 = static_cast<int>(std::floor(bounds.y));
     const int x1 = static_cast<int>(std::ceil(bounds.z)), y1 = static_cast<int>(std::ceil(bounds.w));
-    const int areaX0 = std::max(0, x0 - BLUR_REACH), areaY0 = std::max(0, y0 - BLUR_REACH);
-    const int areaX1 = std::min(width, x1 + BLUR_REACH), areaY1 = std::min(height, y1 + BLUR_REACH);
+    const glm::ivec4 reach = reachOf(bounds);
+    const int areaX0 = reach.x, areaY0 = reach.y, areaX1 = reach.z, areaY1 = reach.w;
     if (areaX0 >= areaX1 || areaY0 >= areaY1) return glm::ivec4(0);  // glowing models all off screen
     glowingBounds = glm::ivec4(x0, y0, x1 - x0, y1 - y0);
     const glm::ivec4 area(areaX0, areaY0, areaX1 - areaX0, areaY1 - areaY0);

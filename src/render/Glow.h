@@ -126,6 +126,9 @@ private:
     // Marks the tiles within BLUR_REACH of a glowing model's screen extent
     // (x0, y0, x1, y1).
     void markTiles(const glm::vec4& bounds);
+    // A screen extent (x0, y0, x1, y1) widened by BLUR_REACH and cut to the
+    // screen, in whole pixels (same corners).
+    glm::ivec4 reachOf(const glm::vec4& bounds) const;
     // glowingRects from the marked tiles, clipped to `area`.
     void collectRects(const glm::ivec4& area);
     // glowingRects is the whole screen in one.
