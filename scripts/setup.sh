@@ -12,7 +12,7 @@ packages=(
   # data the game ships or converts
   fonts-dejavu-core fonts-font-awesome
   # tests: virtual display, input injection, screenshots, audio measurement
-  libgtest-dev xvfb xdotool x11-utils imagemagick sox vorbis-tools
+  libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick sox vorbis-tools
   # benchmarks
   gforth valgrind
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
@@ -34,6 +34,20 @@ fi
 echo "setup: installing ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+# apt's own output goes to a log; what failed is said in one line below.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+$SUDO apt-get update -qq >"$log" 2>&1 || true
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >>"$log" 2>&1 || true
+
+still=()
+for p in "${missing[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    still+=("$p")
+  fi
+done
+if [ ${#still[@]} -ne 0 ]; then
+  echo "setup: could not install ${still[*]} (apt said: $(grep -E '^(E|W):' "$log" | head -1))" >&2
+  exit 1
+fi
 echo "setup: done"
