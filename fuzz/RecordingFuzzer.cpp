@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/RecordingFormat.h"
-#include "app/RecordingReader.h"
-#include "app/RecordingWriter.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RecordingReader.h"
+#include "recording/RecordingWriter.h"
 
 namespace {
 

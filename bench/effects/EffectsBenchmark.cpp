@@ -15,7 +15,7 @@
 #include "render/Glow.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
-#include "render/Particles2.h"
+#include "render/ParticleSystem.h"
 #include "render/Shader.h"
 #include "render/Shadow.h"
 #include "render/Style.h"
@@ -124,7 +124,7 @@ int main() {
 
         Group* sparkGroup = new Group(nullptr);
         sparkGroup->setStyle(&sparks);
-        Particles2* particles = new Particles2(&fountain);
+        ParticleSystem* particles = new ParticleSystem(&fountain);
         particles->setPosition(0, 1, 3);
         sparkGroup->addModel(particles);
         groups.push_back(sparkGroup);

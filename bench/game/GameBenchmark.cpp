@@ -39,7 +39,7 @@
 #include "app/Window.h"
 #include "log/Log.h"
 #include "level/Level.h"
-#include "level/PassTimer.h"
+#include "render/PassTimer.h"
 #include "render/View.h"
 
 #include "LitScreen.h"
@@ -167,7 +167,7 @@ int measureLevel(const std::string& level) {
     bare.init(&window);
     bare.activate();
 
-    Tutorials::Loader2 game(level);
+    LevelGame game(level);
     Clock::time_point start = Clock::now();
     game.init(&window);
     game.activate();

@@ -64,7 +64,7 @@ int main(int, char**) {
     Window window(0, 800, 600, "longplay", "");
     window.init();
     uint8_t keys[SDLK_LAST] = {};
-    Tutorials::Loader2 game("roam.lvl");
+    LevelGame game("roam.lvl");
     game.init(&window);
     game.activate();
 

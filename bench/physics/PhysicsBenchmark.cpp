@@ -16,12 +16,12 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "level/ColliderTrigger.h"
+#include "level/triggers/ColliderTrigger.h"
 #include "physics/GhostCollider.h"
 #include "physics/KinematicCharacterController.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "level/Level.h"
 
 namespace {
@@ -132,7 +132,7 @@ int main()
     for (int i = 0; i < GHOSTS; ++i) {
         auto* ghost = new Physics::GhostCollider(new btBoxShape(btVector3(0.4f, 1.0f, 1.8f)), &world);
         adopt(ghost, -24.5f + i * 1.0f, 0.5f, 0);
-        interpreter->level->triggers.push_back(new Ast::ColliderTrigger(word, ghost));
+        interpreter->level->triggers.push_back(new LevelScript::ColliderTrigger(word, ghost));
     }
 
     // The walker: the player's capsule and controller.
@@ -155,7 +155,7 @@ int main()
     Transform start;
     start.setPosition(top.x, top.y + 0.01f, top.z);
     start.rotate(180.0f, glm::vec3(0, 1, 0), Transform::SPACE_LOCAL);  // looks along -Z, over the rows
-    auto* player = new Physics::NewtonPlayer(&world, start);
+    auto* player = new PlayerController(&world, start);
     dynamics->removeAction(player->controller.get());
     TimedAction playerAction(*player->controller);
     dynamics->addAction(&playerAction);
@@ -188,7 +188,7 @@ int main()
         }
         {
             OurSection section(ourSeconds);
-            for (Ast::Trigger* trigger : interpreter->level->triggers)
+            for (LevelScript::Trigger* trigger : interpreter->level->triggers)
                 trigger->check(env);
         }
         double actionBefore = action.seconds + playerAction.seconds;
@@ -224,8 +224,8 @@ int main()
         sleeping += body->body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
     std::vector<Physics::Collider*> inside;
     long bodiesInGhosts = 0;
-    for (Ast::Trigger* trigger : interpreter->level->triggers) {
-        static_cast<Ast::ColliderTrigger*>(trigger)->ghost->overlappingColliders(inside);
+    for (LevelScript::Trigger* trigger : interpreter->level->triggers) {
+        static_cast<LevelScript::ColliderTrigger*>(trigger)->ghost->overlappingColliders(inside);
         bodiesInGhosts += long(inside.size());
     }
 

@@ -29,11 +29,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/BuildVersion.h"
-#include "app/InputFrame.h"
+#include "recording/BuildVersion.h"
+#include "recording/InputFrame.h"
 #include "app/PlayRecorder.h"
 #include "app/LevelGame.h"
-#include "app/RecordingWriter.h"
+#include "recording/RecordingWriter.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "support/Median.h"
@@ -82,7 +82,7 @@ struct Rounds {
 
 // Frames of the level game as the main loop runs them; with `writer`, each
 // frame's input is recorded first and the writer's CPU time is added to `writerMs`.
-void playFrames(Tutorials::Loader2& game, Window& window, PlayRecorder* recorder, int count, double& frameMs,
+void playFrames(LevelGame& game, Window& window, PlayRecorder* recorder, int count, double& frameMs,
                 double& writerMs, double& wallMs) {
     static uint8_t keys[SDLK_LAST] = {};
     InputFrame input;
@@ -120,7 +120,7 @@ Rounds measureCost(const std::string& path) {
     Log::setOutputMode(Log::OUTPUT_GL);
     Window window(0, WIDTH, HEIGHT, "Turbine recording benchmark", "");
     window.init();
-    Tutorials::Loader2 game("gamma/level01.lvl");
+    LevelGame game("gamma/level01.lvl");
     game.init(&window);
     game.activate();
     Log::clearEntries();

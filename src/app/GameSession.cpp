@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Game.h"
-#include "app/Loading.h"
+#include "app/SplashScreen.h"
 #include "app/PlayRecorder.h"
 #include "app/PlayReplay.h"
 #include "app/Window.h"
@@ -23,15 +23,15 @@ const int WINDOW_WIDTH = 800;
 const int WINDOW_HEIGHT = 600;
 
 // The splash, drawn once; it stays on screen while the start level loads.
-void showLoadingScreen(Window& window) {
-    std::unique_ptr<Tutorials::Loading> loading(new Tutorials::Loading());
-    loading->init(&window);
-    loading->activate();
-    loading->clear();
-    loading->render3D();
-    loading->render2D();
+void showSplashScreen(Window& window) {
+    std::unique_ptr<SplashScreen> splash(new SplashScreen());
+    splash->init(&window);
+    splash->activate();
+    splash->clear();
+    splash->render3D();
+    splash->render2D();
     SDL_GL_SwapBuffers();
-    loading->release();
+    splash->release();
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ int run(std::unique_ptr<Game> game, const Options& options) {
     Log::setOutputMode(Log::OUTPUT_LODESTONE);
     Log::connect();
 
-    showLoadingScreen(window);
+    showSplashScreen(window);
 
     window.run(game.get());
 

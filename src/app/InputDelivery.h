@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/InputFrame.h"
+#include "recording/InputFrame.h"
 
 class Window;
 

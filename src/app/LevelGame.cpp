@@ -7,11 +7,11 @@
 #include <exception>
 
 #include "app/Window.h"
-#include "level/PassTimer.h"
+#include "render/PassTimer.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "render/CrosshairCodepage.h"
 #include "render/Font.h"
 #include "render/Glow.h"
@@ -24,8 +24,6 @@
 #include "render/View.h"
 #include "scene/Camera.h"
 #include "sound/SoundPlayer.h"
-
-namespace Tutorials {
 
 namespace {
 
@@ -44,10 +42,10 @@ const glm::vec4 PALE(1.0f, 1.0f, 1.0f, 0.6f);
 
 }  // namespace
 
-const glm::vec4 Loader2::PLAIN_CROSSHAIR = PALE;
-const char* const Loader2::DROPPED_CAPTION = "Level dropped";
+const glm::vec4 LevelGame::PLAIN_CROSSHAIR = PALE;
+const char* const LevelGame::DROPPED_CAPTION = "Level dropped";
 
-glm::vec4 Loader2::bracketColour(const glm::vec3& p) {
+glm::vec4 LevelGame::bracketColour(const glm::vec3& p) {
     if (p.x > 0 && p.y > 0 && p.z > 0) return PALE;
     if (p.x > 0) return RED;
     if (p.y > 0) return GREEN;
@@ -55,18 +53,18 @@ glm::vec4 Loader2::bracketColour(const glm::vec3& p) {
     return PALE;
 }
 
-glm::vec4 Loader2::crosshairColour(const glm::vec3& g) {
+glm::vec4 LevelGame::crosshairColour(const glm::vec3& g) {
     if (g.x > 0) return RED;
     if (g.y > 0) return GREEN;
     if (g.z > 0) return BLUE;
     return glm::vec4(1.0f);
 }
 
-Loader2::Loader2(std::string levelPath) : levelPath(std::move(levelPath)) {}
+LevelGame::LevelGame(std::string levelPath) : levelPath(std::move(levelPath)) {}
 
-Loader2::~Loader2() { release(); }
+LevelGame::~LevelGame() { release(); }
 
-void Loader2::release() {
+void LevelGame::release() {
     // The level takes its player and every pointer the view and the glow hold into it.
     current.reset();
     glow.reset();
@@ -80,7 +78,7 @@ void Loader2::release() {
     releaseView();
 }
 
-void Loader2::init(Window* window) {
+void LevelGame::init(Window* window) {
     Game::init(window);
     glow.reset(new Glow(nullptr, view.get(), static_cast<int>(view->width), static_cast<int>(view->height)));
     try {
@@ -113,19 +111,19 @@ void Loader2::init(Window* window) {
     stat2D = addStatistic("2D");
 }
 
-void Loader2::setPassTimer(PassTimer* timer) {
+void LevelGame::setPassTimer(PassTimer* timer) {
     passTimer = timer;
     if (current) current->passTimer = timer;
 }
 
-void Loader2::requestLevel(const std::string& path) { pendingLevel = path; }
+void LevelGame::requestLevel(const std::string& path) { pendingLevel = path; }
 
-void Loader2::loadLevel(const std::string& path) {
+void LevelGame::loadLevel(const std::string& path) {
     pendingLevel.clear();
     buildLevel(path);
 }
 
-void Loader2::buildLevel(const std::string& path) {
+void LevelGame::buildLevel(const std::string& path) {
     // The old level goes first, with every pointer into it; then the models
     // it alone used leave the cache once the new one is built, and the ones
     // both use are kept, not read again.
@@ -147,11 +145,11 @@ void Loader2::buildLevel(const std::string& path) {
     levelBuilt();
 }
 
-void Loader2::placePlayer() {
+void LevelGame::placePlayer() {
     glm::mat4 start(1.0f);
     if (!current->playerStart(start))
         Log::error("Player start not defined", currentLevel + ": the player starts at the origin");
-    Physics::NewtonPlayer& player = current->addPlayer(start);
+    PlayerController& player = current->addPlayer(start);
 
     if (currentLevel == Level::NOCLIP_LEVEL) {
         player.toggleNoclip();
@@ -171,7 +169,7 @@ void Loader2::placePlayer() {
     player.attachGun(gun);
 }
 
-void Loader2::dropLevel(const std::string& what) {
+void LevelGame::dropLevel(const std::string& what) {
     const std::string dropped = currentLevel;
     Log::error(DROPPED_CAPTION, dropped + ": " + what);
     pendingLevel.clear();
@@ -197,8 +195,8 @@ std::uint64_t fold(std::uint64_t hash, const void* data, std::size_t size) {
 
 }  // namespace
 
-bool Loader2::stateDigest(std::uint64_t& digest) const {
-    Physics::NewtonPlayer* player = currentPlayer();
+bool LevelGame::stateDigest(std::uint64_t& digest) const {
+    PlayerController* player = currentPlayer();
     if (!player) return false;
     std::uint64_t hash = 14695981039346656037ull;
     const glm::mat4 body = static_cast<Player&>(*player).getWorldMatrix();
@@ -220,11 +218,11 @@ bool Loader2::stateDigest(std::uint64_t& digest) const {
     return true;
 }
 
-uint32_t Loader2::sinceStart(int row) const { return SDL_GetTicks() - statStart[row]; }
+uint32_t LevelGame::sinceStart(int row) const { return SDL_GetTicks() - statStart[row]; }
 
-void Loader2::keyDown(int key) {
+void LevelGame::keyDown(int key) {
     Game::keyDown(key);
-    Physics::NewtonPlayer* player = currentPlayer();
+    PlayerController* player = currentPlayer();
     if (!player) return;
     if (key == SDLK_F10) {
         const bool noclip = player->toggleNoclip();
@@ -233,14 +231,14 @@ void Loader2::keyDown(int key) {
     if (player->handleKey(key) == 1 && view->sounds) view->sounds->play("jump", false);
 }
 
-void Loader2::keyUp(int key) {
+void LevelGame::keyUp(int key) {
     if (!current) return;
     current->player->keyUp(key);
     if (key == SDLK_F12) current->environment.nextLevel = F12_LEVEL;
 }
 
-void Loader2::mouseDown(int button) {
-    Physics::NewtonPlayer* player = currentPlayer();
+void LevelGame::mouseDown(int button) {
+    PlayerController* player = currentPlayer();
     if (button != SDL_BUTTON_LEFT || !player) return;
     if (player->held) {
         player->throwHeld();
@@ -253,11 +251,11 @@ void Loader2::mouseDown(int button) {
     if (view->sounds) view->sounds->play("shot", false);
 }
 
-void Loader2::mouseUp(int button) {
-    if (Physics::NewtonPlayer* player = currentPlayer()) player->mouseUp(button);
+void LevelGame::mouseUp(int button) {
+    if (PlayerController* player = currentPlayer()) player->mouseUp(button);
 }
 
-void Loader2::update(float seconds) {
+void LevelGame::update(float seconds) {
     try {
         if (skipNextUpdate) {
             skipNextUpdate = false;
@@ -273,7 +271,7 @@ void Loader2::update(float seconds) {
     if (passTimer) passTimer->passEnded(PassTimer::UPDATE);
 }
 
-void Loader2::switchLevel() {
+void LevelGame::switchLevel() {
     const std::string next = pendingLevel;
     pendingLevel.clear();
     buildLevel(next);
@@ -282,7 +280,7 @@ void Loader2::switchLevel() {
     skipNextUpdate = true;
 }
 
-void Loader2::updateLevel(float seconds) {
+void LevelGame::updateLevel(float seconds) {
     statValue[statTotal] = sinceStart(statTotal);
     statStart[statTotal] = SDL_GetTicks();
     statStart[statUpdate] = SDL_GetTicks();
@@ -304,7 +302,7 @@ void Loader2::updateLevel(float seconds) {
     statValue[statUpdate] = sinceStart(statUpdate);
 }
 
-void Loader2::renderLoadingFrame() {
+void LevelGame::renderLoadingFrame() {
     if (loadingShader) {
         glUseProgram(loadingShader->program());
         const GLint location = loadingShader->uniformLocation(SAMPLER);
@@ -312,7 +310,7 @@ void Loader2::renderLoadingFrame() {
     }
 }
 
-void Loader2::render3D() {
+void LevelGame::render3D() {
     if (!current) return;
     if (!pendingLevel.empty()) {
         renderLoadingFrame();
@@ -326,12 +324,12 @@ void Loader2::render3D() {
     statValue[stat3D] = sinceStart(stat3D);
 }
 
-const Physics::Collider* Loader2::crosshairTarget() const {
-    const Physics::NewtonPlayer* player = currentPlayer();
+const Physics::Collider* LevelGame::crosshairTarget() const {
+    const PlayerController* player = currentPlayer();
     return player ? player->shotTarget() : nullptr;
 }
 
-void Loader2::render2D() {
+void LevelGame::render2D() {
     if (!current) return;
     if (!pendingLevel.empty()) {
         glDisable(GL_DEPTH_TEST);
@@ -344,7 +342,7 @@ void Loader2::render2D() {
     statStart[stat2D] = SDL_GetTicks();
     Game::render2D();
 
-    Physics::NewtonPlayer& player = *current->player;
+    PlayerController& player = *current->player;
     const float centerX = static_cast<float>(window->centerX);
     const float centerY = static_cast<float>(window->centerY);
     bracketFont->drawText(*view, 0.5f, 0.5f, BRACKETS, bracketColour(player.phase), centerX + 5.0f, centerY - 20.0f);
@@ -361,5 +359,3 @@ void Loader2::render2D() {
     glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
     if (passTimer) passTimer->passEnded(PassTimer::TEXT);
 }
-
-}  // namespace Tutorials

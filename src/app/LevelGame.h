@@ -1,4 +1,4 @@
-// Tutorials::Loader2: the level game. Plays one Level at a time: puts the player
+// LevelGame: the level game. Plays one Level at a time: puts the player
 // at its "player-start" with the level's gun, runs the level's frame step with
 // the player's input, draws the level with its glow and the HUD (statistics,
 // phase brackets, crosshair).
@@ -29,18 +29,14 @@ class Model;
 class PassTimer;
 class Shader;
 class Texture;
-namespace Physics {
-class NewtonPlayer;
-}
+class PlayerController;
 
-namespace Tutorials {
-
-class Loader2 : public Game {
+class LevelGame : public Game {
 public:
     // The level the game starts with; nothing is loaded before init.
-    explicit Loader2(std::string levelPath);
+    explicit LevelGame(std::string levelPath);
     // Frees the level (its player first), the glow and the rest.
-    ~Loader2() override;
+    ~LevelGame() override;
 
     void init(Window* window) override;
     void release() override;
@@ -63,7 +59,7 @@ public:
 
     // The current level (null before init).
     Level* level() const { return current.get(); }
-    Physics::NewtonPlayer* currentPlayer() const { return current ? current->player.get() : nullptr; }
+    PlayerController* currentPlayer() const { return current ? current->player.get() : nullptr; }
     LevelEnvironment& levelEnvironment() { return current->environment; }
     const std::string& levelName() const override { return currentLevel; }
     // The level asked for and not built yet; empty when none is.
@@ -125,5 +121,3 @@ private:
     unsigned loads = 0;
     bool skipNextUpdate = false;
 };
-
-}  // namespace Tutorials

@@ -1,6 +1,6 @@
 #include "app/PlayRecorder.h"
 
-#include "app/BuildVersion.h"
+#include "recording/BuildVersion.h"
 #include "app/Game.h"
 #include "log/Log.h"
 

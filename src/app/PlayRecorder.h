@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/InputFrame.h"
-#include "app/RecordingWriter.h"
+#include "recording/InputFrame.h"
+#include "recording/RecordingWriter.h"
 
 class Game;
 

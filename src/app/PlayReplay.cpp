@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "app/BuildVersion.h"
+#include "recording/BuildVersion.h"
 #include "app/Game.h"
 #include "platform/AssetName.h"
 

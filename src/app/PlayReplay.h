@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "app/InputFrame.h"
-#include "app/RecordingReader.h"
+#include "recording/InputFrame.h"
+#include "recording/RecordingReader.h"
 
 class Game;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/InputDelivery.h"
-#include "app/InputFrame.h"
+#include "recording/InputFrame.h"
 
 class Game;
 class PlayRecorder;

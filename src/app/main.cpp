@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
         startLevel = replay.startLevel();
         options.replay = &replay;
     }
-    return GameSession::run(std::unique_ptr<Game>(new Tutorials::Loader2(startLevel)), options);
+    return GameSession::run(std::unique_ptr<Game>(new LevelGame(startLevel)), options);
 }

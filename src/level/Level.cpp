@@ -7,18 +7,18 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "level/PassTimer.h"
-#include "level/Trigger.h"
-#include "level/Vocabulary.h"
+#include "render/PassTimer.h"
+#include "level/triggers/Trigger.h"
+#include "level/words/Vocabulary.h"
 #include "log/Log.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "render/Glow.h"
 #include "render/Group.h"
 #include "render/Light.h"
 #include "render/Model.h"
-#include "render/Particles2.h"
+#include "render/ParticleSystem.h"
 #include "render/Projector.h"
 #include "render/Shader.h"
 #include "render/Shadow.h"
@@ -53,7 +53,7 @@ Level::~Level() {
     // Triggers take their centre transforms with them. Each collider leaves the
     // dynamics world before it goes, and the shape its word made goes after it
     // (colliders do not own their shapes). The world goes last, empty.
-    for (Ast::Trigger* trigger : triggers) delete trigger;
+    for (LevelScript::Trigger* trigger : triggers) delete trigger;
     triggers.clear();
     resetSnapshots.clear();  // keyed by the bodies freed below
     for (Physics::Collider* collider : colliders) {
@@ -150,11 +150,11 @@ void Level::finishLoad() {
     for (Group* group : zGroups) group->prepareShaderVariants();
 }
 
-Physics::NewtonPlayer& Level::addPlayer(const glm::mat4& start) {
+PlayerController& Level::addPlayer(const glm::mat4& start) {
     Transform placement;
     placement.setLocalMatrix(start);
     player.reset();
-    player.reset(new Physics::NewtonPlayer(physicsWorld.get(), placement));
+    player.reset(new PlayerController(physicsWorld.get(), placement));
     if (hostParts.view) hostParts.view->camera = player->camera.get();
     return *player;
 }
@@ -201,7 +201,7 @@ void Level::step(float seconds, const Input& input) {
         for (Group* group : rootGroups) group->update(*view);
         for (Group* group : zGroups) group->update(*view);
     }
-    for (Particles2* particles : particleSystems) particles->step(seconds);
+    for (ParticleSystem* particles : particleSystems) particles->step(seconds);
     environment.shotFired = false;
 }
 

@@ -35,8 +35,9 @@ class Glow;
 class Group;
 class Light;
 class Model;
-class Particles2;
+class ParticleSystem;
 class PassTimer;
+class PlayerController;
 class Projector;
 class Shader;
 class Shadow;
@@ -45,10 +46,9 @@ class Texture;
 class Transform;
 class View;
 class WordTable;
-namespace Ast { class Trigger; }
+namespace LevelScript { class Trigger; }
 namespace Physics {
 class Collider;
-class NewtonPlayer;
 class World;
 }  // namespace Physics
 
@@ -105,7 +105,7 @@ public:
     void finishLoad();
 
     // The level's player, placed at `start` (a world matrix); the level owns it.
-    Physics::NewtonPlayer& addPlayer(const glm::mat4& start);
+    PlayerController& addPlayer(const glm::mat4& start);
     // The world matrix of the named transform "player-start"; false when the level has none.
     bool playerStart(glm::mat4& start) const;
 
@@ -146,7 +146,7 @@ public:
     Interpreter interpreter;
     LevelEnvironment environment;
     std::unique_ptr<Physics::World> physicsWorld;
-    std::unique_ptr<Physics::NewtonPlayer> player;   // null until addPlayer
+    std::unique_ptr<PlayerController> player;   // null until addPlayer
     Style* currentStyle = nullptr;                   // target of the style words; owned through styles
     PassTimer* passTimer = nullptr;                  // told each render pass's end; null but in benchmarks
 
@@ -158,8 +158,8 @@ public:
     std::map<std::string, Group*> namedGroups;     // not owned (groups are owned through the two lists below)
     std::vector<Group*> rootGroups;                // owned; updated and drawn every frame
     std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
-    std::vector<Particles2*> particleSystems;      // not owned: by their group, else in looseModels
-    std::vector<Ast::Trigger*> triggers;           // owned; checked every frame in this order
+    std::vector<ParticleSystem*> particleSystems;  // not owned: by their group, else in looseModels
+    std::vector<LevelScript::Trigger*> triggers;   // owned; checked every frame in this order
     std::size_t triggerWalkStart = 0;              // where the next frame's trigger walk begins
     std::int64_t triggerStatementsSpent = 0;       // by the last frame's trigger words
     std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad

@@ -1,18 +1,20 @@
-// LevelEnvironment: the block the level game shares with the level's words and
-// triggers. The level game owns it and refills it at every level load.
+// LevelEnvironment: the block a Level shares with its words and triggers. The
+// level owns it and fills it when it is made (its view and interpreter), every
+// frame in its step (the collider looked at), and its runner sets the shot flag
+// and reads the level asked for.
 #pragma once
 
 #include <string>
 
 class View;
 class Interpreter;
-namespace Ast { class Trigger; }
+namespace LevelScript { class Trigger; }
 namespace Physics { class Collider; }
 
 struct LevelEnvironment {
     View* view = nullptr;                 // time, delta time and the sound player
     Interpreter* interpreter = nullptr;
-    Ast::Trigger* currentTrigger = nullptr;  // the trigger whose word runs; target of stop-trigger
+    LevelScript::Trigger* currentTrigger = nullptr;  // the trigger whose word runs; target of stop-trigger
     bool shotFired = false;               // the player shot in this frame
     std::string nextLevel;                // set by load-level; loaded after the frame's triggers
     Physics::Collider* lookedAtCollider = nullptr;  // hit by the view ray this frame, or null

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/btKinematicClosestNotMeConvexResultCallback.h"
+#include "physics/CharacterSweepCallback.h"
 
 namespace Physics {
 
@@ -221,7 +221,7 @@ void KinematicCharacterController::stepUp(btCollisionWorld* collisionWorld)
     btTransform end(btMatrix3x3::getIdentity(), targetPosition);
 
     // Only ceilings (surfaces facing within 45 degrees of straight down) stop the rise.
-    btKinematicClosestNotMeConvexResultCallback callback(ghostObject, -up(), btScalar(0.7071));
+    CharacterSweepCallback callback(ghostObject, -up(), btScalar(0.7071));
     btScalar allowed = useGhostObjectSweepTest ? collisionWorld->getDispatchInfo().m_allowedCcdPenetration : 0;
     sweep(collisionWorld, start, end, callback, allowed);
 
@@ -264,7 +264,7 @@ void KinematicCharacterController::stepAcross(btCollisionWorld* collisionWorld, 
         btTransform end(btMatrix3x3::getIdentity(), targetPosition);
 
         // Only surfaces facing against the motion block it.
-        btKinematicClosestNotMeConvexResultCallback callback(ghostObject, currentPosition - targetPosition, 0);
+        CharacterSweepCallback callback(ghostObject, currentPosition - targetPosition, 0);
         btScalar margin = convexShape->getMargin();
         convexShape->setMargin(margin + addedMargin);
         sweep(collisionWorld, start, end, callback, allowed);
@@ -301,8 +301,8 @@ void KinematicCharacterController::stepDown(btCollisionWorld* collisionWorld, bt
     targetPosition -= drop;
 
     // Only walkable ground stops the descent.
-    btKinematicClosestNotMeConvexResultCallback ground(ghostObject, up(), maxSlopeCosine);
-    btKinematicClosestNotMeConvexResultCallback deepGround(ghostObject, up(), maxSlopeCosine);
+    CharacterSweepCallback ground(ghostObject, up(), maxSlopeCosine);
+    CharacterSweepCallback deepGround(ghostObject, up(), maxSlopeCosine);
     btScalar allowed = collisionWorld->getDispatchInfo().m_allowedCcdPenetration;
 
     bool secondPass = false;

@@ -4,7 +4,7 @@
 //
 // Its rotation only changes through turn (and setLocalMatrix, used to respawn):
 // every scaling and rotation setter does nothing. On its own it flies freely with
-// the keyboard; Physics::NewtonPlayer replaces that with walking.
+// the keyboard; PlayerController replaces that with walking.
 #pragma once
 
 #include <memory>

@@ -1,15 +1,13 @@
-// Physics::NewtonPlayer's answer to its world's body rebuilds (level reset,
+// PlayerController's answer to its world's body rebuilds (level reset,
 // inertia changes): a carried body is dropped and a frozen support forgotten
 // before its Bullet body goes, and the gun is attached again to its new one.
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 #include <algorithm>
 
 #include "physics/RigidBody.h"
 
-namespace Physics {
-
-void NewtonPlayer::bodyWillRebuild(RigidBody& body)
+void PlayerController::bodyWillRebuild(Physics::RigidBody& body)
 {
     if (&body == held)
         release(glm::vec3(0.0f));
@@ -19,10 +17,8 @@ void NewtonPlayer::bodyWillRebuild(RigidBody& body)
         removeGunConstraint();
 }
 
-void NewtonPlayer::bodyRebuilt(RigidBody& body)
+void PlayerController::bodyRebuilt(Physics::RigidBody& body)
 {
     if (&body == gun)
         attachGun(gun);
 }
-
-}  // namespace Physics

@@ -1,7 +1,7 @@
-// Physics::NewtonPlayer's carrying: picking up a pickable body within reach and
+// PlayerController's carrying: picking up a pickable body within reach and
 // in a shared phase, holding it on a constraint in front of the eye (squared to
 // the view, dropped when stuck), dropping and throwing it.
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 #include <cmath>
 
@@ -10,8 +10,6 @@
 #include "log/Log.h"
 #include "physics/RigidBody.h"
 #include "player/PlayerShared.h"
-
-namespace Physics {
 
 using namespace PlayerShared;
 
@@ -28,7 +26,7 @@ bool isNaN(const glm::vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || st
 
 }  // namespace
 
-void NewtonPlayer::pickUp()
+void PlayerController::pickUp()
 {
     if (noclip)
         return;
@@ -38,7 +36,7 @@ void NewtonPlayer::pickUp()
     glm::vec3 eye(headWorld()[3]);
     if (glm::length(hit.point - eye) > REACH)
         return;
-    auto* body = dynamic_cast<RigidBody*>(hit.owner);
+    auto* body = dynamic_cast<Physics::RigidBody*>(hit.owner);
     if (!body || !body->body || !isDynamic(body->body) || !body->pickable || !sharesPhase(body->phase, phase))
         return;
 
@@ -75,7 +73,7 @@ void NewtonPlayer::pickUp()
     }
 }
 
-void NewtonPlayer::updateHeld()
+void PlayerController::updateHeld()
 {
     if (!held)
         return;
@@ -125,14 +123,14 @@ void NewtonPlayer::updateHeld()
     lastHeldPosition = pos;
 }
 
-void NewtonPlayer::releaseHeld(glm::vec3 impulse)
+void PlayerController::releaseHeld(glm::vec3 impulse)
 {
     if (noclip || !held)
         return;
     release(impulse);
 }
 
-void NewtonPlayer::release(glm::vec3 impulse)
+void PlayerController::release(glm::vec3 impulse)
 {
     if (!held)
         return;
@@ -147,12 +145,10 @@ void NewtonPlayer::release(glm::vec3 impulse)
     held = nullptr;
 }
 
-void NewtonPlayer::throwHeld()
+void PlayerController::throwHeld()
 {
     glm::vec3 view = -glm::vec3(headWorld()[2]);
     releaseHeld(view * (2500.0f / 240.0f));
 }
 
-void NewtonPlayer::dropHeld() { releaseHeld(glm::vec3(0.0f)); }
-
-}  // namespace Physics
+void PlayerController::dropHeld() { releaseHeld(glm::vec3(0.0f)); }

@@ -1,18 +1,16 @@
-// Physics::NewtonPlayer's gun: a rigid body of the level held on a soft
+// PlayerController's gun: a rigid body of the level held on a soft
 // constraint in front of the eye (let go while walking or crouched, carried
 // stiffly then), and the shot that shifts a collider into the gun's phase.
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include "physics/RigidBody.h"
 #include "player/PlayerShared.h"
 
-namespace Physics {
-
 using namespace PlayerShared;
 
-void NewtonPlayer::attachGun(RigidBody* body)
+void PlayerController::attachGun(Physics::RigidBody* body)
 {
     if (!body || !body->body)
         return;
@@ -38,7 +36,7 @@ void NewtonPlayer::attachGun(RigidBody* body)
     gunDetached = false;
 }
 
-void NewtonPlayer::removeGunConstraint()
+void PlayerController::removeGunConstraint()
 {
     if (!gunConstraint)
         return;
@@ -49,7 +47,7 @@ void NewtonPlayer::removeGunConstraint()
 
 // Walking or crouched, the gun leaves its constraint and is carried stiffly; it
 // goes back on it at the first look around once the player stands still.
-void NewtonPlayer::detachGunWhileMoving(bool moving, bool looking)
+void PlayerController::detachGunWhileMoving(bool moving, bool looking)
 {
     if (!gunConstraint)
         return;
@@ -64,7 +62,7 @@ void NewtonPlayer::detachGunWhileMoving(bool moving, bool looking)
     }
 }
 
-void NewtonPlayer::updateGun()
+void PlayerController::updateGun()
 {
     if (!gunConstraint)
         return;
@@ -98,7 +96,7 @@ void NewtonPlayer::updateGun()
     gunConstraint->getFrameOffsetA() = toBullet(frame);
 }
 
-void NewtonPlayer::shoot()
+void PlayerController::shoot()
 {
     if (noclip)
         return;
@@ -112,9 +110,7 @@ void NewtonPlayer::shoot()
     if (!hit.owner || !hit.owner->shiftable)
         return;
     hit.owner->shiftPhase(gunPhase.x, gunPhase.y, gunPhase.z);
-    auto* body = dynamic_cast<RigidBody*>(hit.owner);
+    auto* body = dynamic_cast<Physics::RigidBody*>(hit.owner);
     if (body && body->body && isDynamic(body->body))
         body->applyImpulse(-c2 * (1250.0f / 240.0f), hit.point - toGlm(body->body->getWorldTransform().getOrigin()));
 }
-
-}  // namespace Physics

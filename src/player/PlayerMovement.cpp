@@ -1,16 +1,14 @@
-// Physics::NewtonPlayer's movement: the frame update (mouse look, walking, the
+// PlayerController's movement: the frame update (mouse look, walking, the
 // capsule's shape while jumping and crouching, the node following the capsule,
 // then the gun, the held body and support), jumping, crouching and standing up
 // where the head has room.
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "physics/KinematicCharacterController.h"
 #include "player/PlayerShared.h"
-
-namespace Physics {
 
 using namespace PlayerShared;
 
@@ -42,7 +40,7 @@ struct HeadroomCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
-void NewtonPlayer::update(float seconds, const unsigned char* keys, int x, int y, int dx, int dy, int buttons)
+void PlayerController::update(float seconds, const unsigned char* keys, int x, int y, int dx, int dy, int buttons)
 {
     if (noclip) {
         // The capsule stays behind; it must not keep walking with the last keys.
@@ -100,7 +98,7 @@ void NewtonPlayer::update(float seconds, const unsigned char* keys, int x, int y
     updateSupport();
 }
 
-void NewtonPlayer::setCapsuleDimensions(glm::vec3 dimensions)
+void PlayerController::setCapsuleDimensions(glm::vec3 dimensions)
 {
     btDiscreteDynamicsWorld* dynamics = world->dynamicsWorld();
     dynamics->removeCollisionObject(ghostObject);
@@ -109,7 +107,7 @@ void NewtonPlayer::setCapsuleDimensions(glm::vec3 dimensions)
     capsuleReinserted = true;
 }
 
-void NewtonPlayer::startJump()
+void PlayerController::startJump()
 {
     if (noclip || !controller->canJump())
         return;
@@ -117,13 +115,13 @@ void NewtonPlayer::startJump()
     controller->jump();
 }
 
-void NewtonPlayer::endJumpTuck()
+void PlayerController::endJumpTuck()
 {
     if (!noclip)
         jumped = false;
 }
 
-void NewtonPlayer::crouch()
+void PlayerController::crouch()
 {
     if (noclip || crouched)
         return;
@@ -133,7 +131,7 @@ void NewtonPlayer::crouch()
     head->setPosition(eye.x, eye.y, eye.z);
 }
 
-void NewtonPlayer::tryStandUp()
+void PlayerController::tryStandUp()
 {
     if (noclip || !crouched)
         return;
@@ -150,5 +148,3 @@ void NewtonPlayer::tryStandUp()
     head->setPosition(eye.x, eye.y, eye.z);
     crouched = false;
 }
-
-}  // namespace Physics

@@ -1,4 +1,4 @@
-// What the NewtonPlayer's job files share and nothing outside the player reads:
+// What the PlayerController's job files share and nothing outside the player reads:
 // conversions between glm and Bullet, the rotation math of the gun, the held
 // body and support, and the few measures more than one job uses.
 #pragma once
@@ -11,7 +11,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-namespace Physics {
 namespace PlayerShared {
 
 constexpr float STANDING_CENTRE = 0.875f;  // capsule centre above the feet
@@ -57,4 +56,3 @@ inline bool sharesPhase(const glm::vec3& a, const glm::vec3& b)
 inline bool isDynamic(const btCollisionObject* object) { return !object->isStaticOrKinematicObject(); }
 
 }  // namespace PlayerShared
-}  // namespace Physics

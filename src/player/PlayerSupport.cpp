@@ -1,6 +1,6 @@
-// Physics::NewtonPlayer's support: the dynamic bodies the capsule stands on are
+// PlayerController's support: the dynamic bodies the capsule stands on are
 // stood upright and frozen, and move again once the player steps off.
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,6 @@
 #include "physics/RigidBody.h"
 #include "player/PlayerShared.h"
 
-namespace Physics {
-
 using namespace PlayerShared;
 
 namespace {
@@ -21,7 +19,7 @@ const float SUPPORT_COSINE = 0.9f;
 
 }  // namespace
 
-void NewtonPlayer::updateSupport()
+void PlayerController::updateSupport()
 {
     if (capsuleReinserted) {
         // The capsule was registered again this frame and has no contacts yet:
@@ -44,7 +42,7 @@ void NewtonPlayer::updateSupport()
         }
         if (!supports || !other->getUserPointer())
             return;
-        auto* body = dynamic_cast<RigidBody*>(static_cast<Collider*>(other->getUserPointer()));
+        auto* body = dynamic_cast<Physics::RigidBody*>(static_cast<Physics::Collider*>(other->getUserPointer()));
         if (!body || std::find(supportScratch.begin(), supportScratch.end(), body) != supportScratch.end())
             return;
         supportScratch.push_back(body);
@@ -73,7 +71,7 @@ void NewtonPlayer::updateSupport()
         bullet->setLinearVelocity(btVector3(0, 0, 0));
         bullet->setAngularVelocity(btVector3(0, 0, 0));
     });
-    for (RigidBody* body : supportBodies) {
+    for (Physics::RigidBody* body : supportBodies) {
         // Stepped off: it moves again, turning at 0.8 of the normal rate.
         btRigidBody* bullet = body->body;
         bullet->clearForces();
@@ -85,5 +83,3 @@ void NewtonPlayer::updateSupport()
     }
     supportBodies.swap(supportScratch);
 }
-
-}  // namespace Physics

@@ -1,13 +1,11 @@
-// Physics::NewtonPlayer's view ray: what the eye looks at, for shooting, picking
+// PlayerController's view ray: what the eye looks at, for shooting, picking
 // up and the level's look-at. It sees through the player's own capsule, ghost
 // colliders (trigger volumes) and anything without an owning collider.
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include "player/PlayerShared.h"
-
-namespace Physics {
 
 using namespace PlayerShared;
 
@@ -24,8 +22,8 @@ struct ViewRayCallback : btCollisionWorld::ClosestRayResultCallback {
     ViewRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self)
         : ClosestRayResultCallback(from, to), self(self)
     {
-        m_collisionFilterGroup = ALL_PHASES;
-        m_collisionFilterMask = ALL_PHASES;
+        m_collisionFilterGroup = Physics::ALL_PHASES;
+        m_collisionFilterMask = Physics::ALL_PHASES;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
@@ -37,9 +35,9 @@ struct ViewRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-glm::mat4 NewtonPlayer::headWorld() { return head->getWorldMatrix(); }
+glm::mat4 PlayerController::headWorld() { return head->getWorldMatrix(); }
 
-NewtonPlayer::ViewRayHit NewtonPlayer::castViewRay() const
+PlayerController::ViewRayHit PlayerController::castViewRay() const
 {
     glm::mat4 w = head->getWorldMatrix();
     glm::vec3 eye(w[3]);
@@ -48,14 +46,12 @@ NewtonPlayer::ViewRayHit NewtonPlayer::castViewRay() const
     world->dynamicsWorld()->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
     ViewRayHit hit;
     if (ray.hasHit()) {
-        hit.owner = static_cast<Collider*>(ray.m_collisionObject->getUserPointer());
+        hit.owner = static_cast<Physics::Collider*>(ray.m_collisionObject->getUserPointer());
         hit.point = toGlm(ray.m_hitPointWorld);
     }
     return hit;
 }
 
-Collider* NewtonPlayer::shotTarget() const { return castViewRay().owner; }
+Physics::Collider* PlayerController::shotTarget() const { return castViewRay().owner; }
 
-Collider* NewtonPlayer::lookAtCollider() const { return shotTarget(); }
-
-}  // namespace Physics
+Physics::Collider* PlayerController::lookAtCollider() const { return shotTarget(); }

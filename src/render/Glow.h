@@ -1,8 +1,8 @@
 // Glow: the post-process that makes textured surfaces shine. The models of the
 // level's normal top-level groups whose style has a "glowSampler" texture are
 // drawn once more off screen with the "frameBuffer/Glow" shader; the result is
-// blurred both ways and added over the finished scene by the level game
-// through `composite`.
+// blurred both ways and added over the finished scene by the level
+// (Level::renderScene) through `composite`.
 //
 // Models whose groups have no "glowSampler" are drawn for their depth alone:
 // they hide glowing models behind them but never glow themselves.
@@ -86,7 +86,7 @@ public:
     Texture* result;  // the blur target's second texture: the blurred glow
     Model* horizontalBlur;  // reads flat, writes the blur target's first texture
     Model* verticalBlur;    // reads that and flat, writes result
-    Model* composite;  // drawn with drawPlain by the level game, additively
+    Model* composite;  // drawn with drawPlain by drawComposite, additively
     int scale;
     // Read and draw framebuffers of the mipmap blits, one level each.
     GLuint mipmapFramebuffers[2] = {0, 0};

@@ -3,7 +3,8 @@
 // a style (inherited by children without one), up to two lights, and optionally
 // a shadow map, a projector, a collider and a transform of its own.
 //
-// Each frame the level game calls update on every top-level group, then render.
+// Each frame the level (Level::step) calls update on every top-level group, and
+// Level::renderScene calls render.
 #pragma once
 
 #include "render/LightBlock.h"

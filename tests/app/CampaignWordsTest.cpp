@@ -19,7 +19,7 @@
 #include "app/Window.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "render/Group.h"
 #include "render/Light.h"
 #include "render/Model.h"
@@ -106,7 +106,7 @@ protected:
         folder.reset(new CampaignFolder());
     }
     void start(const std::string& levelName) {
-        game.reset(new Tutorials::Loader2(levelName));
+        game.reset(new LevelGame(levelName));
         game->init(&window);
         game->activate();
     }
@@ -150,7 +150,7 @@ protected:
     uint8_t keys[SDLK_LAST] = {};
     Window window{0, 800, 600, "test", ""};
     std::unique_ptr<CampaignFolder> folder;
-    std::unique_ptr<Tutorials::Loader2> game;
+    std::unique_ptr<LevelGame> game;
 };
 
 TEST_F(CampaignWords, BuildTheirModelsCollidersAndLightWithoutErrors) {

@@ -17,7 +17,7 @@
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/KinematicCharacterController.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "render/ModelLoader.h"
 #include "render/View.h"
 #include "script/Interpreter.h"
@@ -94,9 +94,9 @@ int count(const std::vector<std::string>& lines, const std::string& line) {
 
 // Keeps what each loading frame showed: whether the screen's upper and lower
 // middle were drawn over (not the clear colour).
-class RecordingLoader : public Tutorials::Loader2 {
+class RecordingLoader : public LevelGame {
 public:
-    using Loader2::Loader2;
+    using LevelGame::LevelGame;
     struct LoadingFrame {
         bool upperDrawn, lowerDrawn;
     };
@@ -117,7 +117,7 @@ protected:
     }
 };
 
-class LevelGame : public ::testing::Test {
+class LevelGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TURBINE_REQUIRE_GL();
@@ -152,7 +152,7 @@ protected:
         game->setInput(keys, 400, 300, 0, 0, 0);
         game->update(FRAME);
     }
-    Physics::NewtonPlayer& player() { return *game->currentPlayer(); }
+    PlayerController& player() { return *game->currentPlayer(); }
     Player& playerBody() { return *game->currentPlayer(); }
 
     std::unique_ptr<LogStream> log;
@@ -162,7 +162,7 @@ protected:
     std::unique_ptr<RecordingLoader> game;
 };
 
-TEST_F(LevelGame, InitLoadsTheLevelAndSaysLoaded) {
+TEST_F(LevelGameTest, InitLoadsTheLevelAndSaysLoaded) {
     start("plain.lvl");
     const std::vector<std::string> lines = logLines();
     auto loaded = std::find_if(lines.begin(), lines.end(),
@@ -176,7 +176,7 @@ TEST_F(LevelGame, InitLoadsTheLevelAndSaysLoaded) {
 // A raycast trigger arms in the check that finds its collider looked at and runs
 // its word from the next check on: the word runs in the second frame only when
 // the first frame's check already saw this frame's look-at result.
-TEST_F(LevelGame, TriggersSeeTheColliderLookedAtInTheSameFrame) {
+TEST_F(LevelGameTest, TriggersSeeTheColliderLookedAtInTheSameFrame) {
     start("seen.lvl");
     log->clear();
     update();
@@ -184,7 +184,7 @@ TEST_F(LevelGame, TriggersSeeTheColliderLookedAtInTheSameFrame) {
     EXPECT_EQ(count(logLines(), "debug|seen|"), 1);
 }
 
-TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheStartOfTheNextUpdateAndSkipsTheOneAfter) {
+TEST_F(LevelGameTest, LoadLevelInATriggerSwitchesAtTheStartOfTheNextUpdateAndSkipsTheOneAfter) {
     start("switch.lvl");
     log->clear();
     update();
@@ -204,7 +204,7 @@ TEST_F(LevelGame, LoadLevelInATriggerSwitchesAtTheStartOfTheNextUpdateAndSkipsTh
     EXPECT_EQ(count(logLines(), "debug|tick|"), 1);
 }
 
-TEST_F(LevelGame, ALevelAskedForInTheFirstFrameOfANewLevelIsBuiltAfterTheSkippedUpdate) {
+TEST_F(LevelGameTest, ALevelAskedForInTheFirstFrameOfANewLevelIsBuiltAfterTheSkippedUpdate) {
     start("again.lvl");
     log->clear();
     update();  // asks for itself
@@ -219,7 +219,7 @@ TEST_F(LevelGame, ALevelAskedForInTheFirstFrameOfANewLevelIsBuiltAfterTheSkipped
 
 // The walk re-reads the count: a trigger made by a trigger word gets its first
 // check in the same frame, after the others.
-TEST_F(LevelGame, TriggersMadeByATriggerWordAreCheckedInTheSameFrameAfterTheOthers) {
+TEST_F(LevelGameTest, TriggersMadeByATriggerWordAreCheckedInTheSameFrameAfterTheOthers) {
     start("spawn.lvl");
     EXPECT_EQ(game->level()->triggers.size(), 1u);
     log->clear();
@@ -234,7 +234,7 @@ TEST_F(LevelGame, TriggersMadeByATriggerWordAreCheckedInTheSameFrameAfterTheOthe
 // Releasing F12 asks for level 04; the next update runs the old level's
 // triggers and ends in the loading frame; the one after builds and plays the
 // new level; the update after that does nothing and the one after it runs again.
-TEST_F(LevelGame, F12SwitchesToLevelFourAfterTheLoadingFrameAndTheUpdateAfterIsSkipped) {
+TEST_F(LevelGameTest, F12SwitchesToLevelFourAfterTheLoadingFrameAndTheUpdateAfterIsSkipped) {
     start("plain.lvl");
     update();
     log->clear();
@@ -256,7 +256,7 @@ TEST_F(LevelGame, F12SwitchesToLevelFourAfterTheLoadingFrameAndTheUpdateAfterIsS
     EXPECT_EQ(game->levelName(), "gamma/level04.lvl");
 }
 
-TEST_F(LevelGame, FallingBelowMinusThirtyRestartsThePlayerStandingAtTheStart) {
+TEST_F(LevelGameTest, FallingBelowMinusThirtyRestartsThePlayerStandingAtTheStart) {
     start("plain.lvl");
     frame();
     for (float y : {-30.0f, -30.001f}) {
@@ -274,7 +274,7 @@ TEST_F(LevelGame, FallingBelowMinusThirtyRestartsThePlayerStandingAtTheStart) {
     EXPECT_NEAR(playerBody().getWorldMatrix()[3].y, 0.0f, 0.01f);
 }
 
-TEST_F(LevelGame, LeftClickShootsWithSoundExceptInNoclip) {
+TEST_F(LevelGameTest, LeftClickShootsWithSoundExceptInNoclip) {
     start("plain.lvl");
     frame();
     SoundPlayer& sounds = *game->mainView()->sounds;
@@ -297,7 +297,7 @@ TEST_F(LevelGame, LeftClickShootsWithSoundExceptInNoclip) {
     EXPECT_EQ(sounds.tracks.size(), tracks + 1);
 }
 
-TEST_F(LevelGame, LeftClickWhileCarryingThrowsWithoutAShot) {
+TEST_F(LevelGameTest, LeftClickWhileCarryingThrowsWithoutAShot) {
     start("carry.lvl");
     frame();
     game->keyDown('e');
@@ -310,7 +310,7 @@ TEST_F(LevelGame, LeftClickWhileCarryingThrowsWithoutAShot) {
     EXPECT_EQ(sounds.tracks.size(), tracks);
 }
 
-TEST_F(LevelGame, ALevelWithoutStartOrGunIsPlayedFromTheOriginWithoutAGun) {
+TEST_F(LevelGameTest, ALevelWithoutStartOrGunIsPlayedFromTheOriginWithoutAGun) {
     start("bare.lvl");
     const std::vector<std::string> lines = logLines();
     EXPECT_EQ(count(lines, "error|Player start not defined|bare.lvl: the player starts at the origin"), 1);
@@ -321,7 +321,7 @@ TEST_F(LevelGame, ALevelWithoutStartOrGunIsPlayedFromTheOriginWithoutAGun) {
     frame();
 }
 
-TEST_F(LevelGame, EachSwitchDrawsTheLoadingFrameWithTheOldLevel) {
+TEST_F(LevelGameTest, EachSwitchDrawsTheLoadingFrameWithTheOldLevel) {
     start("below.lvl");
     frame();
     game->levelEnvironment().nextLevel = "above.lvl";
@@ -354,7 +354,7 @@ int hued(int x, int width, Hue hue) {
     return n;
 }
 
-TEST_F(LevelGame, CrosshairOverAShiftableColliderTakesTheGunPhaseColour) {
+TEST_F(LevelGameTest, CrosshairOverAShiftableColliderTakesTheGunPhaseColour) {
     start("plain.lvl");
     struct Case {
         int key;
@@ -370,7 +370,7 @@ TEST_F(LevelGame, CrosshairOverAShiftableColliderTakesTheGunPhaseColour) {
 // The crosshair shows what a shot reaches: through a trigger volume to the box
 // behind it, and never the player's own capsule (rising in a jump, looking down,
 // the eye is above the tucked capsule).
-TEST_F(LevelGame, CrosshairShowsWhatAShotReachesThroughTriggerVolumesNeverThePlayer) {
+TEST_F(LevelGameTest, CrosshairShowsWhatAShotReachesThroughTriggerVolumesNeverThePlayer) {
     start("ghosted.lvl");
     frame();
     const Physics::Collider* box = game->crosshairTarget();
@@ -397,7 +397,7 @@ TEST_F(LevelGame, CrosshairShowsWhatAShotReachesThroughTriggerVolumesNeverThePla
     EXPECT_GT(hued(385, 30, Hue::Green), 5);
 }
 
-TEST_F(LevelGame, PhaseBracketsFollowThePlayersOwnPhase) {
+TEST_F(LevelGameTest, PhaseBracketsFollowThePlayersOwnPhase) {
     start("plain.lvl");
     frame();
     const int left = hued(350, 20, Hue::Green), right = hued(440, 20, Hue::Green);
@@ -419,7 +419,7 @@ TEST(StartLevels, EachLoadsAndPlaysWithoutErrors) {
     for (const char* level : {"gamma/level01.lvl", "gamma/level03PlainParticles.lvl", "gamma/level04.lvl"}) {
         SCOPED_TRACE(level);
         log.clear();
-        Tutorials::Loader2 game(level);
+        LevelGame game(level);
         game.init(&window);
         for (int i = 0; i < 20; ++i) {
             game.setInput(keys, 400, 300, 0, 0, 0);
@@ -443,7 +443,7 @@ TEST(StartLevels, EachLoadsAndPlaysWithoutErrors) {
 // The drop tier: an exception other than the language's own that escapes a
 // level's build or frame drops that level with one record, and the start level
 // is built and played.
-TEST_F(LevelGame, AFaultInALevelsBuildOrFrameDropsItAndTheStartLevelPlays) {
+TEST_F(LevelGameTest, AFaultInALevelsBuildOrFrameDropsItAndTheStartLevelPlays) {
     for (const char* stage : {"build", "frame"}) {
         SCOPED_TRACE(stage);
         start("plain.lvl");
@@ -490,7 +490,7 @@ TEST(LevelGameDrop, AStartLevelThatDropsIsFatal) {
 }
 
 // The model cache keeps what the next level uses and frees the rest at the switch.
-TEST_F(LevelGame, ASwitchFreesTheModelsOnlyTheOldLevelUsedAndKeepsTheShared) {
+TEST_F(LevelGameTest, ASwitchFreesTheModelsOnlyTheOldLevelUsedAndKeepsTheShared) {
     start("plain.lvl");  // floor and crate
     EXPECT_TRUE(isModelCached("crate.obj"));
     EXPECT_TRUE(isModelCached("floor.obj"));

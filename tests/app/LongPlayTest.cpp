@@ -40,7 +40,7 @@ TEST(LongPlay, AHundredLevelSwitchesByF12AndLoadLevelLeaveNothingBehind) {
     TestSupport::GameFolder folder(std::string(TURBINE_TEST_DATA_DIR) + "/longplay/levels");
     Window window(0, 800, 600, "test", "");
     uint8_t keys[SDLK_LAST] = {};
-    Tutorials::Loader2 game("roam.lvl");
+    LevelGame game("roam.lvl");
     game.init(&window);
     game.activate();
 

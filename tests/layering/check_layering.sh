@@ -11,11 +11,12 @@ rank_of() {
   case "$1" in
     platform) echo 0 ;;
     log) echo 1 ;;
-    scene) echo 2 ;;
-    render|sound|physics|script) echo 3 ;;
-    player) echo 4 ;;
-    level) echo 5 ;;
-    app) echo 6 ;;
+    recording) echo 2 ;;
+    scene) echo 3 ;;
+    render|sound|physics|script) echo 4 ;;
+    player) echo 5 ;;
+    level) echo 6 ;;
+    app) echo 7 ;;
     *) echo -1 ;;
   esac
 }

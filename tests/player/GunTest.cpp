@@ -1,4 +1,4 @@
-// Physics::NewtonPlayer with rigid bodies: the gun, shooting, carrying and the
+// PlayerController with rigid bodies: the gun, shooting, carrying and the
 // bodies the player stands on, and what becomes of them when their Bullet bodies
 // are rebuilt or the player goes.
 #include <cmath>

@@ -1,4 +1,4 @@
-// PlayerScene: a physics scene with a floor and one NewtonPlayer driven frame by
+// PlayerScene: a physics scene with a floor and one PlayerController driven frame by
 // frame as the level game does (update with scripted keys and mouse motion at a
 // fixed frame time, then the physics step). The player goes before the world.
 #pragma once
@@ -11,7 +11,7 @@
 
 #include "../physics/PhysicsScene.h"
 #include "physics/KinematicCharacterController.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 namespace PlayerTest {
 
@@ -35,14 +35,14 @@ inline Transform startAt(glm::vec3 feet)
 }
 
 struct PlayerScene : PhysicsScene {
-    std::unique_ptr<Physics::NewtonPlayer> player;
+    std::unique_ptr<PlayerController> player;
 
     // A floor whose top is at y = 0, the player standing on it at the origin.
     explicit PlayerScene(glm::vec3 feet = glm::vec3(0.0f), bool floor = true)
     {
         if (floor)
             staticBox(glm::vec3(30, 0.5f, 30), glm::vec3(0, -0.5f, 0));
-        player = std::make_unique<Physics::NewtonPlayer>(world.get(), startAt(feet));
+        player = std::make_unique<PlayerController>(world.get(), startAt(feet));
     }
     ~PlayerScene() { player.reset(); }
 

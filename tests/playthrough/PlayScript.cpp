@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/KeyNames.h"
+#include "recording/KeyNames.h"
 
 namespace Playthrough {
 

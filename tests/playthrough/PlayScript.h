@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputFrame.h"
+#include "recording/InputFrame.h"
 
 namespace Playthrough {
 

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/BuildVersion.h"
+#include "recording/BuildVersion.h"
 #include "app/LevelGame.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
 
@@ -89,7 +89,7 @@ bool PlaythroughRunner::start() {
     }
     Log::setOutputMode(Log::OUTPUT_GL);
     Log::clearEntries();
-    game.reset(new Tutorials::Loader2(script.level));
+    game.reset(new LevelGame(script.level));
     game->init(&window);
     game->activate();
     if (!options.recordPath.empty()) {
@@ -332,7 +332,7 @@ bool PlaythroughRunner::saveScreenshot() {
 }
 
 void PlaythroughRunner::traceState() {
-    Physics::NewtonPlayer& player = *game->currentPlayer();
+    PlayerController& player = *game->currentPlayer();
     const glm::vec3 forward = player.forward();
     const glm::mat4 head = player.head->getWorldMatrix();
     const glm::vec3 view = -glm::normalize(glm::vec3(head[2]));

@@ -1,4 +1,4 @@
-// PlaythroughRunner: plays a PlayScript in the real level game (Tutorials::Loader2
+// PlaythroughRunner: plays a PlayScript in the real level game (LevelGame
 // in a GL window) at a fixed frame time (a recorded frame at its own), delivering
 // the script's input as the window's main loop would, and decides the run: passed
 // when the game switches to the expected level, failed on a time-out, a switch
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/InputFrame.h"
+#include "recording/InputFrame.h"
 #include "app/LevelGame.h"
-#include "app/RecordingWriter.h"
+#include "recording/RecordingWriter.h"
 #include "app/Window.h"
 #include "playthrough/PlayScript.h"
 
@@ -82,7 +82,7 @@ private:
     RunOptions options;
     std::ostream& out;
     Window window;
-    std::unique_ptr<Tutorials::Loader2> game;
+    std::unique_ptr<LevelGame> game;
     uint8_t keys[SDLK_LAST] = {};
     std::vector<InputEvent> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;

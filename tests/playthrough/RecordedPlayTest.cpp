@@ -23,7 +23,7 @@
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "playthrough/PlayScript.h"
 #include "support/GLContext.h"
 #include "support/GameDriver.h"
@@ -61,15 +61,15 @@ uint64_t fold(uint64_t hash, const void* data, size_t size) {
     return hash;
 }
 
-class CapturingGame : public Tutorials::Loader2 {
+class CapturingGame : public LevelGame {
 public:
-    CapturingGame(const std::string& level, std::vector<FrameState>& states) : Loader2(level), states(states) {}
+    CapturingGame(const std::string& level, std::vector<FrameState>& states) : LevelGame(level), states(states) {}
 
     void update(float seconds) override {
-        Loader2::update(seconds);
+        LevelGame::update(seconds);
         FrameState state;
         std::memset(&state, 0, sizeof state);  // the padding too: states are compared whole
-        Physics::NewtonPlayer& player = *currentPlayer();
+        PlayerController& player = *currentPlayer();
         const glm::mat4 body = static_cast<Player&>(player).getWorldMatrix();
         const glm::mat4 head = player.head->getWorldMatrix();
         std::memcpy(state.body, &body[0][0], sizeof state.body);

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/KeyNames.h"
-#include "app/RecordingFormat.h"
-#include "app/RecordingReader.h"
+#include "recording/KeyNames.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RecordingReader.h"
 
 namespace Playthrough {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputFrame.h"
+#include "recording/InputFrame.h"
 #include "playthrough/PlayScript.h"
 
 class RecordingReader;

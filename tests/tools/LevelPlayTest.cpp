@@ -21,7 +21,7 @@
 #include "LevelRunner.h"
 #include "app/Window.h"
 #include "log/Log.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "render/View.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
@@ -117,7 +117,7 @@ protected:
     bool hasGroup(const std::string& name) {
         return runner->level()->namedGroups.count(name) == 1;
     }
-    Physics::NewtonPlayer& player() { return *runner->currentPlayer(); }
+    PlayerController& player() { return *runner->currentPlayer(); }
     glm::vec3 viewDirection() { return glm::vec3(player().head->getWorldMatrix()[2]); }
     glm::vec3 feet() { return glm::vec3(static_cast<Player&>(player()).getWorldMatrix()[3]); }
 
@@ -259,7 +259,7 @@ TEST_F(LevelPlay, ABrokenEditKeepsTheOldLevelRunningAndLogsTheErrors) {
         folder->write("main.lvl", including("part.lvl"));
         start("main.lvl");
         const unsigned loads = runner->levelLoads();
-        Physics::NewtonPlayer* const playing = runner->currentPlayer();
+        PlayerController* const playing = runner->currentPlayer();
         Log::clearEntries();
 
         c.breakIt(*folder);

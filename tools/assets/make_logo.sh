@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the game's logo for the loading screen, twice as wide as tall:
+# Makes the game's logo for the splash screen, twice as wide as tall:
 #   data/textures/fadeaway_light.png - dark text on white (by day)
 #   data/textures/fadeaway_dark.png  - light text on black (at night)
 # The title over three bars in the HUD's phase colours (red, green, blue), then

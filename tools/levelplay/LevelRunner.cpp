@@ -5,7 +5,7 @@
 #include "LevelChecker.h"
 #include "PlayerPlace.h"
 #include "log/Log.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 #include "level/Level.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::string plural(int count, const char* noun) {
 
 }  // namespace
 
-LevelRunner::LevelRunner(std::string levelPath) : Loader2(std::move(levelPath)) {}
+LevelRunner::LevelRunner(std::string levelPath) : LevelGame(std::move(levelPath)) {}
 
 uint32_t LevelRunner::now() const { return SDL_GetTicks(); }
 
@@ -31,7 +31,7 @@ LevelRunner::~LevelRunner() { Log::setObserver(nullptr, nullptr); }
 void LevelRunner::init(Window* window) {
     frameStart = wallClock();
     Log::setObserver(&LevelRunner::observeRecord, this);
-    Loader2::init(window);
+    LevelGame::init(window);
 }
 
 void LevelRunner::observeRecord(void* runner, const LogEntry& entry) {
@@ -40,13 +40,13 @@ void LevelRunner::observeRecord(void* runner, const LogEntry& entry) {
 }
 
 void LevelRunner::render2D() {
-    Loader2::render2D();
+    LevelGame::render2D();
     if (fontSmall) overlay.draw(*fontSmall, *mainView(), now(), 20.0f, 20.0f);
 }
 
 void LevelRunner::update(float seconds) {
     frameStart = wallClock();
-    Loader2::update(seconds);
+    LevelGame::update(seconds);
     watchFiles(now());
 }
 

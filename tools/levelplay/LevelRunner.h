@@ -25,7 +25,7 @@
 #include "app/LevelGame.h"
 #include "log/Log.h"
 
-class LevelRunner : public Tutorials::Loader2 {
+class LevelRunner : public LevelGame {
 public:
     static constexpr uint32_t POLL_INTERVAL_MS = 200;
     static constexpr uint32_t SETTLE_MS = 100;

@@ -6,7 +6,7 @@
 
 #include "physics/Collider.h"
 #include "physics/World.h"
-#include "player/NewtonPlayer.h"
+#include "player/PlayerController.h"
 
 namespace {
 
@@ -50,14 +50,14 @@ struct GroundCallback : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-PlayerPlace::PlayerPlace(const Physics::NewtonPlayer& player)
+PlayerPlace::PlayerPlace(const PlayerController& player)
     : body(static_cast<const Player&>(player).getLocalMatrix()),
       look(player.head->getLocalMatrix()),
       phase(player.phase),
       gunPhase(player.gunPhase),
       noclip(player.noclip) {}
 
-bool PlayerPlace::hasRoom(const Physics::World& world, const Physics::NewtonPlayer& newPlayer) const {
+bool PlayerPlace::hasRoom(const Physics::World& world, const PlayerController& newPlayer) const {
     if (noclip) return true;
     const glm::vec3 up = glm::normalize(glm::vec3(body[1]));
     // The new player stands: its eye offset is the standing capsule's centre height.
@@ -81,7 +81,7 @@ bool PlayerPlace::hasRoom(const Physics::World& world, const Physics::NewtonPlay
     return ground.hasHit();
 }
 
-void PlayerPlace::applyTo(Physics::NewtonPlayer& player) const {
+void PlayerPlace::applyTo(PlayerController& player) const {
     player.respawn(body);
     glm::mat4 head = player.head->getLocalMatrix();
     head[0] = glm::vec4(look[0], 0.0f);

@@ -11,8 +11,8 @@
 
 #include <glm/glm.hpp>
 
+class PlayerController;
 namespace Physics {
-class NewtonPlayer;
 class World;
 }  // namespace Physics
 
@@ -24,14 +24,14 @@ public:
     // floor touches it).
     static constexpr float OVERLAP_SLOP = 0.05f;
 
-    explicit PlayerPlace(const Physics::NewtonPlayer& player);
+    explicit PlayerPlace(const PlayerController& player);
 
     // Whether `world` has room for the player at this place. `newPlayer` is the
     // new level's player (its capsule gives the standing shape; it never counts
     // as an obstacle or ground).
-    bool hasRoom(const Physics::World& world, const Physics::NewtonPlayer& newPlayer) const;
+    bool hasRoom(const Physics::World& world, const PlayerController& newPlayer) const;
     // Puts `player` at this place with this view, phases and noclip.
-    void applyTo(Physics::NewtonPlayer& player) const;
+    void applyTo(PlayerController& player) const;
 
     glm::vec3 feet() const { return glm::vec3(body[3]); }
 

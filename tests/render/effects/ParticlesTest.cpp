@@ -1,5 +1,5 @@
-// Particles2: checkpoint entries, continuous transform-feedback steps, drawing.
-#include "render/Particles2.h"
+// ParticleSystem: checkpoint entries, continuous transform-feedback steps, drawing.
+#include "render/ParticleSystem.h"
 
 #include "EffectsScene.h"
 #include "log/Log.h"
@@ -35,16 +35,16 @@ protected:
 };
 
 TEST_F(ParticlesTest, InitialRecordsSeedOneEmitter) {
-    std::vector<Particles2::Record> records(Particles2::RECORDS);
-    Particles2::initialRecords(records.data());
+    std::vector<ParticleSystem::Record> records(ParticleSystem::RECORDS);
+    ParticleSystem::initialRecords(records.data());
     EXPECT_EQ(1.0f, records[0].first);
     EXPECT_EQ(0.1f, records[0].second[0]);
     EXPECT_EQ(1.0f, records[0].second[1]);
-    for (int i = 1; i < Particles2::RECORDS; ++i) ASSERT_EQ(0.0f, records[i].first) << i;
+    for (int i = 1; i < ParticleSystem::RECORDS; ++i) ASSERT_EQ(0.0f, records[i].first) << i;
 }
 
 TEST_F(ParticlesTest, OnlyCreationAndTheFirstStepWriteCheckpoints) {
-    Particles2 particles(update.get());
+    ParticleSystem particles(update.get());
     EXPECT_EQ((std::vector<std::string>{"info Particles I100", "info Particles I200", "info Particles I500",
                                         "info Particles I600"}),
               records());
@@ -65,15 +65,15 @@ TEST_F(ParticlesTest, OnlyCreationAndTheFirstStepWriteCheckpoints) {
 }
 
 TEST_F(ParticlesTest, TheRecordBufferCapsTheCount) {
-    Particles2 particles(update.get());
+    ParticleSystem particles(update.get());
     for (int i = 0; i < 120; ++i) particles.step(1.0f / 60.0f);
-    EXPECT_EQ(Particles2::RECORDS, particles.count);
+    EXPECT_EQ(ParticleSystem::RECORDS, particles.count);
     for (const std::string& line : records()) EXPECT_EQ(std::string::npos, line.find("OpenGL Error")) << line;
 }
 
 TEST_F(ParticlesTest, PointsMoveBetweenFrames) {
     MainView main(glm::vec3(0, 0.5f, 3), glm::vec3(0, 0.5f, 0));
-    Particles2 particles(update.get());
+    ParticleSystem particles(update.get());
     particles.updateWorldMatrix();
     auto frame = [&]() {
         EffectsScene::clearScreen();
@@ -102,7 +102,7 @@ TEST_F(ParticlesTest, PointsMoveBetweenFrames) {
 TEST_F(ParticlesTest, AProgramThatDoesNotLinkReportsGLErrorsAndDrawsNothing) {
     Shader broken("particles/missing");
     Log::clearEntries();
-    Particles2 particles(&broken);
+    ParticleSystem particles(&broken);
     particles.step(0.1f);
     EXPECT_EQ(0, particles.count);
     bool reported = false;

@@ -5,7 +5,7 @@
 #include "EffectsScene.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
-#include "render/Particles2.h"
+#include "render/ParticleSystem.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "render/View.h"
@@ -183,7 +183,7 @@ TEST_F(ShadowTest, AChangeOutsideTheCastersRendersNoMap) {
 TEST_F(ShadowTest, AParticleSystemAmongTheCastersRendersTheMapEveryFrame) {
     glEnable(GL_DEPTH_TEST);
     BoxOnFloor scene(true);
-    scene.boxGroup->addModel(new Particles2(nullptr));
+    scene.boxGroup->addModel(new ParticleSystem(nullptr));
     EXPECT_TRUE(scene.frame());
     EXPECT_TRUE(scene.frame());
 }

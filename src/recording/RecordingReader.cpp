@@ -1,0 +1,324 @@
+#include "recording/RecordingReader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "recording/KeyNames.h"
+#include "recording/RecordingFormat.h"
+
+namespace {
+
+struct Word {
+    const char* text = nullptr;
+    std::size_t length = 0;
+
+    bool is(const char* literal) const {
+        return std::strlen(literal) == length && std::memcmp(text, literal, length) == 0;
+    }
+    std::string str() const { return std::string(text, length); }
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next word at or after `at` in [at, end); false when only blanks are left.
+bool nextWord(const char*& at, const char* end, Word& word) {
+    while (at < end && isBlank(*at)) ++at;
+    if (at == end) return false;
+    word.text = at;
+    while (at < end && !isBlank(*at)) ++at;
+    word.length = static_cast<std::size_t>(at - word.text);
+    return true;
+}
+
+// A whole number in [low, high], written with an optional '-' and digits only.
+bool wholeNumber(const Word& word, long low, long high, long& value) {
+    std::size_t i = 0;
+    const bool negative = word.length > 0 && word.text[0] == '-';
+    if (negative) i = 1;
+    if (i == word.length || word.length - i > 9) return false;
+    long parsed = 0;
+    for (; i < word.length; ++i) {
+        if (word.text[i] < '0' || word.text[i] > '9') return false;
+        parsed = parsed * 10 + (word.text[i] - '0');
+    }
+    value = negative ? -parsed : parsed;
+    return value >= low && value <= high;
+}
+
+bool hexNumber(const Word& word, std::uint64_t& value) {
+    if (word.length == 0 || word.length > 16) return false;
+    value = 0;
+    for (std::size_t i = 0; i < word.length; ++i) {
+        const char c = word.text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+    }
+    return true;
+}
+
+bool frameSeconds(const Word& word, float& seconds) {
+    char buffer[64];
+    if (word.length == 0 || word.length >= sizeof buffer) return false;
+    std::memcpy(buffer, word.text, word.length);
+    buffer[word.length] = '\0';
+    errno = 0;
+    char* end = nullptr;
+    seconds = std::strtof(buffer, &end);
+    return end == buffer + word.length && std::isfinite(seconds) && seconds >= 0.0f &&
+           seconds <= RecordingFormat::MAX_FRAME_SECONDS;
+}
+
+std::string shown(const Word& word) {
+    const std::size_t limit = 40;
+    return "\"" + (word.length > limit ? std::string(word.text, limit) + "..." : word.str()) + "\"";
+}
+
+}  // namespace
+
+bool RecordingReader::open(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        name = path;
+        fault = "cannot read the recording " + path + ": " + std::strerror(errno);
+        stopped = true;
+        return false;
+    }
+    std::string content;
+    char chunk[65536];
+    std::size_t count = 0;
+    bool tooLarge = false;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (content.size() + count > RecordingFormat::MAX_FILE_BYTES) {
+            tooLarge = true;
+            break;
+        }
+        content.append(chunk, count);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed || tooLarge) {
+        name = path;
+        fault = "cannot read the recording " + path +
+                (tooLarge ? ": larger than " + std::to_string(RecordingFormat::MAX_FILE_BYTES >> 20) + " MB"
+                          : ": a read error");
+        stopped = true;
+        return false;
+    }
+    return openText(std::move(content), path);
+}
+
+bool RecordingReader::openText(std::string content, const std::string& fileName) {
+    *this = RecordingReader();
+    name = fileName;
+    text = std::move(content);
+    return readHeader();
+}
+
+RecordingReader::Item RecordingReader::fail(const std::string& message) {
+    if (!stopped || fault.empty()) fault = name + ":" + std::to_string(line) + ": " + message;
+    stopped = true;
+    return Item::Error;
+}
+
+bool RecordingReader::nextLine(const char*& begin, const char*& end) {
+    while (!stopped && position < text.size()) {
+        ++line;
+        const char* start = text.data() + position;
+        const std::size_t left = text.size() - position;
+        const std::size_t scanLimit = left < RecordingFormat::MAX_LINE + 2 ? left : RecordingFormat::MAX_LINE + 2;
+        const void* newline = std::memchr(start, '\n', scanLimit);
+        if (!newline) {
+            if (scanLimit == left) {
+                fail("the last line has no line end: the recording was cut off in the middle of a line");
+                return false;
+            }
+            fail("a line longer than " + std::to_string(RecordingFormat::MAX_LINE) + " bytes: not a recording");
+            return false;
+        }
+        const char* stop = static_cast<const char*>(newline);
+        position += static_cast<std::size_t>(stop - start) + 1;
+        if (stop > start && stop[-1] == '\r') --stop;
+        if (static_cast<std::size_t>(stop - start) > RecordingFormat::MAX_LINE) {
+            fail("a line longer than " + std::to_string(RecordingFormat::MAX_LINE) + " bytes: not a recording");
+            return false;
+        }
+        for (const char* at = start; at < stop; ++at) {
+            const unsigned char c = static_cast<unsigned char>(*at);
+            if ((c < 0x20 && c != '\t') || c > 0x7e) {
+                char byte[8];
+                std::snprintf(byte, sizeof byte, "0x%02x", c);
+                fail(std::string("a byte ") + byte + " at column " + std::to_string(at - start + 1) +
+                     ": not a text recording");
+                return false;
+            }
+        }
+        const char* first = start;
+        while (first < stop && isBlank(*first)) ++first;
+        if (first == stop || *first == '#') continue;
+        begin = start;
+        end = stop;
+        return true;
+    }
+    return false;
+}
+
+bool RecordingReader::readHeader() {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    // The version line is the very first: nothing else tells a recording from other text.
+    if (text.empty()) {
+        line = 1;
+        fail("empty: not a turbine recording");
+        return false;
+    }
+    if (!nextLine(begin, end)) {
+        if (!stopped) fail("only blank lines: not a turbine recording");
+        return false;
+    }
+    Word magic, version, extra;
+    const char* at = begin;
+    if (line != 1 || !nextWord(at, end, magic) || !magic.is(RecordingFormat::MAGIC)) {
+        fail(std::string("not a turbine recording (its first line is not \"") + RecordingFormat::MAGIC +
+             " VERSION\")");
+        return false;
+    }
+    long number = 0;
+    if (!nextWord(at, end, version) || nextWord(at, end, extra) || !wholeNumber(version, 0, 999999999, number)) {
+        fail(std::string("the format version is not a number: \"") + RecordingFormat::MAGIC + " VERSION\" expected");
+        return false;
+    }
+    formatVersion = static_cast<int>(number);
+    if (formatVersion != RecordingFormat::VERSION) {
+        fail("recording format version " + std::to_string(formatVersion) + " is not known to this build (it reads " +
+             std::to_string(RecordingFormat::VERSION) + ")");
+        return false;
+    }
+    if (!nextLine(begin, end)) {
+        if (!stopped) fail("no \"build\" line after the version line");
+        return false;
+    }
+    at = begin;
+    Word keyword;
+    if (!nextWord(at, end, keyword) || !keyword.is("build")) {
+        fail("no \"build\" line after the version line");
+        return false;
+    }
+    while (at < end && isBlank(*at)) ++at;
+    const char* last = end;
+    while (last > at && isBlank(last[-1])) --last;
+    if (at == last) {
+        fail("the build line names no build");
+        return false;
+    }
+    writtenBy.assign(at, last);
+    return true;
+}
+
+RecordingReader::Item RecordingReader::next(InputFrame& frame) {
+    if (stopped) return fault.empty() ? Item::End : Item::Error;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!nextLine(begin, end)) {
+        if (stopped) return Item::Error;
+        stopped = true;
+        return Item::End;
+    }
+    const char* at = begin;
+    Word keyword, argument, extra;
+    nextWord(at, end, keyword);
+    if (keyword.is("f")) return parseFrame(at, end, frame);
+    if (keyword.is("level")) {
+        if (!nextWord(at, end, argument) || nextWord(at, end, extra))
+            return fail("a level line names one level: \"level PATH\"");
+        if (argument.length > 1024) return fail("a level name longer than 1024 bytes");
+        level.assign(argument.text, argument.length);
+        return Item::Level;
+    }
+    if (keyword.is("build") || keyword.is(RecordingFormat::MAGIC)) return fail(keyword.str() + " given twice");
+    return fail("unknown line " + shown(keyword) + " (f, level, # expected)");
+}
+
+RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* end, InputFrame& frame) {
+    frame.clear();
+    Word word, first, second;
+    if (!nextWord(at, end, word)) return fail("a frame line without its frame time");
+    if (!frameSeconds(word, frame.seconds))
+        return fail("the frame time " + shown(word) + " is not a number of seconds from 0 to " +
+                    std::to_string(static_cast<int>(RecordingFormat::MAX_FRAME_SECONDS)));
+    bool motion = false, buttons = false;
+    long value = 0, other = 0;
+    while (nextWord(at, end, word)) {
+        if (word.is("m")) {
+            if (motion) return fail("mouse motion given twice in one frame");
+            motion = true;
+            const long limit = RecordingFormat::MAX_MOTION;
+            if (!nextWord(at, end, first) || !nextWord(at, end, second) ||
+                !wholeNumber(first, -limit, limit, value) || !wholeNumber(second, -limit, limit, other))
+                return fail("\"m\" wants two whole pixel counts up to " + std::to_string(limit));
+            frame.dx = static_cast<int>(value);
+            frame.dy = static_cast<int>(other);
+        } else if (word.is("b")) {
+            if (buttons) return fail("the button mask given twice in one frame");
+            buttons = true;
+            if (!nextWord(at, end, first) || !wholeNumber(first, 0, 255, value))
+                return fail("\"b\" wants a button mask from 0 to 255");
+            frame.buttons = static_cast<std::uint8_t>(value);
+        } else if (word.is("s")) {
+            if (frame.hasState) return fail("the state digest given twice in one frame");
+            if (!nextWord(at, end, first) || !hexNumber(first, frame.state))
+                return fail("\"s\" wants a state digest of 1 to 16 hex digits");
+            frame.hasState = true;
+        } else if (word.is("kd") || word.is("ku") || word.is("md") || word.is("mu")) {
+            if (frame.events.size() >= RecordingFormat::MAX_EVENTS)
+                return fail("more than " + std::to_string(RecordingFormat::MAX_EVENTS) + " events in one frame");
+            InputEvent event;
+            const bool key = word.text[0] == 'k';
+            const bool down = word.text[1] == 'd';
+            event.kind = key ? (down ? InputEvent::KeyDown : InputEvent::KeyUp)
+                             : (down ? InputEvent::MouseDown : InputEvent::MouseUp);
+            if (!nextWord(at, end, first)) return fail("\"" + word.str() + "\" wants a " + (key ? "key" : "button"));
+            if (key) {
+                event.code = KeyNames::code(first.text, first.length);
+                if (event.code < 0) return fail("unknown key " + shown(first));
+            } else {
+                if (!wholeNumber(first, 1, RecordingFormat::MAX_BUTTON, value))
+                    return fail("unknown mouse button " + shown(first) + " (1 to " +
+                                std::to_string(RecordingFormat::MAX_BUTTON) + ")");
+                event.code = static_cast<int>(value);
+            }
+            frame.events.push_back(event);
+        } else {
+            return fail("unknown part of a frame " + shown(word) + " (m, b, kd, ku, md, mu, s expected)");
+        }
+    }
+    return Item::Frame;
+}
+
+bool RecordingReader::scan() {
+    const std::size_t savedPosition = position;
+    const int savedLine = line;
+    const bool savedStopped = stopped;
+    const std::string savedLevel = level;
+    namedLevels.clear();
+    frames = 0;
+    InputFrame scratch;
+    Item item;
+    while ((item = next(scratch)) != Item::End && item != Item::Error) {
+        if (item == Item::Frame) ++frames;
+        if (item == Item::Level) {
+            bool known = false;
+            for (const std::string& seen : namedLevels) known = known || seen == level;
+            if (!known) namedLevels.push_back(level);
+        }
+    }
+    if (item == Item::Error) return false;
+    position = savedPosition;
+    line = savedLine;
+    stopped = savedStopped;
+    level = savedLevel;
+    return true;
+}

@@ -1,0 +1,73 @@
+// RecordingReader: reads a recording (RecordingFormat.h) item by item. It never
+// trusts its input: lines are bounded, numbers are checked (finite, in range),
+// key names must be known, and the first fault stops it with a message that names
+// the file and line. It reads the whole file at open; `scan` checks the rest of
+// it without consuming it, so a player can refuse a bad recording before it
+// starts.
+//
+//     RecordingReader reader;
+//     if (!reader.open(path) || !reader.scan()) fail(reader.error());
+//     InputFrame frame;
+//     for (;;) switch (reader.next(frame)) {
+//         case RecordingReader::Item::Level: ... reader.levelName() ...
+//         case RecordingReader::Item::Frame: ... frame ...
+//         case RecordingReader::Item::End: ...
+//         case RecordingReader::Item::Error: ... reader.error() ...
+//     }
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "recording/InputFrame.h"
+
+class RecordingReader {
+public:
+    enum class Item { Frame, Level, End, Error };
+
+    // Reads `path` and its header; false with error() set.
+    bool open(const std::string& path);
+    // The same for a recording in memory, named `name` in messages.
+    bool openText(std::string text, const std::string& name);
+
+    // The next item: a frame (into `frame`), a level (levelName()), the end, or
+    // an error (error()); after End or Error it stays there.
+    Item next(InputFrame& frame);
+
+    // Reads the rest of the recording without consuming it: false with error()
+    // set at the first fault. Fills levels() and frameCount().
+    bool scan();
+    // From the last scan: every level named, in order of first appearance, and the frames.
+    const std::vector<std::string>& levels() const { return namedLevels; }
+    std::size_t frameCount() const { return frames; }
+
+    int version() const { return formatVersion; }
+    // The build that wrote the recording.
+    const std::string& build() const { return writtenBy; }
+    const std::string& levelName() const { return level; }
+    const std::string& error() const { return fault; }
+    // The line of the last item read (1 = the first line).
+    int lineNumber() const { return line; }
+
+private:
+    bool readHeader();
+    // The next line that is not a comment into [begin, end); false at the end or on a fault.
+    bool nextLine(const char*& begin, const char*& end);
+    Item parseFrame(const char* begin, const char* end, InputFrame& frame);
+    Item fail(const std::string& message);
+
+    std::string name;
+    std::string text;
+    std::size_t position = 0;
+    int line = 0;
+    bool stopped = false;
+
+    int formatVersion = 0;
+    std::string writtenBy;
+    std::string level;
+    std::string fault;
+
+    std::vector<std::string> namedLevels;
+    std::size_t frames = 0;
+};

@@ -1,0 +1,73 @@
+#include "recording/RecordingWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "recording/KeyNames.h"
+#include "recording/RecordingFormat.h"
+
+namespace {
+
+const char* const EVENT_WORDS[] = {"kd", "ku", "md", "mu"};
+
+}  // namespace
+
+RecordingWriter::~RecordingWriter() { close(); }
+
+bool RecordingWriter::open(const std::string& name, const std::string& build) {
+    close();
+    path = name;
+    fault.clear();
+    file = std::fopen(name.c_str(), "w");
+    if (!file) {
+        fault = "cannot write the recording " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(file, "%s %d\nbuild %s\n", RecordingFormat::MAGIC, RecordingFormat::VERSION,
+                 build.empty() ? "unknown" : build.c_str());
+    return finishLine();
+}
+
+bool RecordingWriter::level(const std::string& name) {
+    if (!file) return false;
+    std::fprintf(file, "level %s\n", name.c_str());
+    return finishLine();
+}
+
+bool RecordingWriter::frame(const InputFrame& input) {
+    if (!file) return false;
+    std::fprintf(file, "f %.9g", static_cast<double>(input.seconds));
+    if (input.dx != 0 || input.dy != 0) std::fprintf(file, " m %d %d", input.dx, input.dy);
+    if (input.buttons != 0) std::fprintf(file, " b %u", static_cast<unsigned>(input.buttons));
+    char key[16];
+    for (const InputEvent& event : input.events) {
+        const bool isKey = event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp;
+        if (isKey && KeyNames::name(event.code, key, sizeof key))
+            std::fprintf(file, " %s %s", EVENT_WORDS[event.kind], key);
+        else if (!isKey)
+            std::fprintf(file, " %s %d", EVENT_WORDS[event.kind], event.code);
+        // A key symbol SDL never sends has no name and no place in a recording.
+    }
+    if (input.hasState) std::fprintf(file, " s %016llx", static_cast<unsigned long long>(input.state));
+    std::fputc('\n', file);
+    return finishLine();
+}
+
+bool RecordingWriter::finishLine() {
+    if (std::fflush(file) != 0 || std::ferror(file)) {
+        fail("cannot write the recording");
+        return false;
+    }
+    return true;
+}
+
+void RecordingWriter::fail(const char* what) {
+    if (fault.empty()) fault = std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool RecordingWriter::close() {
+    if (!file) return fault.empty();
+    if (std::fclose(file) != 0) fail("cannot finish the recording");
+    file = nullptr;
+    return fault.empty();
+}

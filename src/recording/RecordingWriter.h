@@ -1,0 +1,37 @@
+// RecordingWriter: writes a recording (RecordingFormat.h) as the game plays. Each
+// line is flushed when it is written, so a crash or a kill loses at most the frame
+// being written. Writing a frame allocates nothing.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "recording/InputFrame.h"
+
+class RecordingWriter {
+public:
+    RecordingWriter() = default;
+    ~RecordingWriter();
+    RecordingWriter(const RecordingWriter&) = delete;
+    RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+    // Creates (or empties) `path` and writes the header; false with error() set.
+    bool open(const std::string& path, const std::string& build);
+    // A level was built: its name as the game knows it.
+    bool level(const std::string& name);
+    bool frame(const InputFrame& frame);
+    // Closes the file (also done by the destructor); false when a write failed.
+    bool close();
+
+    bool isOpen() const { return file != nullptr; }
+    // The first failure, with the file's name; empty while all went well.
+    const std::string& error() const { return fault; }
+
+private:
+    bool finishLine();
+    void fail(const char* what);
+
+    std::FILE* file = nullptr;
+    std::string path;
+    std::string fault;
+};

@@ -1,0 +1,3 @@
+#include "recording/KeyNames.h"
+#include "log/Log.h"
+#include "scene/Transform.h"

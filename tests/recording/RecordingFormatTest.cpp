@@ -1,0 +1,253 @@
+// The recording format: what the writer writes reads back the same, bit for bit;
+// key names round-trip; every kind of bad recording is refused with a message
+// that names the fault and its line.
+#include <gtest/gtest.h>
+
+#include <SDL_keysym.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+#include "recording/KeyNames.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RecordingReader.h"
+#include "recording/RecordingWriter.h"
+
+namespace {
+
+std::string temporaryPath(const char* stem) {
+    return ::testing::TempDir() + stem + "-" + std::to_string(getpid()) + ".rec";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+uint32_t bitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+InputFrame frameOf(float seconds, int dx, int dy, uint8_t buttons, std::vector<InputEvent> events) {
+    InputFrame frame;
+    frame.seconds = seconds;
+    frame.dx = dx;
+    frame.dy = dy;
+    frame.buttons = buttons;
+    frame.events = std::move(events);
+    return frame;
+}
+
+const char* const HEADER = "turbine-recording 1\nbuild test\n";
+
+}  // namespace
+
+TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
+    std::vector<InputFrame> written = {
+        frameOf(0.0f, 0, 0, 0, {}),
+        frameOf(1.0f / 60.0f, 3, -2, 1,
+                {{InputEvent::KeyDown, 'w'}, {InputEvent::MouseDown, 1}, {InputEvent::KeyUp, SDLK_LSHIFT},
+                 {InputEvent::MouseUp, 3}, {InputEvent::KeyDown, SDLK_F12}, {InputEvent::KeyDown, SDLK_COMMA}}),
+        frameOf(RecordingFormat::MAX_FRAME_SECONDS, -RecordingFormat::MAX_MOTION, RecordingFormat::MAX_MOTION, 255, {}),
+        frameOf(1.4e-45f, 0, 7, 0, {}),  // the smallest float above 0
+        frameOf(0.25f, 0, 0, 0, {{InputEvent::KeyDown, 'e'}}),
+        frameOf(0.25f, 0, 0, 0, {}),
+    };
+    written[4].hasState = true;
+    written[4].state = 0xfedcba9876543210ull;
+    written[5].hasState = true;  // a digest of 0 is still a digest
+    // Frame times of every magnitude, drawn from the float bit patterns themselves.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> exponent(-40.0f, 11.8f);
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    for (int i = 0; i < 20000; ++i) {
+        const float seconds = std::ldexp(mantissa(random), static_cast<int>(exponent(random)));
+        written.push_back(frameOf(std::min(seconds, RecordingFormat::MAX_FRAME_SECONDS), 0, 0, 0, {}));
+    }
+
+    const std::string path = temporaryPath("roundtrip");
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.open(path, "0.1.0-abc123")) << writer.error();
+    writer.level("gamma/level01.lvl");
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (i == 2) writer.level("gamma/level04.lvl");
+        writer.frame(written[i]);
+    }
+    // Each line is on disk as soon as it is written: a kill loses nothing before it.
+    EXPECT_NE(readFile(path).find("f 0.0166666675 m 3 -2 b 1 kd w md 1 ku lshift mu 3 kd f12 kd key44\n"),
+              std::string::npos)
+        << readFile(path).substr(0, 200);
+    ASSERT_TRUE(writer.close());
+
+    RecordingReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.error();
+    EXPECT_EQ(reader.version(), 1);
+    EXPECT_EQ(reader.build(), "0.1.0-abc123");
+    ASSERT_TRUE(reader.scan()) << reader.error();
+    EXPECT_EQ(reader.frameCount(), written.size());
+    EXPECT_EQ(reader.levels(), (std::vector<std::string>{"gamma/level01.lvl", "gamma/level04.lvl"}));
+
+    InputFrame frame;
+    std::vector<std::string> levels;
+    size_t index = 0;
+    for (;;) {
+        const RecordingReader::Item item = reader.next(frame);
+        if (item == RecordingReader::Item::End) break;
+        ASSERT_NE(item, RecordingReader::Item::Error) << reader.error();
+        if (item == RecordingReader::Item::Level) {
+            levels.push_back(reader.levelName());
+            EXPECT_EQ(index, levels.size() == 1 ? 0u : 2u);
+            continue;
+        }
+        ASSERT_LT(index, written.size());
+        const InputFrame& expected = written[index++];
+        ASSERT_EQ(bitsOf(frame.seconds), bitsOf(expected.seconds)) << "frame " << index << ": " << expected.seconds;
+        EXPECT_EQ(frame.dx, expected.dx);
+        EXPECT_EQ(frame.dy, expected.dy);
+        EXPECT_EQ(frame.buttons, expected.buttons);
+        EXPECT_EQ(frame.events, expected.events);
+        EXPECT_EQ(frame.hasState, expected.hasState);
+        EXPECT_EQ(frame.state, expected.state);
+    }
+    EXPECT_EQ(index, written.size());
+    EXPECT_EQ(levels.size(), 2u);
+    std::remove(path.c_str());
+}
+
+TEST(RecordingFormat, EveryKeyHasOneNameThatReadsBack) {
+    char name[16];
+    for (int key = 0; key < KeyNames::KEY_LIMIT; ++key) {
+        ASSERT_TRUE(KeyNames::name(key, name, sizeof name));
+        EXPECT_EQ(KeyNames::code(name, std::strlen(name)), key) << name;
+    }
+    EXPECT_FALSE(KeyNames::name(KeyNames::KEY_LIMIT, name, sizeof name));
+    EXPECT_FALSE(KeyNames::name(-1, name, sizeof name));
+    for (const char* unknown : {"key119", "key0119", "key323", "key-1", "f0", "f16", "f01", "W", "", "spacebar", "key"})
+        EXPECT_EQ(KeyNames::code(unknown, std::strlen(unknown)), -1) << unknown;
+}
+
+TEST(RecordingFormat, CommentsBlankLinesAndWindowsLineEndsAreRead) {
+    RecordingReader reader;
+    ASSERT_TRUE(reader.openText("turbine-recording 1\r\n# recorded by hand\n\nbuild  any build \r\n"
+                                "level a.lvl\n  # aside\nf 0.5\tkd space\n",
+                                "hand.rec"))
+        << reader.error();
+    EXPECT_EQ(reader.build(), "any build");
+    InputFrame frame;
+    EXPECT_EQ(reader.next(frame), RecordingReader::Item::Level);
+    EXPECT_EQ(reader.levelName(), "a.lvl");
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Frame) << reader.error();
+    EXPECT_EQ(frame.seconds, 0.5f);
+    EXPECT_EQ(frame.events, (std::vector<InputEvent>{{InputEvent::KeyDown, SDLK_SPACE}}));
+    EXPECT_EQ(reader.lineNumber(), 7);
+    EXPECT_EQ(reader.next(frame), RecordingReader::Item::End);
+    EXPECT_EQ(reader.next(frame), RecordingReader::Item::End);
+}
+
+TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
+    const std::string overlong = std::string(HEADER) + "# " + std::string(RecordingFormat::MAX_LINE, 'x') + "\n";
+    std::string manyEvents = std::string(HEADER) + "f 0.1";
+    for (size_t i = 0; i <= RecordingFormat::MAX_EVENTS; ++i) manyEvents += " kd w";
+    manyEvents += "\n";
+    const struct {
+        std::string text;
+        const char* message;  // a part of the message, after "bad.rec:LINE: "
+        int line;
+    } cases[] = {
+        {"", "empty", 1},
+        {"\n\n", "not a turbine recording", 2},
+        {"turbine-recording", "the last line has no line end", 1},
+        {"turbine-recording 1 2\n", "format version is not a number", 1},
+        {"turbine-recording 2\nbuild x\n", "format version 2 is not known to this build (it reads 1)", 1},
+        {"# comment\nturbine-recording 1\n", "not a turbine recording", 2},
+        {"f 0.1\n", "not a turbine recording", 1},
+        {"\x7f" "ELF\x02\x01\n", "a byte 0x7f at column 1", 1},
+        {"turbine-recording 1\n", "no \"build\" line", 1},
+        {"turbine-recording 1\nlevel a.lvl\n", "no \"build\" line", 2},
+        {"turbine-recording 1\nbuild\n", "names no build", 2},
+        {std::string(HEADER) + "f 0.1 kd", "the last line has no line end", 3},
+        {std::string(HEADER) + "f 0.1 kd w\nf 0.1 k", "the last line has no line end", 4},
+        {std::string(HEADER) + "f 0.1 \xff\xfe\n", "a byte 0xff at column 7: not a text recording", 3},
+        {std::string(HEADER) + std::string("f 0.1\0\n", 7), "a byte 0x00", 3},
+        {std::string(HEADER) + "f 0.1\n" + std::string(RecordingFormat::MAX_LINE + 10, 'y'), "a line longer than", 4},
+        {overlong, "a line longer than", 3},
+        {std::string(HEADER) + "f\n", "without its frame time", 3},
+        {std::string(HEADER) + "f -0.1\n", "the frame time \"-0.1\" is not a number of seconds", 3},
+        {std::string(HEADER) + "f nan\n", "the frame time \"nan\"", 3},
+        {std::string(HEADER) + "f inf\n", "the frame time \"inf\"", 3},
+        {std::string(HEADER) + "f 1e30\n", "the frame time \"1e30\"", 3},
+        {std::string(HEADER) + "f 3600.5\n", "the frame time \"3600.5\"", 3},
+        {std::string(HEADER) + "f 0.1x\n", "the frame time \"0.1x\"", 3},
+        {std::string(HEADER) + "f 0.1 m 3\n", "\"m\" wants two whole pixel counts", 3},
+        {std::string(HEADER) + "f 0.1 m 3 1.5\n", "\"m\" wants two whole pixel counts", 3},
+        {std::string(HEADER) + "f 0.1 m 100001 0\n", "\"m\" wants two whole pixel counts", 3},
+        {std::string(HEADER) + "f 0.1 m 1 1 m 1 1\n", "mouse motion given twice", 3},
+        {std::string(HEADER) + "f 0.1 b 256\n", "\"b\" wants a button mask", 3},
+        {std::string(HEADER) + "f 0.1 b 1 b 1\n", "the button mask given twice", 3},
+        {std::string(HEADER) + "f 0.1 kd\n", "\"kd\" wants a key", 3},
+        {std::string(HEADER) + "f 0.1 ku wasd\n", "unknown key \"wasd\"", 3},
+        {std::string(HEADER) + "f 0.1 md 0\n", "unknown mouse button \"0\"", 3},
+        {std::string(HEADER) + "f 0.1 mu 33\n", "unknown mouse button \"33\"", 3},
+        {std::string(HEADER) + "f 0.1 jump\n", "unknown part of a frame \"jump\"", 3},
+        {std::string(HEADER) + "f 0.1 s\n", "\"s\" wants a state digest", 3},
+        {std::string(HEADER) + "f 0.1 s 12345678901234567\n", "\"s\" wants a state digest", 3},
+        {std::string(HEADER) + "f 0.1 s 12G4\n", "\"s\" wants a state digest", 3},
+        {std::string(HEADER) + "f 0.1 s 1 s 1\n", "the state digest given twice", 3},
+        {manyEvents, "more than 4096 events in one frame", 3},
+        {std::string(HEADER) + "level\n", "a level line names one level", 3},
+        {std::string(HEADER) + "level a b\n", "a level line names one level", 3},
+        {std::string(HEADER) + "level " + std::string(1025, 'a') + "\n", "a level name longer than 1024", 3},
+        {std::string(HEADER) + "build again\n", "build given twice", 3},
+        {std::string(HEADER) + "frame 0.1\n", "unknown line \"frame\"", 3},
+    };
+    for (const auto& bad : cases) {
+        const std::string context = "recording: " + bad.text.substr(0, 60);
+        RecordingReader reader;
+        const bool good = reader.openText(bad.text, "bad.rec") && reader.scan();
+        EXPECT_FALSE(good) << context;
+        const std::string expected = "bad.rec:" + std::to_string(bad.line) + ": ";
+        EXPECT_EQ(reader.error().rfind(expected, 0), 0u) << context << "\n  message: " << reader.error();
+        EXPECT_NE(reader.error().find(bad.message), std::string::npos) << context << "\n  message: " << reader.error();
+        // Reading on after the fault stays at the fault.
+        InputFrame frame;
+        if (reader.version() == 1 && !reader.build().empty()) {
+            EXPECT_EQ(reader.next(frame), RecordingReader::Item::Error) << context;
+        }
+    }
+}
+
+TEST(RecordingFormat, ScanChecksTheRestWithoutConsumingIt) {
+    RecordingReader reader;
+    ASSERT_TRUE(reader.openText(std::string(HEADER) + "level a.lvl\nf 0.1\nlevel b.lvl\nf 0.2\nlevel a.lvl\n", "r"));
+    ASSERT_TRUE(reader.scan()) << reader.error();
+    EXPECT_EQ(reader.frameCount(), 2u);
+    EXPECT_EQ(reader.levels(), (std::vector<std::string>{"a.lvl", "b.lvl"}));
+    InputFrame frame;
+    EXPECT_EQ(reader.next(frame), RecordingReader::Item::Level);
+    EXPECT_EQ(reader.levelName(), "a.lvl");
+    EXPECT_EQ(reader.next(frame), RecordingReader::Item::Frame);
+    EXPECT_EQ(frame.seconds, 0.1f);
+}
+
+TEST(RecordingFormat, MissingAndUnwritableFilesAreNamedInTheMessage) {
+    RecordingReader reader;
+    EXPECT_FALSE(reader.open("/nonexistent/run.rec"));
+    EXPECT_EQ(reader.error(), "cannot read the recording /nonexistent/run.rec: No such file or directory");
+    InputFrame frame;
+    EXPECT_EQ(reader.next(frame), RecordingReader::Item::Error);
+
+    RecordingWriter writer;
+    EXPECT_FALSE(writer.open("/nonexistent/run.rec", "b"));
+    EXPECT_EQ(writer.error(), "cannot write the recording /nonexistent/run.rec: No such file or directory");
+    EXPECT_FALSE(writer.frame(frame));
+}
