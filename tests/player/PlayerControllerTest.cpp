@@ -9,7 +9,6 @@
 #include "PlayerScene.h"
 
 using namespace PlayerTest;
-using PlayerController;
 
 TEST(PlayerController, WalksAt47UnitsPerSecondAndFasterDiagonally)
 {
