@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,28 @@ TEST(LevelCheck, RunningTheLevelReportsRunTimeErrorsAndWhatTheGameNeeds) {
     for (const Case& c : cases) EXPECT_EQ(check(data, c.text, true), c.reports) << c.text;
     EXPECT_EQ(Log::entries().size(), 1u);
     Log::clearEntries();
+}
+
+// A record's message holds the level's own text (here a trigger word's name):
+// a "file:line" in it with a line past any int is no place, and the record is
+// reported at the level's file, by the checker and by the program alike.
+TEST(LevelCheck, ALineNumberPastAnyIntInALevelsOwnTextIsReportedNotThrown) {
+    DataFolder data;
+    for (const char* number : {"99999999999", "2147483648"}) {
+        SCOPED_TRACE(number);
+        const std::string name = std::string("x - y:") + number;
+        const std::string text = PLAYABLE + "s\" " + name + "\" permanent-trigger\n";
+        const Lines reports = check(data, text, true);
+        EXPECT_NE(std::find(reports.begin(), reports.end(), "t.lvl: error: Trigger-Word unknown: " + name),
+                  reports.end())
+            << ::testing::PrintToString(reports);
+        data.write("levels/huge.lvl", text);
+        FILE* pipe = popen((std::string(TURBINE_GAME_DIR "/levelcheck huge.lvl --data ") + data.root.string() +
+                            " >/dev/null 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    }
 }
 
 TEST(LevelCheck, IncludedFilesAreReportedByTheirOwnNameAndAMissingLevelByItsName) {

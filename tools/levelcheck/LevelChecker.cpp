@@ -1,6 +1,7 @@
 #include "LevelChecker.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <sys/stat.h>
 
@@ -76,7 +77,8 @@ public:
 };
 
 // "label - file:line" somewhere in a record's message (a statement's text):
-// the place, the label, and what follows the line.
+// the place, the label, and what follows the line. The message may hold the
+// level's own text (a word's name): a line number past an int is no place.
 bool findStatementPlace(const std::string& message, SourceLocation& where, std::string& label, std::string& rest) {
     for (std::size_t dash = message.find(" - "); dash != std::string::npos; dash = message.find(" - ", dash + 1)) {
         const std::size_t file = dash + 3;
@@ -84,11 +86,14 @@ bool findStatementPlace(const std::string& message, SourceLocation& where, std::
         if (colon == std::string::npos || colon == file || message.find(' ', file) < colon) continue;
         std::size_t end = colon + 1;
         while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
-        if (end == colon + 1) continue;
+        int line = 0;
+        const char* digits = message.data() + colon + 1;
+        const std::from_chars_result read = std::from_chars(digits, message.data() + end, line);
+        if (end == colon + 1 || read.ec != std::errc()) continue;
         const std::size_t labelStart = message.rfind(' ', dash == 0 ? 0 : dash - 1);
         label = message.substr(labelStart == std::string::npos || labelStart >= dash ? 0 : labelStart + 1,
                                dash - (labelStart == std::string::npos || labelStart >= dash ? 0 : labelStart + 1));
-        where = SourceLocation{message.substr(file, colon - file), std::stoi(message.substr(colon + 1, end - colon - 1)), 0};
+        where = SourceLocation{message.substr(file, colon - file), line, 0};
         rest = message.substr(end);
         return true;
     }
