@@ -147,6 +147,12 @@ void setClock(Clock newClock) { repeatClock = newClock ? newClock : steadyMillis
 void prune(int level) { glOutput.prune(level); }
 
 void fatal(std::string caption, std::string message) {
+    // The process ends here: what the log still holds goes out first, then the
+    // report itself, as a record no repeat folds and no capture takes. Without
+    // a connection the lodestone is left out (sending would be fatal again).
+    if (!connected) mode &= ~OUTPUT_LODESTONE;
+    flushRepeats();
+    output(new LogEntry{LOG_ERROR, caption, message, SDL_GetTicks(), 0});
     Platform::showMessageBox(caption, message);
     std::exit(1);
 }

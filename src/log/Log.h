@@ -2,7 +2,8 @@
 //
 // Every report is a record (level, caption, message) that goes to the in-memory
 // GLOutput list, to the lodestone receiver over TCP, or both, as chosen by the
-// output mode. Fatal reports show a blocking message box and end the process.
+// output mode. Fatal reports are written out too, then show a blocking message
+// box and end the process.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +68,9 @@ void setObserver(Observer observer, void* context);
 // Drops every kept record whose level is greater than `level`.
 void prune(int level);
 
+// Ends the process with exit code 1: outputs every pending repeat count, then
+// the report itself as an error record (caption, message), then shows the
+// message box. The three-part form is titled caption + ": " + message.
 [[noreturn]] void fatal(std::string caption, std::string message);
 [[noreturn]] void fatal(std::string caption, std::string message, std::string detail);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <regex>
@@ -378,3 +379,29 @@ TEST(LogFatalDeathTest, BothFormsExitWithCodeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every record the log outputs, as a line on standard error: what a death test reads.
+void toStandardError(void*, const LogEntry& entry) {
+    std::fprintf(stderr, "%s|%s|%s\n", Log::levelName(entry.level), entry.caption.c_str(), entry.message.c_str());
+}
+
+}  // namespace
+
+// A fatal report ends the process, but not before the count of a folded repeat
+// and the report itself have reached the outputs, in that order, ahead of the box.
+TEST(LogFatalDeathTest, AFatalReportFlushesTheRepeatCountsAndIsWrittenItself) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto scenario = [](auto report) {
+        unsetenv("DISPLAY");
+        Log::setOutputMode(Log::OUTPUT_GL);
+        Log::setObserver(toStandardError, nullptr);
+        for (int i = 0; i < 3; ++i) Log::error("A", "m");
+        report();
+    };
+    EXPECT_EXIT(scenario([] { Log::fatal("Title", "Body text"); }), ::testing::ExitedWithCode(1),
+                "error\\|A\\|m\nerror\\|A\\|m \\(repeated 2 times\\)\nerror\\|Title\\|Body text\nTitle\nBody text");
+    EXPECT_EXIT(scenario([] { Log::fatal("SDL", "Could not initialize", "no video"); }), ::testing::ExitedWithCode(1),
+                "\\(repeated 2 times\\)\nerror\\|SDL: Could not initialize\\|no video\nSDL: Could not initialize\n");
+}
