@@ -136,3 +136,42 @@ TEST(ScaledPlacement, AProximityTriggerCentreUnderScaleMeasuresInWorldMetres) {
     play.frames(2, FrameInput{glm::vec3(0, 0, -10.8f)});
     EXPECT_EQ(play.variable("runs"), 1.0f);
 }
+
+// A scale of zero on any axis (or one grown past a float) leaves a placement
+// without axes: a collider, body, trigger or light there would stand at NaN.
+// Each word refuses it with its name and line and makes nothing.
+TEST(ScaledPlacement, AZeroOrInfiniteScaleIsRefusedWhereAColliderBodyTriggerOrLightIsPlaced) {
+    const std::string colours = "0.1 0.1 0.1 v3 1 1 1 v3 1 1 1 v3 ";
+    struct Case { const char* scale; std::string word; const char* caption; };
+    const Case cases[] = {
+        {"0 1 1", "1 1 1 v3 box-collider", "box-collider"},
+        {"1 0 1", "1 1 1 v3 box-ghost-collider", "box-ghost-collider"},
+        {"1 1 0", "1 1 1 v3 box-rigid-body", "box-rigid-body"},
+        {"0 0 0", "1 sphere-collider", "sphere-collider"},
+        {"0 0 0", "1 sphere-ghost-collider", "sphere-ghost-collider"},
+        {"0 0 0", "1 sphere-rigid-body", "sphere-rigid-body"},
+        {"1e30 1 1 v3 scale 1e30 1 1", "1 1 1 v3 box-collider", "box-collider"},  // x scaled past a float
+        {"0 1 1", "s\" w\" 1 proximity-trigger", "proximity-trigger"},
+        {"0 1 1", "s\" w\" s\" w\" 1 2 in-out-trigger", "in-out-trigger"},
+        {"0 1 1", "group " + colours + "1 0.1 0.01 point-light-g+! gdrop", "point-light-g+!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        LevelPlay play("<text>", std::string(": w ;\npush ") + c.scale + " v3 scale\n" + c.word + "\npop");
+        EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + c.caption +
+                                                         "|<text>:3: placed at a NaN, infinite or zero-scaled matrix"});
+        EXPECT_TRUE(play.level->colliders.empty());
+        EXPECT_TRUE(play.level->triggers.empty());
+        EXPECT_TRUE(play.level->lights.empty());
+        EXPECT_TRUE(play.interpreter->colliderStack.empty());
+    }
+    // Moving a collider or a body there is refused too: it stays where it was.
+    for (const char* word : {"transform-collider!", "transform-rigid-body!"}) {
+        SCOPED_TRACE(word);
+        LevelPlay play("<text>", std::string("push 0 2 0 v3 translate 1 1 1 v3 box-rigid-body pop\n"
+                                             "push 0 0 0 v3 scale\n") + word + "\npop");
+        EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + word +
+                                                         "|<text>:3: placed at a NaN, infinite or zero-scaled matrix"});
+        expectRigidAt(play.collider<Physics::Collider>(0)->getWorldMatrix(), glm::vec3(0, 2, 0));
+    }
+}

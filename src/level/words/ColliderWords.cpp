@@ -33,7 +33,7 @@ void newBox(Interpreter& interpreter, const Ast::Statement& statement, const cha
     const glm::vec3 halfExtents = interpreter.vec3Stack.pop();
     if (!acceptOrReport(isPositiveSize(halfExtents), statement, "half extents not positive and finite")) return;
     Transform* at = placementOrReport(interpreter, word);
-    if (!at) return;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), statement)) return;
     btCollisionShape* shape = scaledBoxShape(halfExtents, *at);
     addCollider(interpreter, *at, new Kind(shape, &physicsWorldOf(interpreter)));
 }
@@ -43,7 +43,7 @@ void newSphere(Interpreter& interpreter, const Ast::Statement& statement, const 
     const float radius = interpreter.floatStack.pop();
     if (!acceptOrReport(isPositiveSize(radius), statement, "radius not positive and finite")) return;
     Transform* at = placementOrReport(interpreter, word);
-    if (!at) return;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), statement)) return;
     if (btCollisionShape* shape = scaledSphereShapeOrReport(radius, *at, word, statement.detail))
         addCollider(interpreter, *at, new Kind(shape, &physicsWorldOf(interpreter)));
 }
@@ -108,7 +108,7 @@ int ColliderSetTransform::execute(Interpreter& interpreter) {
     Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), "transform-collider!");
     if (!collider) return 0;
     Transform* at = placementOrReport(interpreter, "transform-collider!");
-    if (!at) return 0;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     placeRigidlyAt(*collider, *at);
     collider->syncToPhysics();
     collider->wakeWorld();

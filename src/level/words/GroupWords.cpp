@@ -127,7 +127,7 @@ int GroupSetShadow::execute(Interpreter& interpreter) {
     Group* group = currentGroupOrReport(interpreter, "shadow-g!");
     if (!group) return 0;
     Transform* at = currentTransformOrReport(interpreter, "shadow-g!");
-    if (!at) return 0;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     const int mapWidth = Ast::truncateToInt(width);
     const int mapHeight = Ast::truncateToInt(height);
     const int largest = largestShadowMapSide();
@@ -157,7 +157,7 @@ int GroupSetProjector::execute(Interpreter& interpreter) {
     Group* group = currentGroupOrReport(interpreter, "projector-g!");
     if (!group) return 0;
     Transform* at = currentTransformOrReport(interpreter, "projector-g!");
-    if (!at) return 0;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     auto projector = std::make_unique<Projector>(fieldOfView, aspect);
     placeRigidlyAt(*projector, *at);
     freeReplaced(interpreter.level->projectors, group->projector);
@@ -214,7 +214,7 @@ int GroupAddLight::execute(Interpreter& interpreter) {
         light = std::make_unique<Light>(ambient, diffuse, specular, direction);
     } else {
         Transform* at = currentTransformOrReport(interpreter, word);
-        if (!at) return 0;
+        if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
         if (kind == POINT)
             light = std::make_unique<Light>(ambient, diffuse, specular, constant, linear, quadratic);
         else

@@ -33,4 +33,8 @@ bool acceptOrReport(bool ok, const Ast::Statement& word, const char* what) {
     return ok;
 }
 
+bool acceptPlacementOrReport(const glm::mat4& placement, const Ast::Statement& word) {
+    return acceptOrReport(isPlacement(placement), word, "placed at a NaN, infinite or zero-scaled matrix");
+}
+
 }  // namespace LevelScript

@@ -21,5 +21,9 @@ bool isPlacement(const glm::mat4& m);
 // When `ok` is false: logs an error with the word as caption and
 // "<file>:<line>: <what>" as message. Returns `ok`.
 bool acceptOrReport(bool ok, const Ast::Statement& word, const char* what);
+// isPlacement(placement), reported as above when not: where a collider, a body,
+// a trigger, a light, a shadow or a projector takes its place, position and
+// rotation are read off the axes, and an axis scaled to nothing has none.
+bool acceptPlacementOrReport(const glm::mat4& placement, const Ast::Statement& word);
 
 }  // namespace LevelScript

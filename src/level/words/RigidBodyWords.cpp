@@ -56,7 +56,8 @@ void reRegister(Physics::RigidBody& body) {
 int RigidBodyBoxNew::execute(Interpreter& interpreter) {
     const glm::vec3 halfExtents = interpreter.vec3Stack.pop();
     if (!acceptOrReport(isPositiveSize(halfExtents), *this, "half extents not positive and finite")) return 0;
-    if (Transform* at = placementOrReport(interpreter, "box-rigid-body"))
+    Transform* at = placementOrReport(interpreter, "box-rigid-body");
+    if (at && acceptPlacementOrReport(at->getWorldMatrix(), *this))
         addRigidBody(interpreter, *at, scaledBoxShape(halfExtents, *at));
     return 0;
 }
@@ -65,7 +66,7 @@ int RigidBodySphereNew::execute(Interpreter& interpreter) {
     const float radius = interpreter.floatStack.pop();
     if (!acceptOrReport(isPositiveSize(radius), *this, "radius not positive and finite")) return 0;
     Transform* at = placementOrReport(interpreter, "sphere-rigid-body");
-    if (!at) return 0;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     if (btCollisionShape* shape = scaledSphereShapeOrReport(radius, *at, "sphere-rigid-body", detail))
         addRigidBody(interpreter, *at, shape);
     return 0;
@@ -99,7 +100,7 @@ int RigidBodySetTransform::execute(Interpreter& interpreter) {
     Physics::RigidBody* body = rigidBodyOrReport(interpreter.colliderStack.pop(), "transform-rigid-body!");
     if (!body) return 0;
     Transform* at = placementOrReport(interpreter, "transform-rigid-body!");
-    if (!at) return 0;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     placeRigidlyAt(*body, *at);
     body->syncToPhysics();
     body->wakeWorld();

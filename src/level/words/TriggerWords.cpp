@@ -10,6 +10,7 @@
 #include "level/triggers/ProximityTrigger.h"
 #include "level/triggers/ShotTrigger.h"
 #include "script/Interpreter.h"
+#include "level/words/NumberChecks.h"
 #include "level/words/PhysicsWordSupport.h"
 #include "level/words/SceneWordSupport.h"
 
@@ -60,7 +61,7 @@ int TriggerProximityNew::execute(Interpreter& interpreter) {
     StatementList* word = findWord(interpreter, interpreter.stringStack.pop());
     if (!word) return 0;
     Transform* at = placementOrReport(interpreter, "proximity-trigger");
-    if (!at) return 0;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     if (roomForTrigger(interpreter)) addTrigger(interpreter, new ProximityTrigger(word, centreAt(*at), radius * radius));
     return 0;
 }
@@ -85,7 +86,7 @@ int TriggerInOutNew::execute(Interpreter& interpreter) {
     StatementList* entering = findWord(interpreter, enteringName);
     if (!leaving || !entering) return 0;
     Transform* at = placementOrReport(interpreter, "in-out-trigger");
-    if (!at) return 0;
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     if (roomForTrigger(interpreter))
         addTrigger(interpreter, new InOutTrigger(entering, centreAt(*at), inner * inner, outer * outer, leaving));
     return 0;
