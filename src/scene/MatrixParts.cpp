@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 
 namespace MatrixParts {
 
 glm::mat4 positionAndRotation(const glm::mat4& placement) {
-    const glm::vec3 x = glm::normalize(glm::vec3(placement[0]));
+    const float side = glm::determinant(glm::mat3(placement)) < 0.0f ? -1.0f : 1.0f;
+    const glm::vec3 x = side * glm::normalize(glm::vec3(placement[0]));
     const glm::vec3 yRaw(placement[1]);
     const glm::vec3 y = glm::normalize(yRaw - glm::dot(yRaw, x) * x);
     const glm::vec3 z = glm::cross(x, y);

@@ -9,7 +9,10 @@
 namespace MatrixParts {
 
 // Position and rotation only: the axes made orthonormal (x kept in direction,
-// y made square to it, z = x cross y), so scale and shear are gone.
+// y made square to it, z = x cross y), so scale and shear are gone. A mirror
+// has no rotation: of a mirrored placement the x axis is the one turned back,
+// so y and z (up and facing) keep their directions. The placement must have
+// three axes (isPlacement in the level's number checks).
 glm::mat4 positionAndRotation(const glm::mat4& placement);
 
 // The scale along each axis: the lengths of the placement's x, y and z axes.

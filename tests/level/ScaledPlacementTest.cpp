@@ -175,3 +175,30 @@ TEST(ScaledPlacement, AZeroOrInfiniteScaleIsRefusedWhereAColliderBodyTriggerOrLi
         expectRigidAt(play.collider<Physics::Collider>(0)->getWorldMatrix(), glm::vec3(0, 2, 0));
     }
 }
+
+// A start under a mirroring scale faces the way its placement's z axis points,
+// its y axis where the placement's points: the rigid part of a mirror reverses
+// the side axis, not the facing. A body at a rigid placement turns the same.
+TEST(ScaledPlacement, AMirroredStartOrBodyFacesAlongItsPlacementsZAxis) {
+    struct Case { const char* scale; glm::vec3 y, z; };
+    const Case cases[] = {
+        {"-1 1 1", {0, 1, 0}, {0, 0, 1}},
+        {"1 1 -1", {0, 1, 0}, {0, 0, -1}},
+        {"-2 2 2", {0, 1, 0}, {0, 0, 1}},
+        {"1 -1 1", {0, -1, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        LevelPlay play("<text>", std::string("push 0 1 0 v3 translate ") + c.scale +
+                                     " v3 scale s\" player-start\" named-transform 1 1 1 v3 box-rigid-body pop");
+        ASSERT_TRUE(logLines().empty()) << logLines()[0];
+        glm::mat4 start(0.0f);
+        ASSERT_TRUE(play.level->playerStart(start));
+        for (const glm::mat4& rigid : {start, play.collider<Physics::Collider>(0)->getWorldMatrix()}) {
+            expectRigidAt(rigid, glm::vec3(0, 1, 0));
+            EXPECT_NEAR(glm::distance(glm::vec3(rigid[1]), c.y), 0.0f, 1e-5f);
+            EXPECT_NEAR(glm::distance(glm::vec3(rigid[2]), c.z), 0.0f, 1e-5f);
+            EXPECT_NEAR(glm::determinant(glm::mat3(rigid)), 1.0f, 1e-5f) << "a rotation, not a mirror";
+        }
+    }
+}
