@@ -207,12 +207,18 @@ void Level::step(float seconds, const Input& input) {
 
 void Level::checkTriggers() {
     // All trigger words of the frame share one statement budget. When it runs
-    // out the walk stops, and the next frame's walk starts where this one
+    // out, the word runs wait, and the next frame's walk starts where they
     // stopped: after the trigger that was checked first (it had the whole
     // budget, so it ran away), else at the trigger that was cut short (it gets
     // the whole budget next). So no trigger waits more than two frames per
-    // trigger ahead of it. A walk that ends starts the next one from the first
-    // trigger again, in creation order.
+    // trigger ahead of it. A walk whose words all ran starts the next one from
+    // the first trigger again, in creation order.
+    //
+    // The walk still checks every trigger when the budget is spent: a check
+    // that would run a word runs nothing (Trigger::runWord), but every other
+    // check watches its condition, so the frame's events (a shot, a look,
+    // coming near) are seen in their own frame and the words they start run
+    // when the budget lets them.
     //
     // The walk goes by position: from the start to the end of the triggers the
     // frame began with, round to the start, then on through the triggers made
@@ -223,12 +229,13 @@ void Level::checkTriggers() {
     const std::int64_t unbounded = interpreter.statementsLeft;
     interpreter.statementsLeft = interpreter.triggerFrameBudget;
     triggerWalkStart = 0;
+    bool spent = false;
     for (std::size_t step = 0; step < triggers.size(); ++step) {
         const std::size_t position = step < existing ? (start + step) % existing : step;
         triggers[position]->check(environment);
-        if (interpreter.statementsLeft <= 0) {
+        if (!spent && interpreter.statementsLeft <= 0) {
             triggerWalkStart = step == 0 ? position + 1 : position;
-            break;
+            spent = true;
         }
     }
     // A run is stopped before the statements it can no longer pay for: left below zero ran none of them.

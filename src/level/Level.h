@@ -110,15 +110,18 @@ public:
     bool playerStart(glm::mat4& start) const;
 
     // One frame: the player (respawned below DEATH_HEIGHT) takes its input,
-    // the view its time, the look-at ray its collider; the triggers run (within
-    // the frame's trigger budget, see checkTriggers), in creation order, re-reading the count so that a trigger a trigger word
-    // made gets its first check in this frame after the others; then, unless a
+    // the view its time, the look-at ray its collider; every trigger is checked
+    // in creation order, re-reading the count so that a trigger a trigger word
+    // made gets its first check in this frame after the others, and their words
+    // run within the frame's trigger budget (see checkTriggers); then, unless a
     // trigger asked for another level, the world steps, the groups follow their
-    // colliders and the particles move. The shot flag is cleared at the end.
+    // colliders and the particles move. The shot flag is cleared at the end:
+    // every shot trigger has seen it.
     void step(float seconds, const Input& input = Input());
     // The triggers' part of step on its own. The frame's trigger word runs
-    // share interpreter.triggerFrameBudget statements; see Level.cpp for how
-    // a walk cut short goes on in the next frame.
+    // share interpreter.triggerFrameBudget statements; once they are spent the
+    // remaining triggers still watch their conditions but run no word; see
+    // Level.cpp for how the word runs go on in the next frame.
     void checkTriggers();
     // Draws the level: renderGlow, then renderScene.
     void render();

@@ -8,6 +8,7 @@
 #include "LevelPlay.h"
 #include "LevelRun.h"
 #include "log/Log.h"
+#include "physics/Collider.h"
 #include "script/Compiler.h"
 #include "level/words/TriggerWords.h"
 
@@ -168,4 +169,29 @@ TEST(StatementBudget, TriggersThatMakeTriggersStopAtTheBound) {
     EXPECT_EQ(level.interpreter->level->triggers.size(), LevelScript::TriggerNew::MAX_TRIGGERS);
     EXPECT_EQ(logLines(), (Lines{"error|Too many triggers|permanent-trigger - spawn.lvl:1: the level has 10000, "
                                  "further ones are refused"}));
+}
+
+// A runaway word checked first spends the frame's budget before the others are
+// reached, in the very frame the player shoots at and looks at a box and comes
+// near a point. The later triggers still see that frame's events; their words
+// run once the budget lets them (each stops itself: one run each).
+TEST(StatementBudget, EventsOfAFrameWhoseBudgetRanOutAreSeenByTheTriggersNotReached) {
+    LevelPlay level("events.lvl",
+                    "fvariable shots fvariable looks fvariable nears\n"
+                    ": forever 1000000000 0 do loop ;\n"
+                    ": shot shots f@ 1 f+ shots f! stop-trigger ;\n"
+                    ": look looks f@ 1 f+ looks f! stop-trigger ;\n"
+                    ": near nears f@ 1 f+ nears f! stop-trigger ;\n"
+                    "s\" forever\" permanent-trigger\n"
+                    "push 0 0 -5 v3 translate 1 1 1 v3 box-collider cdup s\" shot\" shot-trigger\n"
+                    "  s\" look\" raycast-trigger s\" near\" 1 proximity-trigger pop\n");
+    level.interpreter->triggerRunBudget = 5'000;
+    level.interpreter->triggerFrameBudget = 5'000;
+    Log::clearEntries();
+    Physics::Collider* box = level.collider<Physics::Collider>(0);
+    level.frame(ScriptTest::FrameInput{glm::vec3(0, 0, -5), box, true});
+    level.frames(6, ScriptTest::FrameInput{glm::vec3(0, 0, 20)});
+    EXPECT_EQ(level.variable("shots"), 1.0f);
+    EXPECT_EQ(level.variable("looks"), 1.0f);
+    EXPECT_EQ(level.variable("nears"), 1.0f);
 }

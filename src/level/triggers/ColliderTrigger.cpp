@@ -10,6 +10,8 @@ namespace LevelScript {
 
 void ColliderTrigger::check(LevelEnvironment& env)
 {
+    // Nothing to watch: the bodies inside are asked for in a frame that can run the word.
+    if (budgetSpent(env)) return;
     ghost->overlappingColliders(inside);
     Ast::Stack<Physics::Collider*>& colliders = env.interpreter->colliderStack;
     for (Physics::Collider* collider : inside) {

@@ -15,10 +15,16 @@ namespace LevelScript {
 
 void Trigger::runWord(LevelEnvironment& env, const StatementList& list)
 {
-    // The frame's budget is spent (a collider trigger's earlier runs): the rest waits.
-    if (env.interpreter->statementsLeft <= 0) return;
+    // The frame's budget is spent (by earlier triggers, or a collider trigger's
+    // earlier runs): the rest waits for a later frame.
+    if (budgetSpent(env)) return;
     env.currentTrigger = this;
     env.interpreter->runReporting(list, env.interpreter->triggerRunBudget);
+}
+
+bool Trigger::budgetSpent(const LevelEnvironment& env)
+{
+    return env.interpreter->statementsLeft <= 0;
 }
 
 float Trigger::squaredDistanceToCamera(LevelEnvironment& env, Transform& node)
