@@ -127,7 +127,9 @@ bool Group::renderTree(View& view, const Inherited& inherited) {
         features.projector = projected;
         program = shader->variantFor(features);
     }
-    bool switches = program && program != inherited.program;
+    // Our own program, or the inherited one put back after a sibling changed it.
+    const bool ownProgram = program && program != inherited.program;
+    const bool switches = ownProgram || (program && inherited.stale);
 
     if (shadow) {
         if (!view.shadowMapsRendered) shadow->renderMap();
@@ -156,10 +158,15 @@ bool Group::renderTree(View& view, const Inherited& inherited) {
 
     const glm::mat4 shadowMatrix = view.shadowMatrix;
     const glm::mat4 projectorMatrix = view.projectorMatrix;
-    const Inherited forChildren{effectiveStyle, shader, program, lightSource, shadowMap, projected};
+    Inherited forChildren{effectiveStyle, shader, program, lightSource, shadowMap, projected,
+                          !program && inherited.stale};
     bool childChanged = false;
     for (Group* child : children) {
-        childChanged |= child->renderTree(view, forChildren);
+        const bool changed = child->renderTree(view, forChildren);
+        childChanged |= changed;
+        // The next sibling must not draw with what this one left in force; one
+        // that changed nothing put our program and lights back itself.
+        forChildren.stale = changed || (!program && forChildren.stale);
         // A child's shadow and projector end with its subtree: they must reach
         // neither its later siblings nor our models (whose program variant has
         // no code for them).
@@ -188,7 +195,8 @@ bool Group::renderTree(View& view, const Inherited& inherited) {
             model->draw(view, program);
         }
     }
-    return switches || !lights.empty();
+    // Restored before our models: only our own program or lights differ from the caller's.
+    return ownProgram || !lights.empty();
 }
 
 void Group::prepareShaderVariants() { prepareTree(nullptr, 0, false, false); }

@@ -87,8 +87,6 @@ public:
     std::vector<Model*> models;    // owned, insertion order
 
 private:
-    // Renders the subtree; true when it leaves another program current or other
-    // lights uploaded than the caller had, so the caller must restore its own.
     // What a group's ancestors leave in force for it while the tree renders.
     struct Inherited {
         Style* style = nullptr;
@@ -97,6 +95,9 @@ private:
         const Group* lights = nullptr;    // the nearest group with lights
         Texture* shadowMap = nullptr;     // the map of the nearest shadowed ancestor
         bool projected = false;           // an ancestor has a projector
+        // A sibling drawn before changed the current program or its lights:
+        // program and lights are to be put in force again before use.
+        bool stale = false;
     };
     // Renders the subtree; true when it leaves another program current or other
     // lights uploaded than the caller had, so the caller must restore its own.

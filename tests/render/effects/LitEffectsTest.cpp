@@ -399,4 +399,27 @@ TEST_F(LitEffectsTest, ATransparentModelIsLitByItsOwnGroupsLights) {
     EXPECT_GT(around(main.view, glm::vec3(0.0f, 0.0f, 0.0f)), 6 * 6 * 3 * 60);
 }
 
+// A group without lights of its own is lit by its nearest ancestor's lights,
+// whatever a sibling drawn before it uploaded: a parent with a bright light, a
+// first child with a dark light of its own, a second child without lights.
+// With the full program and with the variants alike.
+TEST_F(LitEffectsTest, AGroupWithoutLightsIsLitByItsParentNotByTheSiblingBeforeIt) {
+    Light bright(glm::vec3(0.3f), glm::vec3(1.0f), glm::vec3(0.0f), glm::vec3(0, 0, 1));
+    Light dark(glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0, 0, 1));
+    std::unique_ptr<Mesh> wallMesh(EffectsScene::wall(1.0f, 0.0f));
+    Group root(nullptr);
+    root.setStyle(&style);
+    root.addLight(&bright);
+    Group* darkChild = new Group(&root);
+    darkChild->addLight(&dark);
+    Group* plain = new Group(&root);
+    plain->addModel(new Model(wallMesh.get()));
+    draw(root);
+    const long full = around(main.view, glm::vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_GT(full, 6 * 6 * 3 * 60) << "the full program";
+    root.prepareShaderVariants();
+    draw(root);
+    EXPECT_GT(around(main.view, glm::vec3(0.0f, 0.0f, 0.0f)), 6 * 6 * 3 * 60) << "the variants";
+}
+
 }  // namespace
