@@ -88,6 +88,9 @@ void LevelGame::init(Window* window) {
     } catch (...) {
         dropLevel("an unknown exception");
     }
+    // The start level comes before the first frame, whose time does not hold
+    // the build (the window's first frame is 0 s): that frame is played.
+    skipNextUpdate = false;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     crosshairFont.reset(new Font(48, new Fonts::Crosshair(), "fontawesome.ttf"));
@@ -142,6 +145,9 @@ void LevelGame::buildLevel(const std::string& path) {
     placePlayer();
     faultCheck("build");
     Log::prune(2);
+    // Whatever built it (a switch, a drop, a reload, a tool), the next update
+    // carries the time the build took: it is skipped.
+    skipNextUpdate = true;
     levelBuilt();
 }
 
@@ -274,10 +280,8 @@ void LevelGame::update(float seconds) {
 void LevelGame::switchLevel() {
     const std::string next = pendingLevel;
     pendingLevel.clear();
+    // The new level plays this frame; the next update is skipped (buildLevel).
     buildLevel(next);
-    // The new level plays this frame; the next update carries the time the
-    // build took, and is skipped.
-    skipNextUpdate = true;
 }
 
 void LevelGame::updateLevel(float seconds) {

@@ -6,8 +6,9 @@
 // A level asked for (load-level, F12, a tool's reload) is built at the start of
 // the next update: the frame in between is the loading frame (the old level
 // drawn flat under "Loading"), drawn by the ordinary render path; then the old
-// level is freed, the new one built and played, and the update after the build
-// is skipped so that the loading time never reaches physics as one huge step.
+// level is freed, the new one built and played. The update after every build
+// but the start level's (a switch, a drop, loadLevel) is skipped so that the
+// build time never reaches physics as one huge step.
 //
 // Anything other than a level-language error that escapes a level's build or
 // frame drops the level: one error record names it, it is freed, and the start
@@ -50,7 +51,8 @@ public:
 
     // Asks for `path`: it is built at the start of the next update, after the loading frame.
     void requestLevel(const std::string& path);
-    // Frees the current level (if any) and builds `path` now, with its player.
+    // Frees the current level (if any) and builds `path` now, with its player;
+    // the next update is skipped, as after every build.
     void loadLevel(const std::string& path);
 
     // Times the passes of every frame from now on (null: none, as in the game);

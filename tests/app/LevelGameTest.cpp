@@ -470,6 +470,48 @@ TEST_F(LevelGameTest, AFaultInALevelsBuildOrFrameDropsItAndTheStartLevelPlays) {
     }
 }
 
+// Every build in an update is followed by a skipped update, so the time the
+// build took never reaches the level as one step: a switch, the start level
+// built again after a drop (in a level's build or in a later frame of it), and
+// a build asked for outside an update (a tool's loadLevel).
+TEST_F(LevelGame, TheUpdateAfterEveryBuildIsSkipped) {
+    for (const char* how : {"switch", "drop in the build", "drop in a later frame", "loadLevel"}) {
+        SCOPED_TRACE(how);
+        const std::string way = how;
+        start("plain.lvl");
+        update();
+        if (way == "loadLevel") {
+            game->loadLevel("plain.lvl");
+        } else {
+            if (way == "drop in the build") {
+                game->faultyLevel = "bare.lvl";
+                game->faultStage = "build";
+            }
+            game->levelEnvironment().nextLevel = "bare.lvl";
+            update();  // the request
+            update();  // bare.lvl built (or dropped at once)
+            if (way == "drop in a later frame") {
+                update();  // the update after the switch
+                update();
+                game->faultyLevel = "bare.lvl";
+                game->faultStage = "frame";
+                update();  // dropped: plain.lvl built again
+            }
+        }
+        ASSERT_EQ(game->levelName(), way == "switch" ? "bare.lvl" : "plain.lvl");
+        log->clear();
+        const float time = game->mainView()->time;
+        game->setInput(keys, 400, 300, 0, 0, 0);
+        game->update(2.5f);  // what the build took
+        EXPECT_EQ(game->mainView()->time, time) << "the update after the build is skipped";
+        EXPECT_EQ(count(logLines(), "debug|tick|"), 0);
+        update();
+        EXPECT_FLOAT_EQ(game->mainView()->time, time + FRAME);
+        game->release();
+        game.reset();
+    }
+}
+
 // A start level that drops cannot be replaced: the fatal report and exit code 1.
 TEST(LevelGameDrop, AStartLevelThatDropsIsFatal) {
     TURBINE_REQUIRE_GL();
