@@ -1,7 +1,7 @@
 // The recording reader on arbitrary bytes: every input ends in an error with a
 // message or reads to its end, what it reads stays inside the format's limits,
-// a scan agrees with reading item by item, and a recording it accepts, written
-// again through the writer, reads back the same.
+// a scan agrees with reading item by item, and a recording it accepts (of any
+// version it knows), written again through the writer, reads back the same.
 #include <unistd.h>
 
 #include <cmath>
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!reader.error().empty() && reader.error().compare(0, 5, "fuzz:") == 0);
         return 0;
     }
-    check(reader.version() == RecordingFormat::VERSION && !reader.build().empty());
+    check(reader.version() >= 1 && reader.version() <= RecordingFormat::VERSION && !reader.build().empty());
     const bool scanned = reader.scan();
     std::vector<Item> items;
     const bool read = readAll(reader, items);

@@ -2,10 +2,16 @@
 //
 // A recording is text, one line per item, written as the game plays:
 //
-//     turbine-recording 1             the format version (always the first line)
+//     turbine-recording 2             the format version (always the first line)
 //     build 0.1.0-119e7ea             the build that recorded it
-//     level gamma/level01.lvl         each time a level is built
+//     level "gamma/level01.lvl"       each time a level is built
 //     f 0.0166666675 m 3 -2 b 1 kd w md 1
+//
+// A level's name is whatever the level asked for, so it is written in double
+// quotes with `\"` for a quote, `\\` for a backslash and `\xNN` (two hex
+// digits) for every byte that is not printable ASCII: a name reads back the
+// same, never breaks its line, and the file stays text. Version 1 wrote the
+// name bare (`level PATH`, one word); a reader still reads it so.
 //
 // A frame line holds the frame time given to update (`%.9g`: it reads back to the
 // same float), then, only when not zero, `m DX DY` (mouse motion) and `b MASK`
@@ -20,7 +26,10 @@
 
 namespace RecordingFormat {
 
-constexpr int VERSION = 1;
+// The version written; a reader reads every version from 1 to this one.
+constexpr int VERSION = 2;
+// The first version that quotes level names.
+constexpr int QUOTED_LEVELS = 2;
 constexpr const char* MAGIC = "turbine-recording";
 
 // Limits that keep a reader safe on any input.

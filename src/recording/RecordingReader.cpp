@@ -72,6 +72,10 @@ bool frameSeconds(const Word& word, float& seconds) {
            seconds <= RecordingFormat::MAX_FRAME_SECONDS;
 }
 
+int hexDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
 std::string shown(const Word& word) {
     const std::size_t limit = 40;
     return "\"" + (word.length > limit ? std::string(word.text, limit) + "..." : word.str()) + "\"";
@@ -192,8 +196,8 @@ bool RecordingReader::readHeader() {
         return false;
     }
     formatVersion = static_cast<int>(number);
-    if (formatVersion != RecordingFormat::VERSION) {
-        fail("recording format version " + std::to_string(formatVersion) + " is not known to this build (it reads " +
+    if (formatVersion < 1 || formatVersion > RecordingFormat::VERSION) {
+        fail("recording format version " + std::to_string(formatVersion) + " is not known to this build (it reads 1 to " +
              std::to_string(RecordingFormat::VERSION) + ")");
         return false;
     }
@@ -232,14 +236,44 @@ RecordingReader::Item RecordingReader::next(InputFrame& frame) {
     nextWord(at, end, keyword);
     if (keyword.is("f")) return parseFrame(at, end, frame);
     if (keyword.is("level")) {
+        if (formatVersion >= RecordingFormat::QUOTED_LEVELS) return parseQuotedLevel(at, end);
         if (!nextWord(at, end, argument) || nextWord(at, end, extra))
             return fail("a level line names one level: \"level PATH\"");
-        if (argument.length > 1024) return fail("a level name longer than 1024 bytes");
+        if (argument.length > MAX_LEVEL_NAME) return fail("a level name longer than 1024 bytes");
         level.assign(argument.text, argument.length);
         return Item::Level;
     }
     if (keyword.is("build") || keyword.is(RecordingFormat::MAGIC)) return fail(keyword.str() + " given twice");
     return fail("unknown line " + shown(keyword) + " (f, level, # expected)");
+}
+
+RecordingReader::Item RecordingReader::parseQuotedLevel(const char* at, const char* end) {
+    const char* const form = "a level line names one level in double quotes: level \"PATH\"";
+    while (at < end && isBlank(*at)) ++at;
+    if (at == end || *at != '"') return fail(form);
+    level.clear();
+    for (++at;; ++at) {
+        if (at == end) return fail("a level name without its closing double quote");
+        if (*at == '"') break;
+        char byte = *at;
+        if (byte == '\\') {
+            const std::size_t left = static_cast<std::size_t>(end - at);
+            if (left >= 2 && (at[1] == '"' || at[1] == '\\')) {
+                byte = at[1];
+                at += 1;
+            } else if (left >= 4 && at[1] == 'x' && hexDigit(at[2]) >= 0 && hexDigit(at[3]) >= 0) {
+                byte = static_cast<char>(hexDigit(at[2]) * 16 + hexDigit(at[3]));
+                at += 3;
+            } else {
+                return fail("an unknown escape in a level name (\\\" \\\\ and \\xNN are known)");
+            }
+        }
+        if (level.size() == MAX_LEVEL_NAME) return fail("a level name longer than 1024 bytes");
+        level.push_back(byte);
+    }
+    for (++at; at < end && isBlank(*at); ++at) {}
+    if (at != end || level.empty()) return fail(form);
+    return Item::Level;
 }
 
 RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* end, InputFrame& frame) {

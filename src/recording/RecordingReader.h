@@ -55,6 +55,10 @@ private:
     // The next line that is not a comment into [begin, end); false at the end or on a fault.
     bool nextLine(const char*& begin, const char*& end);
     Item parseFrame(const char* begin, const char* end, InputFrame& frame);
+    // The rest of a level line of a version that quotes level names.
+    Item parseQuotedLevel(const char* at, const char* end);
+
+    static constexpr std::size_t MAX_LEVEL_NAME = 1024;  // bytes
     Item fail(const std::string& message);
 
     std::string name;

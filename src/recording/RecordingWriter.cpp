@@ -30,7 +30,19 @@ bool RecordingWriter::open(const std::string& name, const std::string& build) {
 
 bool RecordingWriter::level(const std::string& name) {
     if (!file) return false;
-    std::fprintf(file, "level %s\n", name.c_str());
+    std::fputs("level \"", file);
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            std::fputc('\\', file);
+            std::fputc(c, file);
+        } else if (byte < 0x20 || byte > 0x7e) {
+            std::fprintf(file, "\\x%02x", static_cast<unsigned>(byte));
+        } else {
+            std::fputc(c, file);
+        }
+    }
+    std::fputs("\"\n", file);
     return finishLine();
 }
 

@@ -48,7 +48,9 @@ InputFrame frameOf(float seconds, int dx, int dy, uint8_t buttons, std::vector<I
     return frame;
 }
 
+// Version 1 (bare level names), still read; version 2 quotes them.
 const char* const HEADER = "turbine-recording 1\nbuild test\n";
+const char* const HEADER2 = "turbine-recording 2\nbuild test\n";
 
 }  // namespace
 
@@ -91,7 +93,7 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
 
     RecordingReader reader;
     ASSERT_TRUE(reader.open(path)) << reader.error();
-    EXPECT_EQ(reader.version(), 1);
+    EXPECT_EQ(reader.version(), RecordingFormat::VERSION);
     EXPECT_EQ(reader.build(), "0.1.0-abc123");
     ASSERT_TRUE(reader.scan()) << reader.error();
     EXPECT_EQ(reader.frameCount(), written.size());
@@ -121,6 +123,40 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
     }
     EXPECT_EQ(index, written.size());
     EXPECT_EQ(levels.size(), 2u);
+    std::remove(path.c_str());
+}
+
+// A level name is whatever a level's load-level gave: every one the game can
+// build reads back the same, and none of its bytes makes a line of its own or
+// leaves the file anything but text.
+TEST(RecordingFormat, EveryLevelNameReadsBackTheSameAndStaysOnItsLine) {
+    const std::vector<std::string> names = {
+        "gamma/level 02.lvl", "niveau/\xc3\xa9t\xc3\xa9.lvl", "a.lvl\nf 0 kd escape", "quote\"and\\back.lvl",
+        "tab\there.lvl", "#hash.lvl", "  spaced  .lvl", std::string("\x7f\x01\r\0end.lvl", 11), "\\x41.lvl",
+    };
+    const std::string path = temporaryPath("level-names");
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.open(path, "test")) << writer.error();
+    for (const std::string& name : names) {
+        writer.level(name);
+        writer.frame(frameOf(0.5f, 0, 0, 0, {}));
+    }
+    ASSERT_TRUE(writer.close());
+    const std::string text = readFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(2 + 2 * names.size()));
+    for (unsigned char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7e)) << int(c);
+
+    RecordingReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.error();
+    ASSERT_TRUE(reader.scan()) << reader.error();
+    EXPECT_EQ(reader.frameCount(), names.size());
+    InputFrame frame;
+    for (const std::string& name : names) {
+        ASSERT_EQ(reader.next(frame), RecordingReader::Item::Level) << reader.error();
+        EXPECT_EQ(reader.levelName(), name);
+        ASSERT_EQ(reader.next(frame), RecordingReader::Item::Frame) << reader.error();
+    }
+    EXPECT_EQ(reader.next(frame), RecordingReader::Item::End);
     std::remove(path.c_str());
 }
 
@@ -168,7 +204,8 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         {"\n\n", "not a turbine recording", 2},
         {"turbine-recording", "the last line has no line end", 1},
         {"turbine-recording 1 2\n", "format version is not a number", 1},
-        {"turbine-recording 2\nbuild x\n", "format version 2 is not known to this build (it reads 1)", 1},
+        {"turbine-recording 3\nbuild x\n", "format version 3 is not known to this build (it reads 1 to 2)", 1},
+        {"turbine-recording 0\nbuild x\n", "format version 0 is not known to this build", 1},
         {"# comment\nturbine-recording 1\n", "not a turbine recording", 2},
         {"f 0.1\n", "not a turbine recording", 1},
         {"\x7f" "ELF\x02\x01\n", "a byte 0x7f at column 1", 1},
@@ -208,6 +245,14 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         {std::string(HEADER) + "level a b\n", "a level line names one level", 3},
         {std::string(HEADER) + "level " + std::string(1025, 'a') + "\n", "a level name longer than 1024", 3},
         {std::string(HEADER) + "build again\n", "build given twice", 3},
+        {std::string(HEADER2) + "level a.lvl\n", "names one level in double quotes", 3},
+        {std::string(HEADER2) + "level \"\"\n", "names one level in double quotes", 3},
+        {std::string(HEADER2) + "level \"a.lvl\" b\n", "names one level in double quotes", 3},
+        {std::string(HEADER2) + "level \"a.lvl\n", "without its closing double quote", 3},
+        {std::string(HEADER2) + "level \"a.lvl\\\"\n", "without its closing double quote", 3},
+        {std::string(HEADER2) + "level \"a\\n.lvl\"\n", "an unknown escape in a level name", 3},
+        {std::string(HEADER2) + "level \"a\\x4.lvl\"\n", "an unknown escape in a level name", 3},
+        {std::string(HEADER2) + "level \"" + std::string(1025, 'a') + "\"\n", "a level name longer than 1024", 3},
         {std::string(HEADER) + "frame 0.1\n", "unknown line \"frame\"", 3},
     };
     for (const auto& bad : cases) {
@@ -220,7 +265,7 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         EXPECT_NE(reader.error().find(bad.message), std::string::npos) << context << "\n  message: " << reader.error();
         // Reading on after the fault stays at the fault.
         InputFrame frame;
-        if (reader.version() == 1 && !reader.build().empty()) {
+        if (reader.version() >= 1 && reader.version() <= RecordingFormat::VERSION && !reader.build().empty()) {
             EXPECT_EQ(reader.next(frame), RecordingReader::Item::Error) << context;
         }
     }

@@ -485,12 +485,12 @@ TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
     std::vector<std::string> levels;
     std::string line, last;
     std::getline(in, line);
-    EXPECT_EQ(line, "turbine-recording 1");
+    EXPECT_EQ(line, "turbine-recording 2");
     while (std::getline(in, line)) {
         if (line.rfind("level ", 0) == 0) levels.push_back(line);
         if (line.rfind("f ", 0) == 0) last = line;
     }
-    EXPECT_EQ(levels, (std::vector<std::string>{"level main.lvl", "level main.lvl"}));
+    EXPECT_EQ(levels, (std::vector<std::string>{"level \"main.lvl\"", "level \"main.lvl\""}));
     EXPECT_NE(last.find(" kd escape"), std::string::npos) << last;
     std::remove(path.c_str());
 }
