@@ -59,6 +59,10 @@ bool PlayReplay::checkLevel(const std::string& level, const Game& game) {
     return true;
 }
 
+bool PlayReplay::levelBuiltInNextFrame(std::string& level) {
+    return !failed() && reader.levelBuiltInNextFrame(level);
+}
+
 PlayReplay::Next PlayReplay::next(InputFrame& frame, const Game& game) {
     if (failed()) return Next::Desync;
     if (!pendingLevel.empty()) {

@@ -29,6 +29,11 @@ public:
     // against `game`; End after the last frame, Desync (message()) on a mismatch.
     Next next(InputFrame& frame, const Game& game);
 
+    // Whether the recording built a level in the frame after the one handed out
+    // last, and which: a game that builds levels for reasons the recording does
+    // not hold (levelplay's rebuilds when files change) asks for it there.
+    bool levelBuiltInNextFrame(std::string& level);
+
     bool failed() const { return !fault.empty(); }
     const std::string& message() const { return fault; }
     std::size_t frameCount() const { return reader.frameCount(); }

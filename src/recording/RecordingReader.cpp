@@ -332,6 +332,24 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
     return Item::Frame;
 }
 
+bool RecordingReader::levelBuiltInNextFrame(std::string& name) {
+    const std::size_t savedPosition = position;
+    const int savedLine = line;
+    const bool savedStopped = stopped;
+    level.swap(aheadLevel);
+    Item item;
+    while ((item = next(aheadFrame)) == Item::Level) {
+    }
+    const bool built = item == Item::Frame && next(aheadFrame) == Item::Level;
+    if (built) name.assign(level);
+    level.swap(aheadLevel);
+    position = savedPosition;
+    line = savedLine;
+    stopped = savedStopped;
+    if (!stopped) fault.clear();  // a fault is only ever set when reading stops
+    return built;
+}
+
 bool RecordingReader::scan() {
     const std::size_t savedPosition = position;
     const int savedLine = line;

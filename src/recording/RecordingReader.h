@@ -38,6 +38,12 @@ public:
     // Reads the rest of the recording without consuming it: false with error()
     // set at the first fault. Fills levels() and frameCount().
     bool scan();
+    // Looks ahead without consuming anything: whether the recording built a
+    // level in its next frame (a level line right after the next frame line;
+    // level lines before that frame belong to the frame read last), and which,
+    // into `name`. A fault ahead is left for next() to find. Allocates nothing
+    // once `name` and the look-ahead have held a level name and frame as long.
+    bool levelBuiltInNextFrame(std::string& name);
     // From the last scan: every level named, in order of first appearance, and the frames.
     const std::vector<std::string>& levels() const { return namedLevels; }
     std::size_t frameCount() const { return frames; }
@@ -74,4 +80,7 @@ private:
 
     std::vector<std::string> namedLevels;
     std::size_t frames = 0;
+
+    InputFrame aheadFrame;   // levelBuiltInNextFrame's frame, reused
+    std::string aheadLevel;  // the level name kept while it looks ahead
 };

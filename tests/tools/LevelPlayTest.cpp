@@ -19,9 +19,12 @@
 
 #include "LevelFileWatcher.h"
 #include "LevelRunner.h"
+#include "app/PlayRecorder.h"
+#include "app/PlayReplay.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "player/PlayerController.h"
+#include "recording/InputFrame.h"
 #include "render/View.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
@@ -445,6 +448,51 @@ TEST_F(Watcher, AChangeBeforeANewListIsStillSeen) {
     EXPECT_FALSE(watcher.poll());
     watcher.add({"b.lvl", "c.lvl"}, wallClock());
     EXPECT_EQ(watcher.names(), (Names{"a.lvl", "c.lvl", "b.lvl"}));
+}
+
+// levelplay replays its own recording of a rebuild after a save: the replay
+// watches no files and rebuilds where the recording did, from the files as they
+// are now, keeping step with the recording to its end.
+TEST_F(LevelPlay, AReplayRebuildsWhereTheRecordingDidWithoutWatchingTheFiles) {
+    const std::string path = ::testing::TempDir() + "levelplay-replay-" + std::to_string(getpid()) + ".rec";
+    folder->write("main.lvl", room());
+    {
+        PlayRecorder recorder;
+        ASSERT_TRUE(recorder.open(path)) << recorder.error();
+        Window recording(0, 800, 600, "record", "");
+        recording.created = true;
+        recording.recorder = &recorder;
+        ClockedRunner recorded("main.lvl");
+        recording.start(&recorded);
+        InputFrame input;
+        input.seconds = FRAME;
+        auto play = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                recorded.clock += FRAME_MS;
+                recording.playFrame(input);
+            }
+        };
+        play(10);
+        folder->write("main.lvl", room(namedGroup("edited")));
+        for (int i = 0; i < 100 && recorded.levelLoads() == 1; ++i) play(1);
+        ASSERT_EQ(recorded.levelLoads(), 2u) << "the save was not rebuilt";
+        play(40);
+        EXPECT_TRUE(recorder.close()) << recorder.error();
+        recorded.release();
+    }
+    PlayReplay replay;
+    ASSERT_TRUE(replay.open(path)) << replay.message();
+    Window replaying(0, 800, 600, "replay", "");
+    replaying.created = true;
+    replaying.replay = &replay;
+    runner.reset(new ClockedRunner("main.lvl"));
+    replaying.start(runner.get());
+    Window::running = true;
+    while (Window::running) replaying.frame();
+    EXPECT_FALSE(replay.failed()) << replay.message();
+    EXPECT_EQ(runner->levelLoads(), 2u);
+    EXPECT_TRUE(hasGroup("edited"));
+    std::remove(path.c_str());
 }
 
 // The program itself, with the test as the lodestone: started on a level of

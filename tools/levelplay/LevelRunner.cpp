@@ -4,6 +4,8 @@
 
 #include "LevelChecker.h"
 #include "PlayerPlace.h"
+#include "app/PlayReplay.h"
+#include "app/Window.h"
 #include "log/Log.h"
 #include "player/PlayerController.h"
 #include "level/Level.h"
@@ -29,6 +31,7 @@ timespec LevelRunner::wallClock() {
 LevelRunner::~LevelRunner() { Log::setObserver(nullptr, nullptr); }
 
 void LevelRunner::init(Window* window) {
+    replay = window ? window->replay : nullptr;
     frameStart = wallClock();
     Log::setObserver(&LevelRunner::observeRecord, this);
     LevelGame::init(window);
@@ -47,7 +50,20 @@ void LevelRunner::render2D() {
 void LevelRunner::update(float seconds) {
     frameStart = wallClock();
     LevelGame::update(seconds);
-    watchFiles(now());
+    if (replay)
+        followRecordedRebuild();
+    else
+        watchFiles(now());
+}
+
+void LevelRunner::followRecordedRebuild() {
+    // The watch asks at the end of an update and the level is built in the
+    // next one: a rebuild of the level played there that the game does not ask
+    // for itself (a load-level of itself would start the player anew) is the
+    // watch's.
+    if (!level() || !replay->levelBuiltInNextFrame(recordedRebuild)) return;
+    if (recordedRebuild != levelName() || requestedLevel() == levelName()) return;
+    askForRebuild(wallClock());
 }
 
 void LevelRunner::levelBuilt() {
@@ -102,9 +118,13 @@ bool LevelRunner::reload() {
         return false;
     }
 
+    askForRebuild(read);
+    return true;
+}
+
+void LevelRunner::askForRebuild(const timespec& read) {
     reloadStart = SDL_GetTicks();
     reloadRead = read;
     reloadPlace.reset(new PlayerPlace(*currentPlayer()));
-    requestLevel(name);
-    return true;
+    requestLevel(levelName());
 }

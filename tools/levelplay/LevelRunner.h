@@ -11,6 +11,10 @@
 // "player-start". A level switch (load-level, F12) moves the watch to the new
 // level. The newest errors and warnings are shown over the picture for a few
 // seconds (RecordOverlay).
+//
+// In a replay (the window plays a recording) the files are not watched: the
+// level is rebuilt where the recording says it was, from the files as they are
+// now, at the point of the frame where the watch had asked for it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,8 @@
 #include "app/LevelGame.h"
 #include "log/Log.h"
 
+class PlayReplay;
+
 class LevelRunner : public LevelGame {
 public:
     static constexpr uint32_t POLL_INTERVAL_MS = 200;
@@ -35,10 +41,11 @@ public:
     explicit LevelRunner(std::string levelPath);
     ~LevelRunner() override;
 
+    // Watches the files, or, when the window replays a recording, follows it.
     void init(Window* window) override;
     // The level game's HUD, then the newest errors and warnings over it.
     void render2D() override;
-    // The level game's frame, then the watch step.
+    // The level game's frame, then the watch step (in a replay: the recording's rebuild).
     void update(float seconds) override;
 
     // One watch step at `nowMs` (a millisecond clock): polls when a poll is due,
@@ -64,6 +71,12 @@ private:
     static timespec wallClock();
 
     static void observeRecord(void* runner, const LogEntry& entry);
+    // Asks for the current level again, the player's place kept for it; `read`
+    // is when its files were read.
+    void askForRebuild(const timespec& read);
+    // In a replay: asks for the rebuild the recording made in the next frame,
+    // where the game does not ask for that level itself.
+    void followRecordedRebuild();
 
     LevelFileWatcher watcher;
     RecordOverlay overlay;
@@ -78,4 +91,6 @@ private:
     std::unique_ptr<PlayerPlace> reloadPlace;
     timespec reloadRead{};
     uint32_t reloadStart = 0;
+    PlayReplay* replay = nullptr;  // the window's, in a replay; not owned
+    std::string recordedRebuild;   // followRecordedRebuild's look-ahead, reused
 };
