@@ -474,7 +474,7 @@ TEST_F(LevelGameTest, AFaultInALevelsBuildOrFrameDropsItAndTheStartLevelPlays) {
 // build took never reaches the level as one step: a switch, the start level
 // built again after a drop (in a level's build or in a later frame of it), and
 // a build asked for outside an update (a tool's loadLevel).
-TEST_F(LevelGame, TheUpdateAfterEveryBuildIsSkipped) {
+TEST_F(LevelGameTest, TheUpdateAfterEveryBuildIsSkipped) {
     for (const char* how : {"switch", "drop in the build", "drop in a later frame", "loadLevel"}) {
         SCOPED_TRACE(how);
         const std::string way = how;
