@@ -307,6 +307,7 @@ void Compiler::closeStructure() {
 }
 
 void Compiler::fixJumps() {
+    current->changed();  // a jump's offset was set in place
     literalFloors[current] = current->size();
 }
 

@@ -700,7 +700,9 @@ TEST(LanguagePrograms, EachLeavesTheStacksVariablesLogAndBudgetItAlwaysHas) {
         std::int64_t spent = 0;
         bool finished = false;
         EXPECT_EQ(run(program.text, program.budget, &spent, &finished), program.outcome) << program.text;
-        if (finished && spent > 0) EXPECT_EQ(run(program.text, spent - 1), program.shortOutcome) << program.text;
+        if (finished && spent > 0) {
+            EXPECT_EQ(run(program.text, spent - 1), program.shortOutcome) << program.text;
+        }
     }
 }
 
