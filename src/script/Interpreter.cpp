@@ -11,6 +11,19 @@
 #include "script/CoreWords.h"
 #include "script/StackWords.h"
 
+namespace {
+
+float loadFloat(const unsigned char* bytes) {
+    float value;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+// By value: taking a local's address would keep it out of registers.
+void storeFloat(unsigned char* bytes, float value) { std::memcpy(bytes, &value, 4); }
+
+}  // namespace
+
 Interpreter::Interpreter() : mainProgram(new StatementList) {}
 
 Interpreter::~Interpreter() {
@@ -53,17 +66,21 @@ void Interpreter::run(const StatementList& list) {
     // The float stack: floatTop is its top value (when it is not empty) and
     // floatEnd one past its top slot, whose memory is stale. Likewise for ints.
     float* floatEnd;
-    float* floatBottom;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    // Left to itself GCC keeps floatTop in memory: no SSE register survives a
+    // call, and ops call sin and statements. Named, it stays in its register
+    // (no call sees it live: every one is bracketed by the write-back and the
+    // reload), which saves a load and a store in most ops.
+    register float floatTop asm("xmm8");
+#else
     float floatTop;
+#endif
     int* intEnd;
-    int* intBottom;
     int intTop;
 #define TURBINE_LOAD_STACKS         \
     floatEnd = floatStack.last;     \
-    floatBottom = floatStack.first; \
     floatTop = floatEnd[-1];        \
     intEnd = intStack.last;         \
-    intBottom = intStack.first;     \
     intTop = intEnd[-1];
 #define TURBINE_STORE_STACKS    \
     floatEnd[-1] = floatTop;    \
@@ -74,57 +91,57 @@ void Interpreter::run(const StatementList& list) {
     Ast::Statement* failing = nullptr;  // what a spent budget or a too deep call names
     try {
 #define TURBINE_DISPATCH goto*(op->handler);
-#define TURBINE_NEXT \
-    {                \
-        ++op;        \
+#define TURBINE_NEXT     \
+    {                    \
+        ++op;            \
         TURBINE_DISPATCH \
     }
         // Pops into `into`; an empty stack fails the op.
-#define TURBINE_FLOAT_POP(into)                   \
-    if (floatEnd == floatBottom) goto floatEmpty; \
-    into = floatTop;                              \
-    --floatEnd;                                   \
+#define TURBINE_FLOAT_POP(into)                        \
+    if (floatEnd == floatStack.first) goto floatEmpty; \
+    into = floatTop;                                   \
+    --floatEnd;                                        \
     floatTop = floatEnd[-1];
-#define TURBINE_INT_POP(into)                 \
-    if (intEnd == intBottom) goto intEmpty;   \
-    into = intTop;                            \
-    --intEnd;                                 \
+#define TURBINE_INT_POP(into)                    \
+    if (intEnd == intStack.first) goto intEmpty; \
+    into = intTop;                               \
+    --intEnd;                                    \
     intTop = intEnd[-1];
 #define TURBINE_FLOAT_NEEDED \
-    if (floatEnd == floatBottom) goto floatEmpty;
+    if (floatEnd == floatStack.first) goto floatEmpty;
 #define TURBINE_INT_NEEDED \
-    if (intEnd == intBottom) goto intEmpty;
-#define TURBINE_FLOAT_PUSH(value)                 \
-    {                                             \
-        const float pushed = (value);             \
-        if (floatEnd == floatStack.limit) {       \
-            TURBINE_STORE_STACKS                  \
-            floatStack.grow();                    \
-            TURBINE_LOAD_STACKS                   \
-        }                                         \
-        floatEnd[-1] = floatTop;                  \
-        floatTop = pushed;                        \
-        ++floatEnd;                               \
+    if (intEnd == intStack.first) goto intEmpty;
+        // Makes room for one more; nothing is live across the call that grows the buffer.
+#define TURBINE_FLOAT_ROOM                  \
+    if (floatEnd == floatStack.limit) {     \
+        TURBINE_STORE_STACKS                \
+        floatStack.grow();                  \
+        TURBINE_LOAD_STACKS                 \
     }
-#define TURBINE_INT_PUSH(value)                   \
-    {                                             \
-        const int pushed = (value);               \
-        if (intEnd == intStack.limit) {           \
-            TURBINE_STORE_STACKS                  \
-            intStack.grow();                      \
-            TURBINE_LOAD_STACKS                   \
-        }                                         \
-        intEnd[-1] = intTop;                      \
-        intTop = pushed;                          \
-        ++intEnd;                                 \
+#define TURBINE_INT_ROOM                    \
+    if (intEnd == intStack.limit) {         \
+        TURBINE_STORE_STACKS                \
+        intStack.grow();                    \
+        TURBINE_LOAD_STACKS                 \
     }
+        // Pushes `value`, read after the room is made.
+#define TURBINE_FLOAT_PUSH(value) \
+    TURBINE_FLOAT_ROOM            \
+    floatEnd[-1] = floatTop;      \
+    floatTop = (value);           \
+    ++floatEnd;
+#define TURBINE_INT_PUSH(value) \
+    TURBINE_INT_ROOM            \
+    intEnd[-1] = intTop;        \
+    intTop = (value);           \
+    ++intEnd;
         // A jump to op->target; a backward one pays for the stretch it repeats.
-#define TURBINE_JUMP                \
-    {                               \
-        left -= op->charge;         \
+#define TURBINE_JUMP                  \
+    {                                 \
+        left -= op->charge;           \
         if (left < 0) goto jumpSpent; \
-        op = op->target;            \
-        TURBINE_DISPATCH            \
+        op = op->target;              \
+        TURBINE_DISPATCH              \
     }
 #define TURBINE_MEMORY(address) (variableMemory.data() + (address))
 
@@ -155,7 +172,12 @@ void Interpreter::run(const StatementList& list) {
     opCALL: {
         const StatementList& word = *op->word;
         const RunCode* called = word.runCode();
-        if (!called) called = &word.buildRunCode(handlers, variableMemory.size());
+        if (!called) {
+            // No local lives across a call: the compiler may then keep them all in registers.
+            TURBINE_STORE_STACKS
+            called = &word.buildRunCode(handlers, variableMemory.size());
+            TURBINE_LOAD_STACKS
+        }
         failing = op->statement;
         if (runDepth >= MAX_RUN_DEPTH) goto tooDeep;
         left -= called->entryCharge();
@@ -198,6 +220,7 @@ void Interpreter::run(const StatementList& list) {
     }
     opFLOAT_OVER: {
         // b = pop, a = top, push b, push a.
+        TURBINE_FLOAT_ROOM
         float b;
         TURBINE_FLOAT_POP(b)
         TURBINE_FLOAT_NEEDED
@@ -205,7 +228,9 @@ void Interpreter::run(const StatementList& list) {
         floatEnd[-1] = a;
         floatTop = b;
         ++floatEnd;
-        TURBINE_FLOAT_PUSH(a)
+        floatEnd[-1] = floatTop;
+        floatTop = a;
+        ++floatEnd;
         TURBINE_NEXT
     }
 #define TURBINE_FLOAT_BINARY(Kind, operation) \
@@ -222,11 +247,20 @@ void Interpreter::run(const StatementList& list) {
         TURBINE_FLOAT_BINARY(FLOAT_DIVIDE, /)
 #undef TURBINE_FLOAT_BINARY
     opFLOAT_FETCH: {
+        TURBINE_FLOAT_ROOM
         int address;
         TURBINE_INT_POP(address)
         float value = 0.0f;
-        if (Ast::inVariableMemory(*this, address, 4, "f@")) std::memcpy(&value, TURBINE_MEMORY(address), 4);
-        TURBINE_FLOAT_PUSH(value)
+        if (address >= 0 && static_cast<std::size_t>(address) + 4 <= variableMemory.size()) {
+            std::memcpy(&value, TURBINE_MEMORY(address), 4);
+        } else {
+            TURBINE_STORE_STACKS
+            Ast::reportAddressOutOfRange(*this, address, "f@");
+            TURBINE_LOAD_STACKS
+        }
+        floatEnd[-1] = floatTop;
+        floatTop = value;
+        ++floatEnd;
         TURBINE_NEXT
     }
     opFLOAT_STORE: {
@@ -234,11 +268,18 @@ void Interpreter::run(const StatementList& list) {
         TURBINE_INT_POP(address)
         float value;
         TURBINE_FLOAT_POP(value)
-        if (Ast::inVariableMemory(*this, address, 4, "f!")) std::memcpy(TURBINE_MEMORY(address), &value, 4);
+        if (address >= 0 && static_cast<std::size_t>(address) + 4 <= variableMemory.size()) {
+            std::memcpy(TURBINE_MEMORY(address), &value, 4);
+        } else {
+            TURBINE_STORE_STACKS
+            Ast::reportAddressOutOfRange(*this, address, "f!");
+            TURBINE_LOAD_STACKS
+        }
         TURBINE_NEXT
     }
 #define TURBINE_FLOAT_COMPARE(Kind, Short, Compare)   \
     op##Kind: {                                       \
+        TURBINE_INT_ROOM                              \
         float b;                                      \
         float a;                                      \
         TURBINE_FLOAT_POP(b)                          \
@@ -275,12 +316,19 @@ void Interpreter::run(const StatementList& list) {
         floatTop = static_cast<float>(std::cos(static_cast<double>(floatTop)));
         TURBINE_NEXT
     opDO: {
+        if (intStack.limit - intEnd < 2) {
+            TURBINE_STORE_STACKS
+            intStack.grow();
+            TURBINE_LOAD_STACKS
+        }
         float start;
         float limit;
         TURBINE_FLOAT_POP(start)
         TURBINE_FLOAT_POP(limit)
-        TURBINE_INT_PUSH(Ast::truncateToInt(limit))
-        TURBINE_INT_PUSH(Ast::truncateToInt(start))
+        intEnd[-1] = intTop;
+        intEnd[0] = Ast::truncateToInt(limit);
+        intTop = Ast::truncateToInt(start);
+        intEnd += 2;
         TURBINE_NEXT
     }
     opLOOP_I:
@@ -297,9 +345,9 @@ void Interpreter::run(const StatementList& list) {
     }
     opLOOP:
         // ( limit index -- limit index+1 ), the limit staying in its slot; or ( limit index -- ) at the end.
-        if (intEnd - intBottom < 2) {
+        if (intEnd - intStack.first < 2) {
             // index = pop, then the limit's top: with one, the index is gone before the failure.
-            if (intEnd != intBottom) {
+            if (intEnd != intStack.first) {
                 --intEnd;
                 intTop = intEnd[-1];
             }
@@ -315,12 +363,9 @@ void Interpreter::run(const StatementList& list) {
         ++intTop;
         TURBINE_JUMP
 
-    opVARIABLE_FLOAT_FETCH: {
-        float value;
-        std::memcpy(&value, TURBINE_MEMORY(op->integer), 4);
-        TURBINE_FLOAT_PUSH(value)
+    opVARIABLE_FLOAT_FETCH:
+        TURBINE_FLOAT_PUSH(loadFloat(TURBINE_MEMORY(op->integer)))
         TURBINE_NEXT
-    }
     opVARIABLE_FLOAT_STORE: {
         float value;
         TURBINE_FLOAT_POP(value)
@@ -330,7 +375,9 @@ void Interpreter::run(const StatementList& list) {
     opVARIABLE_VEC3_FETCH: {
         float components[3];
         std::memcpy(components, TURBINE_MEMORY(op->integer), 12);
+        TURBINE_STORE_STACKS
         vec3Stack.push(glm::vec3(components[0], components[1], components[2]));
+        TURBINE_LOAD_STACKS
         TURBINE_NEXT
     }
     opVARIABLE_VEC3_STORE: {
@@ -352,7 +399,7 @@ void Interpreter::run(const StatementList& list) {
 #undef TURBINE_FLOAT_LITERAL_BINARY
     opDUP_STORE:
         TURBINE_FLOAT_NEEDED
-        std::memcpy(TURBINE_MEMORY(op->integer), &floatTop, 4);
+        storeFloat(TURBINE_MEMORY(op->integer), floatTop);
         TURBINE_NEXT
     opDUP_MULTIPLY:
         TURBINE_FLOAT_NEEDED
@@ -391,6 +438,8 @@ void Interpreter::run(const StatementList& list) {
 #undef TURBINE_JUMP
 #undef TURBINE_INT_PUSH
 #undef TURBINE_FLOAT_PUSH
+#undef TURBINE_INT_ROOM
+#undef TURBINE_FLOAT_ROOM
 #undef TURBINE_INT_NEEDED
 #undef TURBINE_FLOAT_NEEDED
 #undef TURBINE_INT_POP

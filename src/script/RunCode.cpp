@@ -9,9 +9,6 @@
 #include "script/StackWords.h"
 #include "script/StatementList.h"
 
-bool RunCode::joining = true;
-bool RunCode::copyingBodies = true;
-
 namespace {
 
 // The offset of a statement that jumps (the Branch family), or false.
@@ -160,7 +157,7 @@ int RunCode::addJoined(const StatementList& source, int index, const std::vector
     // The statement `ahead` places on, if it may join this one (no jump lands on it).
     const auto joinable = [&](int ahead) -> const Ast::Statement* {
         const int at = index + ahead;
-        return joining && at < count && !jumpTargets[at] ? source.at(at) : nullptr;
+        return at < count && !jumpTargets[at] ? source.at(at) : nullptr;
     };
     const auto next = [&](int ahead) {
         const Ast::Statement* other = joinable(ahead);
@@ -222,7 +219,7 @@ int RunCode::addJoined(const StatementList& source, int index, const std::vector
 
     if (kind == RunOp::CALL) {
         const StatementList& word = *static_cast<const Ast::Call*>(statement)->word;
-        if (copyingBodies && &word != &source && copyable(word)) {
+        if (&word != &source && copyable(word)) {
             append(RunOp::ENTER, statement).charge = word.size();
             return 1;
         }

@@ -75,9 +75,6 @@ struct RunOp {
 
 class RunCode {
 public:
-    // Whether the builder joins statements and copies short bodies (off: one op per statement).
-    static bool joining;
-    static bool copyingBodies;
     // Longest body copied in place of its call, in statements.
     static constexpr int MAX_COPIED_BODY = 32;
 
