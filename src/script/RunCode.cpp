@@ -5,7 +5,6 @@
 
 #include "script/ControlWords.h"
 #include "script/CoreWords.h"
-#include "script/HotStatements.h"
 #include "script/StackWords.h"
 #include "script/StatementList.h"
 
@@ -19,46 +18,49 @@ bool jumpOffset(const Ast::Statement* statement, int& offset) {
     return true;
 }
 
+// The op that runs a statement of exactly this class alone; VIRTUAL for every other class.
+RunOp::Kind kindOf(const Ast::Statement* statement) {
+    const std::type_info& type = typeid(*statement);
+#define TURBINE_KIND_OF(Class, Kind) \
+    if (type == typeid(Ast::Class)) return RunOp::Kind;
+    TURBINE_KIND_OF(IntLiteral, INT_LITERAL)
+    TURBINE_KIND_OF(FloatLiteral, FLOAT_LITERAL)
+    TURBINE_KIND_OF(FloatDrop, FLOAT_DROP)
+    TURBINE_KIND_OF(FloatDup, FLOAT_DUP)
+    TURBINE_KIND_OF(FloatSwap, FLOAT_SWAP)
+    TURBINE_KIND_OF(FloatOver, FLOAT_OVER)
+    TURBINE_KIND_OF(FloatAdd, FLOAT_ADD)
+    TURBINE_KIND_OF(FloatSubtract, FLOAT_SUBTRACT)
+    TURBINE_KIND_OF(FloatMultiply, FLOAT_MULTIPLY)
+    TURBINE_KIND_OF(FloatDivide, FLOAT_DIVIDE)
+    TURBINE_KIND_OF(FloatFetch, FLOAT_FETCH)
+    TURBINE_KIND_OF(FloatStore, FLOAT_STORE)
+    TURBINE_KIND_OF(FloatEqual, FLOAT_EQUAL)
+    TURBINE_KIND_OF(FloatGreaterThan, FLOAT_GREATER)
+    TURBINE_KIND_OF(FloatGreaterEqual, FLOAT_GREATER_EQUAL)
+    TURBINE_KIND_OF(FloatLowerThan, FLOAT_LOWER)
+    TURBINE_KIND_OF(FloatLowerEqual, FLOAT_LOWER_EQUAL)
+    TURBINE_KIND_OF(FloatSin, FLOAT_SIN)
+    TURBINE_KIND_OF(FloatCos, FLOAT_COS)
+    TURBINE_KIND_OF(Do, DO)
+    TURBINE_KIND_OF(LoopI, LOOP_I)
+    TURBINE_KIND_OF(Branch, BRANCH)
+    TURBINE_KIND_OF(BranchZero, BRANCH_ZERO)
+    TURBINE_KIND_OF(Loop, LOOP)
+    TURBINE_KIND_OF(Call, CALL)
+#undef TURBINE_KIND_OF
+    return RunOp::VIRTUAL;
+}
+
 // A body copied in place of its call must do nothing that sees the call: no
 // nested runs (they count the depth), no calls, no statements run virtually.
 bool copyable(const StatementList& word) {
     if (word.size() > RunCode::MAX_COPIED_BODY) return false;
     for (int index = 0; index < word.size(); ++index) {
-        const Ast::HotStatement hot = Ast::hotStatementOf(word.at(index));
-        if (hot == Ast::HOT_NONE || hot == Ast::HOT_Call) return false;
+        const RunOp::Kind kind = kindOf(word.at(index));
+        if (kind == RunOp::VIRTUAL || kind == RunOp::CALL) return false;
     }
     return true;
-}
-
-RunOp::Kind kindOf(const Ast::Statement* statement) {
-    switch (Ast::hotStatementOf(statement)) {
-        case Ast::HOT_IntLiteral: return RunOp::INT_LITERAL;
-        case Ast::HOT_FloatLiteral: return RunOp::FLOAT_LITERAL;
-        case Ast::HOT_FloatDrop: return RunOp::FLOAT_DROP;
-        case Ast::HOT_FloatDup: return RunOp::FLOAT_DUP;
-        case Ast::HOT_FloatSwap: return RunOp::FLOAT_SWAP;
-        case Ast::HOT_FloatOver: return RunOp::FLOAT_OVER;
-        case Ast::HOT_FloatAdd: return RunOp::FLOAT_ADD;
-        case Ast::HOT_FloatSubtract: return RunOp::FLOAT_SUBTRACT;
-        case Ast::HOT_FloatMultiply: return RunOp::FLOAT_MULTIPLY;
-        case Ast::HOT_FloatDivide: return RunOp::FLOAT_DIVIDE;
-        case Ast::HOT_FloatFetch: return RunOp::FLOAT_FETCH;
-        case Ast::HOT_FloatStore: return RunOp::FLOAT_STORE;
-        case Ast::HOT_FloatEqual: return RunOp::FLOAT_EQUAL;
-        case Ast::HOT_FloatGreaterThan: return RunOp::FLOAT_GREATER;
-        case Ast::HOT_FloatGreaterEqual: return RunOp::FLOAT_GREATER_EQUAL;
-        case Ast::HOT_FloatLowerThan: return RunOp::FLOAT_LOWER;
-        case Ast::HOT_FloatLowerEqual: return RunOp::FLOAT_LOWER_EQUAL;
-        case Ast::HOT_FloatSin: return RunOp::FLOAT_SIN;
-        case Ast::HOT_FloatCos: return RunOp::FLOAT_COS;
-        case Ast::HOT_Do: return RunOp::DO;
-        case Ast::HOT_LoopI: return RunOp::LOOP_I;
-        case Ast::HOT_Branch: return RunOp::BRANCH;
-        case Ast::HOT_BranchZero: return RunOp::BRANCH_ZERO;
-        case Ast::HOT_Loop: return RunOp::LOOP;
-        case Ast::HOT_Call: return RunOp::CALL;
-        default: return RunOp::VIRTUAL;
-    }
 }
 
 bool isComparison(RunOp::Kind kind) { return kind >= RunOp::FLOAT_EQUAL && kind <= RunOp::FLOAT_LOWER_EQUAL; }
@@ -73,14 +75,14 @@ RunCode::RunCode(const StatementList& list, const void* const* handlers, std::si
     append(RunOp::END, nullptr);
     // The ops no longer move: kinds become handlers, indices pointers.
     for (std::size_t index = 0; index < ops.size(); ++index) {
-        ops[index].handler = handlers[kinds[index]];
+        ops[index].handler = handlers[opKinds[index]];
         if (targets[index] != NO_OP) ops[index].target = &ops[targets[index]];
-        if (kinds[index] == RunOp::VIRTUAL) ops[index].statementOps = statementOps.data();
+        if (opKinds[index] == RunOp::VIRTUAL) ops[index].statementOps = statementOps.data();
     }
     for (std::size_t index = 0; index < statementOpIndices.size(); ++index) {
         if (statementOpIndices[index] != NO_OP) statementOps[index] = &ops[statementOpIndices[index]];
     }
-    kinds = {};
+    opKinds = {};
     targets = {};
     statementOpIndices = {};
 }
@@ -95,7 +97,7 @@ bool RunCode::current() const {
 
 RunOp& RunCode::append(RunOp::Kind kind, Ast::Statement* statement) {
     ops.emplace_back();
-    kinds.push_back(kind);
+    opKinds.push_back(kind);
     targets.push_back(NO_OP);
     RunOp& op = ops.back();
     op.handler = nullptr;
@@ -124,12 +126,14 @@ void RunCode::add(const StatementList& source, std::size_t variableBytes) {
         const long long target = static_cast<long long>(index) + offset + 1;
         if (target >= 0 && target < count) jumpTargets[target] = true;
     }
+    std::vector<RunOp::Kind> statementKinds(count);
+    for (int index = 0; index < count; ++index) statementKinds[index] = kindOf(source.at(index));
     const std::size_t firstJump = jumps.size();
     std::vector<std::size_t> opOf(count + 1, NO_OP);  // per statement that starts an op, the op
     for (int index = 0; index < count;) {
         opOf[index] = ops.size();
-        const int taken = addJoined(source, index, jumpTargets, variableBytes);
-        if (kinds[opOf[index]] == RunOp::ENTER) {
+        const int taken = addJoined(source, statementKinds, index, jumpTargets, variableBytes);
+        if (opKinds[opOf[index]] == RunOp::ENTER) {
             const StatementList& word = *static_cast<const Ast::Call*>(source.at(index))->word;
             copied.emplace_back(&word, word.version());
             // The body's own jumps are resolved within it; ours wait below it.
@@ -149,20 +153,17 @@ void RunCode::add(const StatementList& source, std::size_t variableBytes) {
     }
 }
 
-int RunCode::addJoined(const StatementList& source, int index, const std::vector<bool>& jumpTargets,
-                       std::size_t variableBytes) {
+int RunCode::addJoined(const StatementList& source, const std::vector<RunOp::Kind>& kinds, int index,
+                       const std::vector<bool>& jumpTargets, std::size_t variableBytes) {
     const int count = source.size();
     Ast::Statement* statement = source.at(index);
-    const RunOp::Kind kind = kindOf(statement);
+    const RunOp::Kind kind = kinds[index];
     // The statement `ahead` places on, if it may join this one (no jump lands on it).
     const auto joinable = [&](int ahead) -> const Ast::Statement* {
         const int at = index + ahead;
         return at < count && !jumpTargets[at] ? source.at(at) : nullptr;
     };
-    const auto next = [&](int ahead) {
-        const Ast::Statement* other = joinable(ahead);
-        return other ? kindOf(other) : RunOp::KIND_COUNT;
-    };
+    const auto next = [&](int ahead) { return joinable(ahead) ? kinds[index + ahead] : RunOp::KIND_COUNT; };
     const auto nextIs = [&](int ahead, const std::type_info& type) {
         const Ast::Statement* other = joinable(ahead);
         return other && typeid(*other) == type;

@@ -96,8 +96,8 @@ private:
     // Appends the ops of `source`; its jumps out of the list go to the op after them.
     void add(const StatementList& source, std::size_t variableBytes);
     // Appends the op for the statements from `index` on; returns how many it took.
-    int addJoined(const StatementList& source, int index, const std::vector<bool>& jumpTargets,
-                  std::size_t variableBytes);
+    int addJoined(const StatementList& source, const std::vector<RunOp::Kind>& kinds, int index,
+                  const std::vector<bool>& jumpTargets, std::size_t variableBytes);
     RunOp& append(RunOp::Kind kind, Ast::Statement* statement);
     // The op just appended jumps as the Branch-family statement at `index` of `source`.
     void jumpAs(const StatementList& source, int index);
@@ -112,7 +112,7 @@ private:
     // While building: each op's kind and target op, the op of each statement of
     // the list, and the jumps (op, target statement) of the lists being added.
     static constexpr std::size_t NO_OP = SIZE_MAX;
-    std::vector<RunOp::Kind> kinds;
+    std::vector<RunOp::Kind> opKinds;
     std::vector<std::size_t> targets;
     std::vector<std::size_t> statementOpIndices;
     std::vector<std::pair<std::size_t, int>> jumps;
