@@ -87,8 +87,7 @@ RunCode::RunCode(const StatementList& list, const void* const* handlers, std::si
     statementOpIndices = {};
 }
 
-bool RunCode::current() const {
-    if (list.version() != version) return false;
+bool RunCode::copiedCurrent() const {
     for (const auto& word : copied) {
         if (word.first->version() != word.second) return false;
     }

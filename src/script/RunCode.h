@@ -84,8 +84,10 @@ public:
     RunCode(const RunCode&) = delete;
     RunCode& operator=(const RunCode&) = delete;
 
-    // False once the list or a word copied into it has changed since.
-    bool current() const;
+    // False once the list (now at listVersion) or a word copied into it has changed since.
+    bool current(unsigned listVersion) const {
+        return listVersion == version && (copied.empty() || copiedCurrent());
+    }
 
     const RunOp* start() const { return ops.data(); }
     // What entering the list pays, and the statement named when that is too much.
@@ -93,6 +95,7 @@ public:
     Ast::Statement* firstStatement() const { return first; }
 
 private:
+    bool copiedCurrent() const;
     // Appends the ops of `source`; its jumps out of the list go to the op after them.
     void add(const StatementList& source, std::size_t variableBytes);
     // Appends the op for the statements from `index` on; returns how many it took.

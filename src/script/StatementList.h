@@ -32,7 +32,7 @@ public:
     unsigned version() const { return changes; }
 
     // The code the runner runs, or null when none was built since the list changed.
-    const RunCode* runCode() const { return code && code->current() ? code.get() : nullptr; }
+    const RunCode* runCode() const { return code && code->current(changes) ? code.get() : nullptr; }
     // Built by the runner; handlers as RunCode takes them.
     const RunCode& buildRunCode(const void* const* handlers, std::size_t variableBytes) const;
 
