@@ -135,11 +135,7 @@ void RunCode::add(const StatementList& source, std::size_t variableBytes) {
         if (opKinds[opOf[index]] == RunOp::ENTER) {
             const StatementList& word = *static_cast<const Ast::Call*>(source.at(index))->word;
             copied.emplace_back(&word, word.version());
-            // The body's own jumps are resolved within it; ours wait below it.
-            std::vector<std::pair<std::size_t, int>> ours(jumps.begin() + firstJump, jumps.end());
-            jumps.resize(firstJump);
-            add(word, variableBytes);
-            jumps.insert(jumps.end(), ours.begin(), ours.end());
+            add(word, variableBytes);  // resolves the body's own jumps, leaving ours pending
         }
         index += taken;
     }
