@@ -50,7 +50,7 @@ Interpreter::~Interpreter() {
 // compiled code (whose loops nest) pays exactly what it runs, plus whatever a
 // forward jump skipped. Steps and forward jumps pay nothing. The counts are
 // the statements', whatever ops joined them (see RunCode).
-void Interpreter::run(const StatementList& list) {
+void Interpreter::runOrPrepare(const StatementList& list, bool prepareOnly) {
     static const void* const handlers[] = {
 #define TURBINE_RUN_HANDLER(Kind) &&op##Kind,
         TURBINE_RUN_OPS(TURBINE_RUN_HANDLER)
@@ -58,6 +58,7 @@ void Interpreter::run(const StatementList& list) {
     };
     const RunCode* code = list.runCode();
     if (!code) code = &list.buildRunCode(handlers, variableMemory.size());
+    if (prepareOnly) return;
     const RunOp* op = code->start();
     // The budget lives in a register while the run goes on; only statements
     // run virtually (which may start nested runs) see the member.

@@ -90,7 +90,10 @@ public:
 
     // Runs the list (through its RunCode); a stack underflow leaves as an
     // Ast::Exception naming the failing statement.
-    void run(const StatementList& list);
+    void run(const StatementList& list) { runOrPrepare(list, false); }
+    // Builds the list's RunCode now (the compiler does so for every word it
+    // ends), so that a first run in the middle of a level allocates nothing.
+    void prepare(const StatementList& list) { runOrPrepare(list, true); }
     // run for a word run from a statement (Ast::Call, Ast::Execute): bounded by
     // MAX_RUN_DEPTH; past it, the error is logged and the whole run is abandoned.
     void runNested(const StatementList& list, Ast::Statement& caller);
@@ -107,6 +110,8 @@ public:
     Transform* currentTransform() const;
 
 private:
+    // The runner; it alone knows where its code for each kind of op is.
+    void runOrPrepare(const StatementList& list, bool prepareOnly);
     // Lists run by runReporting whose spent budget has been reported.
     std::unordered_set<const StatementList*> budgetReported;
 

@@ -10,9 +10,12 @@
 
 namespace {
 
-// The offset of a statement that jumps (the Branch family), or false.
-bool jumpOffset(const Ast::Statement* statement, int& offset) {
-    const auto* branch = dynamic_cast<const Ast::Branch*>(statement);
+// The offset of a statement that jumps (the Branch family), or false. Only a
+// statement run virtually may be a Branch the runner does not know.
+bool jumpOffset(const Ast::Statement* statement, RunOp::Kind kind, int& offset) {
+    const bool known = kind == RunOp::BRANCH || kind == RunOp::BRANCH_ZERO || kind == RunOp::LOOP;
+    const auto* branch = known ? static_cast<const Ast::Branch*>(statement)
+                               : kind == RunOp::VIRTUAL ? dynamic_cast<const Ast::Branch*>(statement) : nullptr;
     if (!branch) return false;
     offset = branch->offset;
     return true;
@@ -107,8 +110,7 @@ RunOp& RunCode::append(RunOp::Kind kind, Ast::Statement* statement) {
 }
 
 void RunCode::jumpAs(const StatementList& source, int index) {
-    int offset = 0;
-    jumpOffset(source.at(index), offset);
+    const int offset = static_cast<const Ast::Branch*>(source.at(index))->offset;
     ops.back().charge = offset < 0 ? -offset : 0;
     // Anywhere outside the list is its end.
     const long long target = static_cast<long long>(index) + offset + 1;
@@ -118,15 +120,15 @@ void RunCode::jumpAs(const StatementList& source, int index) {
 void RunCode::add(const StatementList& source, std::size_t variableBytes) {
     const int count = source.size();
     // A joined op starts at its first statement: none of the others may be a jump's target.
+    std::vector<RunOp::Kind> statementKinds(count);
+    for (int index = 0; index < count; ++index) statementKinds[index] = kindOf(source.at(index));
     std::vector<bool> jumpTargets(count + 1, false);
     for (int index = 0; index < count; ++index) {
         int offset = 0;
-        if (!jumpOffset(source.at(index), offset)) continue;
+        if (!jumpOffset(source.at(index), statementKinds[index], offset)) continue;
         const long long target = static_cast<long long>(index) + offset + 1;
         if (target >= 0 && target < count) jumpTargets[target] = true;
     }
-    std::vector<RunOp::Kind> statementKinds(count);
-    for (int index = 0; index < count; ++index) statementKinds[index] = kindOf(source.at(index));
     const std::size_t firstJump = jumps.size();
     std::vector<std::size_t> opOf(count + 1, NO_OP);  // per statement that starts an op, the op
     for (int index = 0; index < count;) {
