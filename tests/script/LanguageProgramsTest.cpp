@@ -9,6 +9,7 @@
 #include <string>
 
 #include "log/Log.h"
+#include "support/CountedAllocations.h"
 #include "script/Compiler.h"
 #include "script/Interpreter.h"
 
@@ -726,4 +727,18 @@ TEST(LanguagePrograms, AListCompiledFurtherAfterARunRunsWhatWasAdded) {
     EXPECT_EQ(x(), 70.0f);
     EXPECT_TRUE(interpreter.floatStack.empty());
     EXPECT_TRUE(interpreter.intStack.empty());
+}
+
+// Triggers run words for the first time in the middle of a level, where
+// nothing may allocate: a word's code is ready once the word is compiled.
+TEST(LanguagePrograms, AWordsFirstRunAllocatesNothing) {
+    Interpreter interpreter;
+    Compiler(interpreter).loadText(
+        "fvariable x : short x f@ 1 f+ x f! ; : w 3 0 do short i fdrop loop x f@ 0.5 f> if 1 else 2 then fdrop ;");
+    allocations = 0;
+    countingAllocations = true;
+    interpreter.run(*interpreter.words.at("w"));
+    countingAllocations = false;
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(interpreter.floatStack.empty());
 }
