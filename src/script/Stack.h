@@ -77,6 +77,12 @@ public:
     Stack() : buffer(INITIAL_CAPACITY + 1) { point(0); }
     Stack(const Stack&) = delete;
     Stack& operator=(const Stack&) = delete;
+    // Moving keeps the buffer, so its pointers stay good.
+    Stack(Stack&& other) noexcept : Stack() { swap(other); }
+    Stack& operator=(Stack&& other) noexcept {
+        swap(other);
+        return *this;
+    }
 
     // Removes the top element and returns it.
     T pop() {
@@ -121,6 +127,12 @@ private:
 
     static constexpr std::size_t INITIAL_CAPACITY = 64;
 
+    void swap(Stack& other) noexcept {
+        buffer.swap(other.buffer);
+        std::swap(first, other.first);
+        std::swap(last, other.last);
+        std::swap(limit, other.limit);
+    }
     // Doubles the buffer; the elements keep their order and values.
     void grow() {
         const std::size_t count = size();
