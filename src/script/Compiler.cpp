@@ -283,7 +283,10 @@ void Compiler::beginWord(const std::string& name) {
 }
 
 void Compiler::endWord() {
-    if (current != target.mainProgram) closeOpenStructures(current);
+    if (current != target.mainProgram) {
+        closeOpenStructures(current);
+        target.prepare(*current);
+    }
     current = target.mainProgram;
 }
 
@@ -307,6 +310,7 @@ void Compiler::closeStructure() {
 }
 
 void Compiler::fixJumps() {
+    current->changed();  // a jump's offset was set in place
     literalFloors[current] = current->size();
 }
 

@@ -17,7 +17,6 @@
 #include <glm/vec3.hpp>
 
 #include "script/Exception.h"
-#include "script/HotStatements.h"
 #include "script/Stack.h"
 #include "script/StatementList.h"
 
@@ -78,10 +77,7 @@ public:
     // Where a run continues when a called word's list ends (calls run in the
     // caller's frame). At most one per nesting level, so the array never grows.
     struct CallFrame {
-        Ast::Statement* const* statements;
-        const Ast::HotStatement* hot;
-        unsigned count;
-        unsigned index;
+        const RunOp* resume;
     };
     std::unique_ptr<CallFrame[]> callFrames{new CallFrame[MAX_RUN_DEPTH]};
     int callFrameCount = 0;
@@ -92,8 +88,12 @@ public:
     Interpreter& operator=(const Interpreter&) = delete;
     ~Interpreter();
 
-    // Runs the list; a stack underflow leaves as an Ast::Exception naming the failing statement.
-    void run(const StatementList& list);
+    // Runs the list (through its RunCode); a stack underflow leaves as an
+    // Ast::Exception naming the failing statement.
+    void run(const StatementList& list) { runOrPrepare(list, false); }
+    // Builds the list's RunCode now (the compiler does so for every word it
+    // ends), so that a first run in the middle of a level allocates nothing.
+    void prepare(const StatementList& list) { runOrPrepare(list, true); }
     // run for a word run from a statement (Ast::Call, Ast::Execute): bounded by
     // MAX_RUN_DEPTH; past it, the error is logged and the whole run is abandoned.
     void runNested(const StatementList& list, Ast::Statement& caller);
@@ -110,6 +110,8 @@ public:
     Transform* currentTransform() const;
 
 private:
+    // The runner; it alone knows where its code for each kind of op is.
+    void runOrPrepare(const StatementList& list, bool prepareOnly);
     // Lists run by runReporting whose spent budget has been reported.
     std::unordered_set<const StatementList*> budgetReported;
 

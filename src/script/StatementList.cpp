@@ -1,4 +1,4 @@
-// StatementList: ownership of compiled statements.
+// StatementList: ownership of compiled statements and of the code built from them.
 #include "script/StatementList.h"
 
 StatementList::~StatementList() {
@@ -7,13 +7,18 @@ StatementList::~StatementList() {
 
 void StatementList::append(Ast::Statement* statement) {
     statements.push_back(statement);
-    hot.back() = Ast::hotStatementOf(statement);
-    hot.push_back(Ast::HOT_END);
+    ++changes;
 }
 
 Ast::Statement* StatementList::release(int index) {
     Ast::Statement* statement = statements[index];
     statements.erase(statements.begin() + index);
-    hot.erase(hot.begin() + index);
+    ++changes;
     return statement;
+}
+
+const RunCode& StatementList::buildRunCode(const void* const* handlers, std::size_t variableBytes) const {
+    code.reset();  // a word copied into the old code may be gone by now
+    code = std::make_unique<RunCode>(*this, handlers, variableBytes);
+    return *code;
 }
