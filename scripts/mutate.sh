@@ -31,8 +31,10 @@
 # a file it touches has changes of its own. The build folder is rebuilt from
 # the clean tree at the end.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
-root=$PWD
+# Paths given on the command line are the caller's; the rest the repository's.
+from_caller() { case "$1" in /*) echo "$1" ;; *) echo "$caller/$1" ;; esac; }
 
 build=build
 targeted_only=0
@@ -42,13 +44,13 @@ mutants_files=()
 usage() { sed -n '5,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    --build) build=${2:?--build takes a folder}; shift 2 ;;
+    --build) build=$(from_caller "${2:?--build takes a folder}"); shift 2 ;;
     --targeted-only) targeted_only=1; shift ;;
     --only) only=${2:?--only takes a pattern}; shift 2 ;;
     --jobs) jobs=${2:?--jobs takes a number}; shift 2 ;;
     -h|--help) usage ;;
     -*) echo "mutate: unknown option $1" >&2; usage ;;
-    *) mutants_files+=("$1"); shift ;;
+    *) mutants_files+=("$(from_caller "$1")"); shift ;;
   esac
 done
 [ ${#mutants_files[@]} -gt 0 ] || usage
@@ -174,7 +176,16 @@ restore() {
   fi
 }
 trap restore EXIT
-trap 'echo; echo "mutate: stopped; the file is put back, $build holds a planted bug until the next build" >&2; exit 130' INT TERM
+stopped() {
+  echo >&2
+  if [ -n "$planted_file" ]; then
+    echo "mutate: stopped; $planted_file is put back, $build holds the planted bug until the next build" >&2
+  else
+    echo "mutate: stopped" >&2
+  fi
+  exit 130
+}
+trap stopped INT TERM
 
 all_targets=()
 for index in "${chosen[@]}"; do
