@@ -26,10 +26,14 @@
 # Before the first bug the named tests run on the clean tree: they must pass.
 # Then for each bug: the text is replaced, the test targets of the named tests
 # are built and the tests run; if they all pass, the whole suite is built and
-# run. The file is put back after each bug, also on failure or Ctrl-C (a file
-# left changed after `kill -9`: `git checkout FILE`). It refuses to start when
-# a file it touches has changes of its own. The build folder is rebuilt from
-# the clean tree at the end.
+# run. A test that fails runs once more and catches the bug only if it fails
+# again (a shared machine makes a test fail now and then: the lodestone's port
+# taken by another session's test). All runs use a virtual display, as
+# scripts/test.sh; each bug's build and test output stays in BUILD/mutate/.
+# The file is put back after each bug, also on failure or Ctrl-C (a file left
+# changed after `kill -9`: `git checkout FILE`). It refuses to start when a
+# file it touches has changes of its own. The build folder is rebuilt from the
+# clean tree at the end. Exit status 0 when every bug was caught.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
@@ -146,19 +150,18 @@ failed_tests() {  # LOG ARGS...
   return 1
 }
 
-# ctest ARGS; failures in a run where a test found the lodestone's shared port
-# taken (another session's test) run once more. Prints the tests that failed.
+# ctest ARGS, and the tests that failed once more: a failure counts only when
+# it repeats (on a shared machine a test may find the lodestone's fixed port
+# taken by another session's test). Prints the tests that failed twice.
 run_tests() {  # LOG ARGS...
   local log=$1; shift
   local failed again
   failed=$(failed_tests "$log" "$@") && return 0
-  if grep -q "port 49935 is taken" "$log.run" && [ -n "$failed" ]; then
-    again=$(printf '%s\n' "$failed" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd'|')
-    echo "--- once more: the port was taken ---" >>"$log"
-    failed=$(failed_tests "$log" -R "^($again)\$") && return 0
-  fi
-  [ -n "$failed" ] || failed="ctest (see $log)"
-  printf '%s\n' "$failed"
+  [ -n "$failed" ] || { echo "ctest (see $log)"; return 1; }
+  again=$(printf '%s\n' "$failed" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd'|')
+  echo "--- the failed tests once more ---" >>"$log"
+  failed=$(failed_tests "$log" -R "^($again)\$") && return 0
+  printf '%s\n' "${failed:-ctest (see $log)}"
   return 1
 }
 
