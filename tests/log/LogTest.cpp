@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <new>
 #include <regex>
@@ -213,6 +214,21 @@ protected:
     static std::string repeated(const std::string& record, int times) {
         return record + " (repeated " + std::to_string(times) + " times)";
     }
+    // "caption|message" of every kept record.
+    static std::vector<std::string> keptTexts() {
+        std::vector<std::string> texts;
+        for (const auto& record : kept()) texts.push_back(record.second);
+        return texts;
+    }
+    // What is kept of error A|m logged at each of the times (ms), from a clear log.
+    static std::vector<std::string> keptOfRecordsAt(std::initializer_list<uint64_t> times) {
+        Log::clearEntries();
+        for (uint64_t ms : times) {
+            at(ms);
+            Log::error("A", "m");
+        }
+        return keptTexts();
+    }
 };
 
 TEST_F(LogRepeatTest, ARecordEveryFrameIsOneRecordThenACountASecondThenTheRest) {
@@ -243,16 +259,7 @@ TEST_F(LogRepeatTest, ARunLastsUntilASecondPassesWithoutTheRepeat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.third);
-        Log::clearEntries();
-        at(0);
-        Log::error("A", "m");
-        at(100);
-        Log::error("A", "m");
-        at(c.third);
-        Log::error("A", "m");
-        std::vector<std::string> lines;
-        for (const auto& record : kept()) lines.push_back(record.second);
-        EXPECT_EQ(lines, c.kept);
+        EXPECT_EQ(keptOfRecordsAt({0, 100, c.third}), c.kept);
     }
 }
 
@@ -342,16 +349,7 @@ TEST_F(LogRepeatTest, ASecondAfterTheLastOutputTheCountIsDueAndASecondAfterTheLa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.third);
-        Log::clearEntries();
-        at(0);
-        Log::error("A", "m");
-        at(500);
-        Log::error("A", "m");
-        at(c.third);
-        Log::error("A", "m");
-        std::vector<std::string> lines;
-        for (const auto& record : kept()) lines.push_back(record.second);
-        EXPECT_EQ(lines, c.kept);
+        EXPECT_EQ(keptOfRecordsAt({0, 500, c.third}), c.kept);
     }
 }
 
@@ -374,9 +372,7 @@ TEST_F(LogRepeatTest, ANinthKeyTakesTheRunRepeatedLeastRecentlyAfterTheCountsOld
     record(5);  // gave way to 8: whole, after the count of 0
     expected.push_back("Trigger|0 (repeated 1 times)");
     expected.push_back("Trigger|5");
-    std::vector<std::string> lines;
-    for (const auto& entry : kept()) lines.push_back(entry.second);
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(keptTexts(), expected);
 }
 
 TEST_F(LogRepeatTest, ARepeatAllocatesOnlyItsOwnRecord) {
