@@ -9,6 +9,7 @@
 #                    machine is shared: a whole suite per bug is long)
 #   --only REGEX     only the bugs whose name matches REGEX (grep -E)
 #   --jobs N         build and test with N jobs (default: 2)
+#   --check          only read the files: each text stands once in its file
 #
 # A mutants file holds one block per bug; a block starts at its `bug` line:
 #
@@ -42,14 +43,16 @@ from_caller() { case "$1" in /*) echo "$1" ;; *) echo "$caller/$1" ;; esac; }
 
 build=build
 targeted_only=0
+check_only=0
 only=
 jobs=2
 mutants_files=()
-usage() { sed -n '5,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '5,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(from_caller "${2:?--build takes a folder}"); shift 2 ;;
     --targeted-only) targeted_only=1; shift ;;
+    --check) check_only=1; shift ;;
     --only) only=${2:?--only takes a pattern}; shift 2 ;;
     --jobs) jobs=${2:?--jobs takes a number}; shift 2 ;;
     -h|--help) usage ;;
@@ -58,9 +61,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#mutants_files[@]} -gt 0 ] || usage
-[ -f "$build/CTestTestfile.cmake" ] || { echo "mutate: $build is no configured build folder (cmake -S . -B $build)" >&2; exit 2; }
-build=$(cd "$build" && pwd)
-source scripts/test-env.sh
 
 # --- Reading the mutants ---
 names=() files=() patterns=() texts=() replacements=()
@@ -118,7 +118,16 @@ for file in $(printf '%s\n' "${touched[@]}" | sort -u); do
   fi
 done
 
+if [ "$check_only" = 1 ]; then
+  for index in "${chosen[@]}"; do echo "${where[index]#"$PWD/"}: ${names[index]}"; done
+  echo "mutate: ${#chosen[@]} bugs, each text found once"
+  exit 0
+fi
+
 # --- Building and testing ---
+[ -f "$build/CTestTestfile.cmake" ] || { echo "mutate: $build is no configured build folder (cmake -S . -B $build)" >&2; exit 2; }
+build=$(cd "$build" && pwd)
+source scripts/test-env.sh
 work=$build/mutate
 mkdir -p "$work"
 
