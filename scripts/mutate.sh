@@ -111,18 +111,18 @@ for index in "${chosen[@]}"; do
   [[ "$rest" != *"$text"* ]] || { echo "mutate: ${where[index]}: the text of \"$name\" stands more than once in $file" >&2; exit 2; }
   touched+=("$file")
 done
+if [ "$check_only" = 1 ]; then
+  for index in "${chosen[@]}"; do echo "${where[index]#"$PWD/"}: ${names[index]}"; done
+  echo "mutate: ${#chosen[@]} bugs, each text found once"
+  exit 0
+fi
+
 for file in $(printf '%s\n' "${touched[@]}" | sort -u); do
   if [ -n "$(git status --porcelain -- "$file")" ]; then
     echo "mutate: $file has changes of its own: commit or stash them first" >&2
     exit 2
   fi
 done
-
-if [ "$check_only" = 1 ]; then
-  for index in "${chosen[@]}"; do echo "${where[index]#"$PWD/"}: ${names[index]}"; done
-  echo "mutate: ${#chosen[@]} bugs, each text found once"
-  exit 0
-fi
 
 # --- Building and testing ---
 [ -f "$build/CTestTestfile.cmake" ] || { echo "mutate: $build is no configured build folder (cmake -S . -B $build)" >&2; exit 2; }
