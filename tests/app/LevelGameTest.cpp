@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/KinematicCharacterController.h"
+#include "physics/RigidBody.h"
 #include "player/PlayerController.h"
 #include "render/ModelLoader.h"
 #include "render/View.h"
@@ -529,6 +531,52 @@ TEST(LevelGameDrop, AStartLevelThatDropsIsFatal) {
     };
     EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(1),
                 "Level dropped\nThe start level plain.lvl cannot be played: std::bad_alloc");
+}
+
+// The state digest a recording notes and a replay checks covers the player's
+// place, heading and pitch, its phase, the gun's phase, the body it holds and
+// the place and phase of every body: a change in any of them changes it, so a
+// replay that went another way there is caught. No lodestone needed.
+TEST(StateDigest, AChangeInEachPartOfTheStateItCoversChangesIt) {
+    TURBINE_REQUIRE_GL();
+    Log::setOutputMode(Log::OUTPUT_GL);
+    TestSupport::GameFolder folder(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels");
+    Window window{0, 800, 600, "test", ""};
+    LevelGame game("carry.lvl");  // a floor, a pedestal and a crate
+    game.init(&window);
+    game.activate();
+    uint8_t keys[SDLK_LAST] = {};
+    game.setInput(keys, 400, 300, 0, 0, 0);
+    game.update(FRAME);
+    PlayerController& player = *game.currentPlayer();
+    Player& body = player;
+    const std::vector<Physics::Collider*>& bodies = game.level()->colliders;
+    ASSERT_EQ(bodies.size(), 3u);
+    auto flip = [](glm::vec3& phase) { phase = glm::vec3(1.0f) - phase; };
+
+    std::vector<std::pair<std::string, std::function<void()>>> parts = {
+        {"the player's place", [&] { body.position.x += 0.25f; body.invalidate(); }},
+        {"the player's heading", [&] { player.turn(10.0f); }},
+        {"the player's pitch", [&] { player.tilt(10.0f); }},
+        {"the player's phase", [&] { flip(static_cast<Physics::Collider&>(player).phase); }},
+        {"the gun's phase", [&] { flip(player.gunPhase); }},
+        {"the body held", [&] { player.held = static_cast<Physics::RigidBody*>(bodies[2]); }},
+    };
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        Physics::Collider* collider = bodies[k];
+        parts.push_back({"the place of body " + std::to_string(k),
+                         [collider] { collider->translate(0.0f, 0.25f, 0.0f, Transform::SPACE_WORLD); }});
+        parts.push_back({"the phase of body " + std::to_string(k), [collider, flip] { flip(collider->phase); }});
+    }
+    for (const auto& [part, change] : parts) {
+        std::uint64_t before = 0, after = 0;
+        ASSERT_TRUE(game.stateDigest(before));
+        change();
+        ASSERT_TRUE(game.stateDigest(after));
+        EXPECT_NE(before, after) << part;
+    }
+    player.held = nullptr;  // held by the test alone: nothing to let go of
+    game.release();
 }
 
 // The model cache keeps what the next level uses and frees the rest at the switch.

@@ -1,7 +1,9 @@
 // The physics and trigger words: what each creates and where, what the
 // property words change, and the reports of words given the wrong object or
 // no object at all.
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -495,4 +497,26 @@ TEST(PhysicsWords, WordsThatTakeAwayTheGroundWakeTheBodiesSleepingOnIt) {
         play.frames(60);
         EXPECT_LT(origin(*resting->body).y, restingY - 0.5f);
     }
+}
+
+// reset-level puts the bodies back into the world in the order the level made
+// them: the order the solver meets them in, which a replay must meet again.
+// The level's list of what it made is put in the order of falling addresses,
+// so a reset that walked its snapshots by address would go the other way.
+TEST(PhysicsWords, ResetLevelPutsTheBodiesBackInTheOrderTheLevelMadeThem) {
+    LevelPlay play("<text>", "1 sphere-collider cdrop 1 sphere-rigid-body cdrop 1 1 1 v3 box-collider cdrop "
+                             "1 sphere-rigid-body cdrop 1 sphere-rigid-body cdup private-rigid-body! cdrop "
+                             "1 sphere-rigid-body cdrop 1 sphere-rigid-body cdrop");
+    ASSERT_TRUE(logLines().empty()) << logLines()[0];
+    std::vector<Physics::Collider*>& made = play.level->colliders;
+    std::sort(made.begin(), made.end(), std::greater<>());
+    std::vector<Physics::Collider*> reset;
+    for (Physics::Collider* collider : made)
+        if (play.level->resetSnapshots.count(collider)) reset.push_back(collider);
+    ASSERT_EQ(reset.size(), 4u);
+
+    play.level->resetColliders();
+    // The broadphase numbers what enters the world in the order it enters.
+    auto entered = [](const Physics::Collider* body) { return body->collisionObject->getBroadphaseHandle()->m_uniqueId; };
+    for (size_t k = 1; k < reset.size(); ++k) EXPECT_LT(entered(reset[k - 1]), entered(reset[k])) << "body " << k;
 }

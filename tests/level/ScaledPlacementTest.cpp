@@ -108,6 +108,24 @@ TEST(ScaledPlacement, ThePlayersStartUnderScaleIsOnlyAPlaceAndADirection) {
     EXPECT_NEAR(start[0].z, -1.0f, 1e-5f);
 }
 
+// The start keeps its whole rotation under a scale, its third axis as well as
+// the other two: the placement of the same start made without the scale.
+TEST(ScaledPlacement, ThePlayersStartUnderScaleKeepsTheWholeRotationOfTheStartWithout) {
+    auto level = [](const std::string& scale, const char* rotation) {
+        return "push 0 1 0 v3 translate " + scale + rotation + " v3 rotate s\" player-start\" named-transform pop";
+    };
+    for (const char* rotation : {"0 90 0", "30 45 60", "-20 150 10"}) {
+        SCOPED_TRACE(rotation);
+        LevelPlay plain("<text>", level("", rotation));
+        const glm::mat4 expected = plain.level->namedTransforms.at(Level::PLAYER_START)->getWorldMatrix();
+        LevelPlay scaled("<text>", level("2 2 2 v3 scale ", rotation));
+        glm::mat4 start(0.0f);
+        ASSERT_TRUE(scaled.level->playerStart(start));
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(glm::distance(start[column], expected[column]), 0.0f, 1e-5f) << "column " << column;
+    }
+}
+
 TEST(ScaledPlacement, LightsUnderScaleKeepTheirPlaceAndNoScale) {
     const std::string colours = "0.1 0.1 0.1 v3 1 1 1 v3 1 1 1 v3 ";
     LevelPlay play("<text>", "group push 2 2 2 v3 scale push 0 3 0 v3 translate " + colours +

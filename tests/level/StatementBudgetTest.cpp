@@ -195,3 +195,25 @@ TEST(StatementBudget, EventsOfAFrameWhoseBudgetRanOutAreSeenByTheTriggersNotReac
     EXPECT_EQ(level.variable("looks"), 1.0f);
     EXPECT_EQ(level.variable("nears"), 1.0f);
 }
+
+// A runaway trigger made first spends the whole frame's budget whenever it is
+// checked first, when a run may spend as much as the frame has (the game's
+// budgets are equal). The next walk starts after it, so the trigger behind it
+// runs every other frame; starting again at the runaway would starve it.
+TEST(StatementBudget, ARunawayFirstTriggerStarvesNoTriggerBehindItWhenARunMaySpendTheWholeFrame) {
+    struct Case { const char* budgets; std::int64_t run, frame; };
+    const Case cases[] = {
+        {"the game's", Interpreter::TRIGGER_RUN_STATEMENT_BUDGET, Interpreter::TRIGGER_FRAME_STATEMENT_BUDGET},
+        {"equal, small", 20'000, 20'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budgets);
+        LevelPlay level("starve.lvl", "fvariable runs\n: forever 1000000000 0 do loop ;\n"
+                                      ": count runs f@ 1 f+ runs f! ;\n"
+                                      "s\" forever\" permanent-trigger s\" count\" permanent-trigger\n");
+        level.interpreter->triggerRunBudget = c.run;
+        level.interpreter->triggerFrameBudget = c.frame;
+        level.frames(4);
+        EXPECT_EQ(level.variable("runs"), 2.0f);
+    }
+}

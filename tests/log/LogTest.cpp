@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <new>
 #include <regex>
@@ -213,6 +214,21 @@ protected:
     static std::string repeated(const std::string& record, int times) {
         return record + " (repeated " + std::to_string(times) + " times)";
     }
+    // "caption|message" of every kept record.
+    static std::vector<std::string> keptTexts() {
+        std::vector<std::string> texts;
+        for (const auto& record : kept()) texts.push_back(record.second);
+        return texts;
+    }
+    // What is kept of error A|m logged at each of the times (ms), from a clear log.
+    static std::vector<std::string> keptOfRecordsAt(std::initializer_list<uint64_t> times) {
+        Log::clearEntries();
+        for (uint64_t ms : times) {
+            at(ms);
+            Log::error("A", "m");
+        }
+        return keptTexts();
+    }
 };
 
 TEST_F(LogRepeatTest, ARecordEveryFrameIsOneRecordThenACountASecondThenTheRest) {
@@ -243,16 +259,7 @@ TEST_F(LogRepeatTest, ARunLastsUntilASecondPassesWithoutTheRepeat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.third);
-        Log::clearEntries();
-        at(0);
-        Log::error("A", "m");
-        at(100);
-        Log::error("A", "m");
-        at(c.third);
-        Log::error("A", "m");
-        std::vector<std::string> lines;
-        for (const auto& record : kept()) lines.push_back(record.second);
-        EXPECT_EQ(lines, c.kept);
+        EXPECT_EQ(keptOfRecordsAt({0, 100, c.third}), c.kept);
     }
 }
 
@@ -324,6 +331,48 @@ TEST_F(LogRepeatTest, EightRunsAtOnceAndNothingLostBeyond) {
             EXPECT_EQ(records, 8);
         }
     }
+}
+
+// Both ends of a second, at the millisecond: a repeat a second after the run's
+// last output reports the count at once, and a record a second after the last
+// repeat finds the run ended.
+TEST_F(LogRepeatTest, ASecondAfterTheLastOutputTheCountIsDueAndASecondAfterTheLastRepeatTheRunEnds) {
+    struct Case {
+        uint64_t third;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {999, {"A|m"}},
+        {1000, {"A|m", "A|m (repeated 2 times)"}},
+        {1499, {"A|m", "A|m (repeated 2 times)"}},
+        {1500, {"A|m", "A|m (repeated 1 times)", "A|m"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.third);
+        EXPECT_EQ(keptOfRecordsAt({0, 500, c.third}), c.kept);
+    }
+}
+
+// With eight runs followed, a ninth key takes the run repeated least recently.
+// Its record first reports every pending count, oldest repeat first; then the
+// key that gave way comes out whole again while the others are still counted.
+TEST_F(LogRepeatTest, ANinthKeyTakesTheRunRepeatedLeastRecentlyAfterTheCountsOldestFirst) {
+    auto record = [](int key) { Log::error("Trigger", std::to_string(key)); };
+    std::vector<std::string> expected;
+    for (int key = 0; key < 8; ++key) {
+        record(key);
+        expected.push_back("Trigger|" + std::to_string(key));
+    }
+    const int repeats[] = {5, 6, 7, 0, 1, 2, 3, 4};  // 5 is the run repeated least recently
+    for (int key : repeats) record(key);
+    for (int key : repeats) expected.push_back("Trigger|" + std::to_string(key) + " (repeated 1 times)");
+    record(8);
+    expected.push_back("Trigger|8");
+    record(0);  // still followed: counted
+    record(5);  // gave way to 8: whole, after the count of 0
+    expected.push_back("Trigger|0 (repeated 1 times)");
+    expected.push_back("Trigger|5");
+    EXPECT_EQ(keptTexts(), expected);
 }
 
 TEST_F(LogRepeatTest, ARepeatAllocatesOnlyItsOwnRecord) {

@@ -173,6 +173,7 @@ TEST(LevelCheck, RunningTheLevelReportsRunTimeErrorsAndWhatTheGameNeeds) {
     Log::clearEntries();
 }
 
+<<<<<<< HEAD
 // A record's message holds the level's own text (here a trigger word's name):
 // a "file:line" in it with a line past any int is no place, and the record is
 // reported at the level's file, by the checker and by the program alike.
@@ -193,6 +194,27 @@ TEST(LevelCheck, ALineNumberPastAnyIntInALevelsOwnTextIsReportedNotThrown) {
         const int status = pclose(pipe);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
     }
+=======
+// A start scaled along any one axis is reported, z as well as x and y; and a
+// warning the run logs is a report as an error is (a permanent trigger cannot
+// be stopped).
+TEST(LevelCheck, AStartScaledAlongAnyOneAxisAndTheRunsWarningsAreReported) {
+    const std::string sounds = PLAYABLE.substr(0, PLAYABLE.find('\n') + 1);
+    const std::string gun = PLAYABLE.substr(PLAYABLE.rfind("group"));
+    const std::string scaled =
+        "t.lvl:3:38: warning: player-start: \"player-start\" lies under a scale: the player's start must not be scaled";
+    struct Case { std::string text; Lines reports; };
+    const Case cases[] = {
+        {sounds + gun + "push 2 1 1 v3 scale s\" player-start\" named-transform pop", {scaled}},
+        {sounds + gun + "push 1 2 1 v3 scale s\" player-start\" named-transform pop", {scaled}},
+        {sounds + gun + "push 1 1 2 v3 scale s\" player-start\" named-transform pop", {scaled}},
+        {PLAYABLE + ": halt stop-trigger ;\ns\" halt\" permanent-trigger",
+         {"t.lvl: warning: Trigger Cannot be stopped: Wrong kind of trigger"}},
+    };
+    DataFolder data;
+    for (const Case& c : cases) EXPECT_EQ(check(data, c.text, true), c.reports) << c.text;
+    Log::clearEntries();
+>>>>>>> 78c86e1 (Pins: the walk's start after a runaway, the reset's order, the digest's parts, both ends of a second and the ninth key of repeated records, the glow at the screen's edges, every variant, levelcheck's z scale and warnings, the start's whole rotation; scripts/mutate.sh plants bugs from mutants files beside the tests)
 }
 
 TEST(LevelCheck, IncludedFilesAreReportedByTheirOwnNameAndAMissingLevelByItsName) {

@@ -288,6 +288,38 @@ TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
     }
 }
 
+// A model at an edge of the screen: its tiles reach the last row or column,
+// which only part of a tile covers (600 is 37.5 tiles of 16), and losing them
+// cuts the glow at that edge, where the blur's margin cannot hide it.
+TEST_F(GlowTest, AModelAtTheScreensTopOrRightEdgeGlowsAsOverTheWholeScreen) {
+    style.addTexture("glowSampler", white.get());
+    struct Scene { const char* edge; glm::vec3 lowest, highest; };
+    const Scene scenes[] = {
+        {"top", glm::vec3(-0.5f, 1.7f, -0.5f), glm::vec3(0.5f, 2.6f, 0.5f)},
+        {"right", glm::vec3(2.4f, -0.5f, -0.5f), glm::vec3(3.3f, 0.5f, 0.5f)},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.edge);
+        const std::unique_ptr<Mesh> mesh(EffectsScene::box(scene.lowest, scene.highest));
+        Group* group = new Group(nullptr);
+        groups.assign(1, group);
+        group->setStyle(&style);
+        group->addModel(new Model(mesh.get()));
+        group->update(main.view);
+        Glow glow(&groups, &main.view, 800, 600);
+        renderAndComposite(glow);
+        ASSERT_LT(glow.lastArea.z * glow.lastArea.w, 800 * 600) << "the tiles cover the whole screen";
+        const std::vector<TestSupport::Pixel> limited = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+        group->addModel(new Model(nullptr));  // no extent: blurs and composite over the whole screen
+        renderAndComposite(glow);
+        const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+        EXPECT_GT(brightness(0, 0, 800, 600), 0);
+        EXPECT_EQ(0, differingPixels(whole, limited));
+        delete group;
+        groups.clear();
+    }
+}
+
 // The glow of a model that moved since the last frame is the whole screen's
 // glow of the new frame: nothing of the old place's light is left in the
 // levels the blurs read.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -351,6 +352,49 @@ TEST_F(LitEffectsTest, VariantsDrawThePictureOfTheFullProgramWithoutTheCodeTheyL
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(shadowProgram->program(), static_cast<GLuint>(current));
+}
+
+// Every combination of features a variant exists for (one or two lights, a
+// shadow or none, a projector or none), each in a top-level group of its own
+// and all prepared on one shader: each gets a variant of its own, which draws
+// the full program's picture.
+TEST_F(LitEffectsTest, EveryCombinationOfFeaturesHasAVariantOfItsOwnThatDrawsAsTheFullProgram) {
+    SlideScene slides(lit.get(), white.get());
+    Light lamp(glm::vec3(0.0f), glm::vec3(0.6f, 0.5f, 0.4f), glm::vec3(0.5f), 1.0f, 0.1f, 0.0f);
+    lamp.setPosition(1.0f, 1.0f, -1.0f);
+    std::vector<LitFeatures> combinations;
+    for (int lights = 1; lights <= LitFeatures::MAX_LIGHTS; ++lights)
+        for (bool shadow : {false, true})
+            for (bool projector : {false, true}) combinations.push_back({lights, shadow, projector});
+    // A shadowed floor with a box, a wall the slide falls on.
+    std::vector<std::unique_ptr<ShadowScene>> scenes;
+    std::vector<std::vector<TestSupport::Pixel>> full;
+    for (const LitFeatures& features : combinations) {
+        scenes.emplace_back(new ShadowScene(style, true));
+        Group& root = scenes.back()->root;
+        root.setStyle(&slides.slideStyle);
+        root.addModel(new Model(slides.wallMesh.get()));
+        if (features.lights == 2) root.addLight(&lamp);
+        if (!features.shadow) root.setShadow(nullptr);
+        if (features.projector) root.setProjector(&slides.projector);
+        draw(root);
+        full.push_back(TestSupport::GLContext::readPixels(0, 0, 800, 600));
+    }
+    // The scene shows what each feature adds to the plainest combination.
+    for (size_t k : {1, 2, 4}) EXPECT_GT(largestDifference(full[0], full[k]), 30) << "combination " << k;
+
+    for (const std::unique_ptr<ShadowScene>& scene : scenes) scene->root.prepareShaderVariants();
+    EXPECT_EQ(static_cast<int>(combinations.size()), lit->variantCount());
+    std::set<const Shader*> programs;
+    for (size_t k = 0; k < combinations.size(); ++k) {
+        const LitFeatures& features = combinations[k];
+        SCOPED_TRACE(features.defines());
+        programs.insert(lit->variantFor(features));
+        draw(scenes[k]->root);
+        EXPECT_LE(largestDifference(full[k], TestSupport::GLContext::readPixels(0, 0, 800, 600)), 2);
+    }
+    EXPECT_EQ(combinations.size(), programs.size());
+    EXPECT_EQ(0u, programs.count(lit.get()));
 }
 
 // A projector belongs to its group's subtree: a later sibling inside its
