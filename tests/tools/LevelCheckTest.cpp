@@ -173,7 +173,6 @@ TEST(LevelCheck, RunningTheLevelReportsRunTimeErrorsAndWhatTheGameNeeds) {
     Log::clearEntries();
 }
 
-<<<<<<< HEAD
 // A record's message holds the level's own text (here a trigger word's name):
 // a "file:line" in it with a line past any int is no place, and the record is
 // reported at the level's file, by the checker and by the program alike.
@@ -194,7 +193,8 @@ TEST(LevelCheck, ALineNumberPastAnyIntInALevelsOwnTextIsReportedNotThrown) {
         const int status = pclose(pipe);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
     }
-=======
+}
+
 // A start scaled along any one axis is reported, z as well as x and y; and a
 // warning the run logs is a report as an error is (a permanent trigger cannot
 // be stopped).
@@ -214,7 +214,6 @@ TEST(LevelCheck, AStartScaledAlongAnyOneAxisAndTheRunsWarningsAreReported) {
     DataFolder data;
     for (const Case& c : cases) EXPECT_EQ(check(data, c.text, true), c.reports) << c.text;
     Log::clearEntries();
->>>>>>> 78c86e1 (Pins: the walk's start after a runaway, the reset's order, the digest's parts, both ends of a second and the ninth key of repeated records, the glow at the screen's edges, every variant, levelcheck's z scale and warnings, the start's whole rotation; scripts/mutate.sh plants bugs from mutants files beside the tests)
 }
 
 TEST(LevelCheck, IncludedFilesAreReportedByTheirOwnNameAndAMissingLevelByItsName) {
