@@ -67,7 +67,15 @@ void Interpreter::runOrPrepare(const StatementList& list, bool prepareOnly) {
     // The float stack: floatTop is its top value (when it is not empty) and
     // floatEnd one past its top slot, whose memory is stale. Likewise for ints.
     float* floatEnd;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    // Left to itself GCC keeps floatTop in memory: no SSE register survives a
+    // call, and ops call sin and statements. Named, it stays in its register
+    // (no call sees it live: every one is bracketed by the write-back and the
+    // reload), which saves a load and a store in most ops.
+    register float floatTop asm("xmm8");
+#else
     float floatTop;
+#endif
     int* intEnd;
     int intTop;
 #define TURBINE_LOAD_STACKS         \
