@@ -48,12 +48,20 @@ bool wholeNumber(const Word& word, long low, long high, long& value) {
     return value >= low && value <= high;
 }
 
+// A hexadecimal digit's value, -1 for anything else; capitals only when asked.
+int hexDigit(char c, bool capitalsToo) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (capitalsToo && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A digest: up to 16 lower-case hexadecimal digits, as the writer puts them.
 bool hexNumber(const Word& word, std::uint64_t& value) {
     if (word.length == 0 || word.length > 16) return false;
     value = 0;
     for (std::size_t i = 0; i < word.length; ++i) {
-        const char c = word.text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        const int digit = hexDigit(word.text[i], false);
         if (digit < 0) return false;
         value = value << 4 | static_cast<std::uint64_t>(digit);
     }
@@ -70,10 +78,6 @@ bool frameSeconds(const Word& word, float& seconds) {
     seconds = std::strtof(buffer, &end);
     return end == buffer + word.length && std::isfinite(seconds) && seconds >= 0.0f &&
            seconds <= RecordingFormat::MAX_FRAME_SECONDS;
-}
-
-int hexDigit(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
 std::string shown(const Word& word) {
@@ -261,8 +265,8 @@ RecordingReader::Item RecordingReader::parseQuotedLevel(const char* at, const ch
             if (left >= 2 && (at[1] == '"' || at[1] == '\\')) {
                 byte = at[1];
                 at += 1;
-            } else if (left >= 4 && at[1] == 'x' && hexDigit(at[2]) >= 0 && hexDigit(at[3]) >= 0) {
-                byte = static_cast<char>(hexDigit(at[2]) * 16 + hexDigit(at[3]));
+            } else if (left >= 4 && at[1] == 'x' && hexDigit(at[2], true) >= 0 && hexDigit(at[3], true) >= 0) {
+                byte = static_cast<char>(hexDigit(at[2], true) * 16 + hexDigit(at[3], true));
                 at += 3;
             } else {
                 return fail("an unknown escape in a level name (\\\" \\\\ and \\xNN are known)");
