@@ -39,7 +39,8 @@ bool PlayerFiles::readText(const std::string& path, std::string& text) {
     text.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        if (errno != ENOENT) warn("Settings", "cannot read " + path + ": " + std::strerror(errno) + "; defaults hold");
+        // A missing file (or folder) is the defaults; a folder in the way is told at the first save.
+        if (errno != ENOENT && errno != ENOTDIR) warn("Settings", "cannot read " + path + ": " + std::strerror(errno) + "; defaults hold");
         return false;
     }
     char chunk[4096];
