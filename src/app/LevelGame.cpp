@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "app/Campaign.h"
 #include "app/PlayerFiles.h"
 #include "app/Window.h"
 #include "platform/KeyPlaces.h"
@@ -188,7 +189,12 @@ void LevelGame::dropLevel(const std::string& what) {
     Log::error(DROPPED_CAPTION, dropped + ": " + what);
     pendingLevel.clear();
     current.reset();
-    if (dropped == levelPath) Log::fatal(DROPPED_CAPTION, "The start level " + dropped + " cannot be played: " + what);
+    // A start level other than the campaign's first (the last level reached,
+    // --level) gives way to it; the campaign's first that drops is fatal.
+    if (dropped == levelPath && levelPath != Campaign::firstLevel())
+        levelPath = Campaign::firstLevel();
+    else if (dropped == levelPath)
+        Log::fatal(DROPPED_CAPTION, "The start level " + dropped + " cannot be played: " + what);
     try {
         buildLevel(levelPath);
     } catch (const std::exception& failure) {
@@ -291,6 +297,13 @@ void LevelGame::applySettings(const Settings& settings) {
     const float effects = static_cast<float>(active.effectsVolume) / 100.0f;
     if (soundPlayer) soundPlayer->setVolumes(music * music, effects * effects);
     if (PlayerController* player = currentPlayer()) applyLook(*player);
+}
+
+PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
+    applySettings(next);
+    if (!playerFiles_) return PlayerFiles::SaveResult();
+    playerFiles_->settings = next;
+    return playerFiles_->saveSettings();
 }
 
 void LevelGame::keyDown(int key, int place) {

@@ -12,7 +12,8 @@
 //
 // Anything other than a level-language error that escapes a level's build or
 // frame drops the level: one error record names it, it is freed, and the start
-// level is built; a start level that drops is fatal.
+// level is built; a start level that drops gives way to the campaign's first
+// level, and that one dropping is fatal.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "app/Game.h"
+#include "app/PlayerFiles.h"
 #include "app/Settings.h"
 #include "level/Level.h"
 #include "player/Player.h"
@@ -33,7 +35,6 @@ class PassTimer;
 class Shader;
 class Texture;
 class PlayerController;
-class PlayerFiles;
 
 class LevelGame : public Game {
 public:
@@ -65,6 +66,13 @@ public:
     // taken at start). Before init too.
     void applySettings(const Settings& settings);
     const Settings& settings() const { return active; }
+    // What a settings screen does with a changed copy of settings(): applies it
+    // and, when the game has the player's files (not in a replay), saves it
+    // there. A replay starts from the settings its recording names, and the
+    // menus' input is replayed like play, so a change made while recording is
+    // made again at the same frame of the replay.
+    // The setting is in force even when the save failed.
+    PlayerFiles::SaveResult changeSettings(const Settings& next);
     // Where every level built is noted as reached (and saved); null: nowhere,
     // as in a replay, the playthrough runner, the tools and tests.
     void setPlayerFiles(PlayerFiles* files) { playerFiles_ = files; }

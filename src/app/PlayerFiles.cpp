@@ -40,7 +40,8 @@ bool PlayerFiles::readText(const std::string& path, std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         // A missing file (or folder) is the defaults; a folder in the way is told at the first save.
-        if (errno != ENOENT && errno != ENOTDIR) warn("Settings", "cannot read " + path + ": " + std::strerror(errno) + "; defaults hold");
+        if (errno != ENOENT && errno != ENOTDIR)
+            warn("Settings", "cannot read " + path + ": " + std::strerror(errno) + "; defaults hold");
         return false;
     }
     char chunk[4096];
@@ -50,7 +51,8 @@ bool PlayerFiles::readText(const std::string& path, std::string& text) {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed || text.size() >= MAX_FILE_BYTES) {
-        warn("Settings", "cannot read " + path + (failed ? ": a read error" : ": larger than 1 MB") + "; defaults hold");
+        warn("Settings",
+             "cannot read " + path + (failed ? ": a read error" : ": larger than 1 MB") + "; defaults hold");
         text.clear();
         return false;
     }

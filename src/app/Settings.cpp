@@ -103,7 +103,9 @@ const std::vector<std::string>& Settings::windowSizes() {
 std::string Settings::text(int id) const {
     char number[32];
     switch (id) {
-    case MouseSensitivity: std::snprintf(number, sizeof number, "%.1f", static_cast<double>(mouseSensitivity)); return number;
+    case MouseSensitivity:
+        std::snprintf(number, sizeof number, "%.1f", static_cast<double>(mouseSensitivity));
+        return number;
     case InvertLook: return invertLook ? "yes" : "no";
     case FieldOfView: return std::to_string(fieldOfView);
     case MusicVolume: return std::to_string(musicVolume);
@@ -192,22 +194,23 @@ Settings::Applied Settings::step(int id, int direction) {
             int& value = id == FieldOfView ? fieldOfView : id == MusicVolume ? musicVolume : effectsVolume;
             // To the next multiple of the step, so hand-set values join the steps.
             const int stepSize = static_cast<int>(row.step);
-            int next = sign > 0 ? (value / stepSize + 1) * stepSize : ((value + stepSize - 1) / stepSize - 1) * stepSize;
+            const int next =
+                sign > 0 ? (value / stepSize + 1) * stepSize : ((value + stepSize - 1) / stepSize - 1) * stepSize;
             value = std::max(static_cast<int>(row.low), std::min(static_cast<int>(row.high), next));
         }
         break;
     case Kind::Size: {
+        // The next listed size, larger or smaller (the current one may be a size of
+        // the player's own, between two listed ones); the list grows in area.
         const std::vector<std::string>& sizes = windowSizes();
-        const std::string current = text(WindowSize);
-        // The first listed size past the current one (which may be a size of the player's own).
-        long area = static_cast<long>(windowWidth) * windowHeight;
+        const long area = static_cast<long>(windowWidth) * windowHeight;
         int pick = -1;
         for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
             int w = 0, h = 0;
             readSize(sizes[i], w, h);
-            const long a = static_cast<long>(w) * h;
-            if (sign > 0 && (a > area || (a == area && sizes[i] > current)) && pick < 0) pick = i;
-            if (sign < 0 && (a < area || (a == area && sizes[i] < current))) pick = i;
+            const long listed = static_cast<long>(w) * h;
+            if (sign > 0 && listed > area && pick < 0) pick = i;
+            if (sign < 0 && listed < area) pick = i;
         }
         if (pick >= 0) readSize(sizes[pick], windowWidth, windowHeight);
         break;

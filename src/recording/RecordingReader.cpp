@@ -249,7 +249,8 @@ bool RecordingReader::readSettings() {
             return false;
         }
         value.length = static_cast<std::size_t>(end - value.text);
-        if (settingName.length > RecordingFormat::MAX_SETTING_BYTES || value.length > RecordingFormat::MAX_SETTING_BYTES) {
+        const std::size_t limit = RecordingFormat::MAX_SETTING_BYTES;
+        if (settingName.length > limit || value.length > limit) {
             fail("a setting's name or value longer than " + std::to_string(RecordingFormat::MAX_SETTING_BYTES) +
                  " bytes");
             return false;

@@ -572,22 +572,46 @@ TEST_F(LevelGameTest, TheUpdateAfterEveryBuildIsSkipped) {
 }
 
 // A start level that drops cannot be replaced: the fatal report and exit code 1.
-TEST(LevelGameDrop, AStartLevelThatDropsIsFatal) {
+// The campaign's first level is the last resort: when it drops at the start the
+// game cannot go on.
+TEST(LevelGameDrop, TheCampaignsFirstLevelDroppingAtTheStartIsFatal) {
     TURBINE_REQUIRE_GL();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto scenario = [] {
-        TestSupport::GameFolder folder(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels");
+        TestSupport::GameFolder folder(std::string(TURBINE_GAME_DIR) + "/levels");
         Log::setOutputMode(Log::OUTPUT_GL);
         unsetenv("DISPLAY");  // the report goes to standard error only, no box waits
         Window window{0, 800, 600, "test", ""};
-        RecordingLoader game("plain.lvl");
-        game.faultyLevel = "plain.lvl";
+        RecordingLoader game("gamma/level01.lvl");
+        game.faultyLevel = "gamma/level01.lvl";
         game.faultStage = "build";
         game.init(&window);
         std::exit(0);
     };
     EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(1),
-                "Level dropped\nThe start level plain.lvl cannot be played: std::bad_alloc");
+                "Level dropped\nThe start level gamma/level01.lvl cannot be played: std::bad_alloc");
+}
+
+// Any other start level (the last one reached, --level) that drops gives way to
+// the campaign's first, so a level that broke once does not end every start.
+TEST(LevelGameDrop, AnotherStartLevelThatDropsGivesWayToTheCampaignsFirst) {
+    TURBINE_REQUIRE_GL();
+    Log::setOutputMode(Log::OUTPUT_GL);
+    Log::clearEntries();
+    TestSupport::GameFolder folder(std::string(TURBINE_GAME_DIR) + "/levels");
+    Window window{0, 800, 600, "test", ""};
+    RecordingLoader game("gamma/level02.lvl");
+    game.faultyLevel = "gamma/level02.lvl";
+    game.faultStage = "build";
+    game.init(&window);
+    EXPECT_EQ(game.levelName(), "gamma/level01.lvl");
+    ASSERT_NE(game.currentPlayer(), nullptr);
+    bool named = false;
+    for (const LogEntry* entry : Log::entries())
+        named = named || (entry->caption == "Level dropped" && entry->message == "gamma/level02.lvl: std::bad_alloc");
+    EXPECT_TRUE(named);
+    game.release();
+    Log::clearEntries();
 }
 
 // The state digest a recording notes and a replay checks covers the player's
