@@ -8,5 +8,8 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:use_
 # Views own a sound player; tests that do not listen get the silent backend.
 export ALSOFT_CONF="${ALSOFT_CONF:-$PWD/tests/data/openal-null.conf}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The player's files (settings.cfg, progress.cfg) of anything a test or a
+# benchmark runs go to a folder of the build's, never to the real home.
+export XDG_CONFIG_HOME="$PWD/build/test-config-home"
 # The virtual display every test run gets (tests that need none ignore it).
 TEST_DISPLAY=(xvfb-run -a -s "-screen 0 1024x768x24 -noreset")

@@ -21,7 +21,6 @@
 namespace {
 
 const char* const TEXT_FONT = "Michroma.ttf";
-const float FIELD_OF_VIEW_DEGREES = 75.0f;
 const float NEAR_PLANE = 0.1f;
 const float FAR_PLANE = 100.0f;
 
@@ -82,7 +81,7 @@ void Game::init(Window* window) {
 
     camera.reset(new Camera(glm::vec3(5.0f, 10.0f, 15.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     const glm::mat4 projection =
-        glm::perspective(glm::radians(FIELD_OF_VIEW_DEGREES), window->aspect, NEAR_PLANE, FAR_PLANE);
+        glm::perspective(glm::radians(fieldOfViewDegrees), window->aspect, NEAR_PLANE, FAR_PLANE);
     soundPlayer.reset(new SoundPlayer());
     view.reset(new View(camera.get(), projection, static_cast<float>(window->width),
                         static_cast<float>(window->height)));
@@ -104,7 +103,13 @@ void Game::releaseView() {
     camera.reset();
 }
 
-void Game::keyDown(int key) {
+void Game::setFieldOfView(float degrees) {
+    fieldOfViewDegrees = degrees;
+    if (view && window)
+        view->projection = glm::perspective(glm::radians(degrees), window->aspect, NEAR_PLANE, FAR_PLANE);
+}
+
+void Game::keyDown(int key, int) {
     switch (key) {
     case SDLK_F1:
         Log::prune(0);
@@ -172,7 +177,7 @@ const std::string& Game::levelName() const {
 
 bool Game::stateDigest(std::uint64_t&) const { return false; }
 
-void Game::keyUp(int) {}
+void Game::keyUp(int, int) {}
 void Game::mouseDown(int) {}
 void Game::mouseUp(int) {}
 

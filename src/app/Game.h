@@ -39,9 +39,11 @@ public:
     // By the owner, before it deletes the game: frees the fonts.
     virtual void release();
 
-    // SDL key symbols; Escape and Tab never reach keyDown. The base handles F1-F9.
-    virtual void keyDown(int key);
-    virtual void keyUp(int key);
+    // SDL key symbols, and the key's place (scan code, KeyPlaces; 0 when the
+    // caller knows none: the US layout's place of the symbol is meant). Escape
+    // and Tab never reach keyDown. The base handles F1-F9 by symbol.
+    virtual void keyDown(int key, int place = 0);
+    virtual void keyUp(int key, int place = 0);
     // SDL button numbers (1 = left).
     virtual void mouseDown(int button);
     virtual void mouseUp(int button);
@@ -55,6 +57,13 @@ public:
     // Once per frame before update: SDL's key state array (indexed by key symbol),
     // mouse position, motion since the last frame and button mask.
     virtual void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t buttons);
+    // The keys held by place (KeyPlaces::PLACE_LIMIT entries, non-zero = held),
+    // given with setInput by whoever knows them (the window); null: only the key
+    // symbols are known, and places are the US layout's of the symbols held.
+    void setKeyPlaces(const uint8_t* places) { keyPlaces = places; }
+    // The vertical field of view of the main view, degrees (75 until set).
+    void setFieldOfView(float degrees);
+    float fieldOfView() const { return fieldOfViewDegrees; }
 
     // A new statistic row shown below the frame rate; its index.
     int addStatistic(const std::string& name);
@@ -85,6 +94,8 @@ protected:
     int mouseX = 0, mouseY = 0, mouseDX = 0, mouseDY = 0;
     uint8_t mouseButtons = 0;
     const uint8_t* keys = nullptr;
+    const uint8_t* keyPlaces = nullptr;
+    float fieldOfViewDegrees = 75.0f;
 
     std::vector<uint32_t> statStart;
     std::vector<uint32_t> statValue;

@@ -10,6 +10,7 @@
 #include "app/SplashScreen.h"
 #include "app/PlayRecorder.h"
 #include "app/PlayReplay.h"
+#include "app/Settings.h"
 #include "app/Window.h"
 #include "log/Log.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 const char* const HOST_LABEL = "any-computer";
 const int WINDOW_X = 0;
-const int WINDOW_WIDTH = 800;
-const int WINDOW_HEIGHT = 600;
 
 // The splash, drawn once; it stays on screen while the start level loads.
 void showSplashScreen(Window& window) {
@@ -81,13 +80,16 @@ int run(std::unique_ptr<Game> game, const Options& options) {
 
     // A recording that cannot be written is known before the window opens.
     PlayRecorder recorder;
-    if (!options.recordPath.empty() && !recorder.open(options.recordPath)) {
+    if (!options.recordPath.empty() && !recorder.open(options.recordPath, options.settings)) {
         std::cerr << recorder.error() << "\n";
         Log::error("Recording", recorder.error());
         return 1;
     }
 
-    Window window(WINDOW_X, WINDOW_WIDTH, WINDOW_HEIGHT, caption, icon);
+    const Settings defaults;
+    const Settings& settings = options.settings ? *options.settings : defaults;
+    Window window(WINDOW_X, settings.windowWidth, settings.windowHeight, caption, icon);
+    window.fullscreen = settings.fullscreen;
     if (!options.recordPath.empty()) window.recorder = &recorder;
     window.replay = options.replay;
     window.init();

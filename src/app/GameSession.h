@@ -9,12 +9,16 @@
 
 class Game;
 class PlayReplay;
+class Settings;
 
 namespace GameSession {
 
 struct Options {
     std::string recordPath;        // writes every frame's input here; empty: none
     PlayReplay* replay = nullptr;  // plays this opened recording instead of the player's input
+    // The window's size and mode, and the settings a recording notes as played
+    // with (null: the defaults; the window is then 800 x 600).
+    const Settings* settings = nullptr;
 };
 
 // Runs `game` in the game's window until the player quits (or the replay ends);

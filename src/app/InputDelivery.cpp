@@ -9,30 +9,43 @@
 
 static_assert(InputDelivery::KEY_LIMIT == SDLK_LAST, "the key state covers SDL's key symbols");
 
-void InputDelivery::reset() { std::memset(keys, 0, sizeof keys); }
+void InputDelivery::reset() {
+    std::memset(keys, 0, sizeof keys);
+    std::memset(places, 0, sizeof places);
+}
+
+int InputDelivery::placeOf(const InputEvent& event) {
+    if (event.place > 0 && event.place < KeyPlaces::PLACE_LIMIT) return event.place;
+    return KeyPlaces::usPlace(event.code);
+}
 
 void InputDelivery::deliver(const InputFrame& frame, Window& window) {
     for (const InputEvent& event : frame.events) {
         const bool inRange = event.code >= 0 && event.code < KEY_LIMIT;
+        const bool isKey = event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp;
+        const int place = isKey ? placeOf(event) : 0;
         switch (event.kind) {
         case InputEvent::KeyDown:
             if (inRange) keys[event.code] = 1;
+            if (place > 0) places[place] = 1;
             if (event.code == SDLK_ESCAPE)
                 Window::running = false;
             else if (event.code == SDLK_TAB)
                 window.nextGame();
             else
-                window.current->keyDown(event.code);
+                window.current->keyDown(event.code, place);
             break;
         case InputEvent::KeyUp:
             if (inRange) keys[event.code] = 0;
-            window.current->keyUp(event.code);
+            if (place > 0) places[place] = 0;
+            window.current->keyUp(event.code, place);
             break;
         case InputEvent::MouseDown: window.current->mouseDown(event.code); break;
         case InputEvent::MouseUp: window.current->mouseUp(event.code); break;
         }
     }
     // The pointer is held at the centre: where it is is the centre plus the motion.
+    window.current->setKeyPlaces(places);
     window.current->setInput(keys, window.centerX + frame.dx, window.centerY + frame.dy, frame.dx, frame.dy,
                              frame.buttons);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/KeyPlaces.h"
 #include "recording/InputFrame.h"
 
 class Window;
@@ -21,11 +22,17 @@ public:
     // the motion and the buttons through setInput.
     void deliver(const InputFrame& frame, Window& window);
 
-    // The key state as the game reads it (indexed by SDL key symbol).
+    // The key state as the game reads it (indexed by SDL key symbol), and by
+    // place (KeyPlaces).
     const std::uint8_t* keyState() const { return keys; }
+    const std::uint8_t* placeState() const { return places; }
+    // An event's place: its own, or the US layout's place of its symbol when it
+    // has none (recordings older than places, scripts).
+    static int placeOf(const InputEvent& event);
     // All keys up.
     void reset();
 
 private:
     std::uint8_t keys[KEY_LIMIT] = {};
+    std::uint8_t places[KeyPlaces::PLACE_LIMIT] = {};
 };

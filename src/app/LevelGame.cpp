@@ -4,9 +4,14 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cmath>
+#include <cstring>
 #include <exception>
 
+#include "app/Campaign.h"
+#include "app/PlayerFiles.h"
 #include "app/Window.h"
+#include "platform/KeyPlaces.h"
 #include "render/PassTimer.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
@@ -80,6 +85,8 @@ void LevelGame::release() {
 
 void LevelGame::init(Window* window) {
     Game::init(window);
+    applySettings(active);
+    active.keys.refreshLabels();  // the window is up: the layout can be asked
     glow.reset(new Glow(nullptr, view.get(), static_cast<int>(view->width), static_cast<int>(view->height)));
     try {
         buildLevel(levelPath);
@@ -144,6 +151,7 @@ void LevelGame::buildLevel(const std::string& path) {
     endModelLoads();
     placePlayer();
     faultCheck("build");
+    if (playerFiles_) playerFiles_->levelReached(path);
     Log::prune(2);
     // Whatever built it (a switch, a drop, a reload, a tool), the next update
     // carries the time the build took: it is skipped.
@@ -156,6 +164,7 @@ void LevelGame::placePlayer() {
     if (!current->playerStart(start))
         Log::error("Player start not defined", currentLevel + ": the player starts at the origin");
     PlayerController& player = current->addPlayer(start);
+    applyLook(player);
 
     if (currentLevel == Level::NOCLIP_LEVEL) {
         player.toggleNoclip();
@@ -180,7 +189,12 @@ void LevelGame::dropLevel(const std::string& what) {
     Log::error(DROPPED_CAPTION, dropped + ": " + what);
     pendingLevel.clear();
     current.reset();
-    if (dropped == levelPath) Log::fatal(DROPPED_CAPTION, "The start level " + dropped + " cannot be played: " + what);
+    // A start level other than the campaign's first (the last level reached,
+    // --level) gives way to it; the campaign's first that drops is fatal.
+    if (dropped == levelPath && levelPath != Campaign::firstLevel())
+        levelPath = Campaign::firstLevel();
+    else if (dropped == levelPath)
+        Log::fatal(DROPPED_CAPTION, "The start level " + dropped + " cannot be played: " + what);
     try {
         buildLevel(levelPath);
     } catch (const std::exception& failure) {
@@ -226,20 +240,90 @@ bool LevelGame::stateDigest(std::uint64_t& digest) const {
 
 uint32_t LevelGame::sinceStart(int row) const { return SDL_GetTicks() - statStart[row]; }
 
-void LevelGame::keyDown(int key) {
-    Game::keyDown(key);
-    PlayerController* player = currentPlayer();
-    if (!player) return;
-    if (key == SDLK_F10) {
-        const bool noclip = player->toggleNoclip();
-        Log::info("F10", noclip ? "Noclip mode enabled" : "Noclip mode disabled");
+int LevelGame::playerKey(KeyBindings::Action action) {
+    using Action = KeyBindings::Action;
+    switch (action) {
+    case Action::WalkForward: return Player::KEY_W;
+    case Action::WalkBack: return Player::KEY_S;
+    case Action::WalkLeft: return Player::KEY_A;
+    case Action::WalkRight: return Player::KEY_D;
+    case Action::Jump: return Player::KEY_SPACE;
+    case Action::Crouch: return Player::KEY_LCTRL;
+    case Action::PickUp: return Player::KEY_E;
+    case Action::Phase1: return Player::KEY_1;
+    case Action::Phase2: return Player::KEY_2;
+    case Action::Phase3: return Player::KEY_3;
+    case Action::PhaseAll: return Player::KEY_4;
+    case Action::OwnPhase: return Player::KEY_LSHIFT;
+    case Action::FlyUp: return Player::KEY_R;
+    case Action::FlyDown: return Player::KEY_F;
+    case Action::Noclip:
+    case Action::Count: break;
     }
-    if (player->handleKey(key) == 1 && view->sounds) view->sounds->play("jump", false);
+    return -1;
 }
 
-void LevelGame::keyUp(int key) {
+int LevelGame::placeOf(int key, int place) { return place > 0 ? place : KeyPlaces::usPlace(key); }
+
+bool LevelGame::placeHeld(int place) const {
+    if (place <= 0 || place >= KeyPlaces::PLACE_LIMIT) return false;
+    if (keyPlaces) return keyPlaces[place] != 0;
+    const int symbol = KeyPlaces::usSymbol(place);
+    return keys && symbol >= 0 && keys[symbol] != 0;
+}
+
+void LevelGame::fillPlayerKeys() {
+    std::memset(playerKeys, 0, sizeof playerKeys);
+    for (int i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
+        const auto action = static_cast<KeyBindings::Action>(i);
+        const int code = playerKey(action);
+        if (code < 0) continue;
+        for (int k = 0; k < KeyBindings::KEYS_PER_ACTION; ++k)
+            if (placeHeld(active.keys.place(action, k))) playerKeys[code] = 1;
+    }
+}
+
+void LevelGame::applyLook(PlayerController& player) const {
+    player.lookDegreesPerPixel = 0.1f * active.mouseSensitivity;
+    player.lookInverted = active.invertLook;
+}
+
+void LevelGame::applySettings(const Settings& settings) {
+    active = settings;
+    setFieldOfView(static_cast<float>(active.fieldOfView));
+    // Percent to gain along a square: closer to how loud it sounds than a
+    // straight line (50% is a quarter of the power, about -12 dB).
+    const float music = static_cast<float>(active.musicVolume) / 100.0f;
+    const float effects = static_cast<float>(active.effectsVolume) / 100.0f;
+    if (soundPlayer) soundPlayer->setVolumes(music * music, effects * effects);
+    if (PlayerController* player = currentPlayer()) applyLook(*player);
+}
+
+PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
+    applySettings(next);
+    if (!playerFiles_) return PlayerFiles::SaveResult();
+    playerFiles_->settings = next;
+    return playerFiles_->saveSettings();
+}
+
+void LevelGame::keyDown(int key, int place) {
+    Game::keyDown(key, place);
+    PlayerController* player = currentPlayer();
+    if (!player) return;
+    const KeyBindings::Action action = active.keys.actionAt(placeOf(key, place));
+    if (action == KeyBindings::Action::Noclip) {
+        const bool noclip = player->toggleNoclip();
+        Log::info("F10", noclip ? "Noclip mode enabled" : "Noclip mode disabled");
+        return;
+    }
+    const int code = playerKey(action);
+    if (code >= 0 && player->handleKey(code) == 1 && view->sounds) view->sounds->play("jump", false);
+}
+
+void LevelGame::keyUp(int key, int place) {
     if (!current) return;
-    current->player->keyUp(key);
+    const int code = playerKey(active.keys.actionAt(placeOf(key, place)));
+    if (code >= 0) current->player->keyUp(code);
     if (key == SDLK_F12) current->environment.nextLevel = F12_LEVEL;
 }
 
@@ -290,8 +374,9 @@ void LevelGame::updateLevel(float seconds) {
     statStart[statUpdate] = SDL_GetTicks();
     if (showStatistics) recordFrameTime(seconds);
 
+    fillPlayerKeys();
     Level::Input input;
-    input.keys = keys;
+    input.keys = playerKeys;
     input.mouseX = mouseX;
     input.mouseY = mouseY;
     input.mouseDX = mouseDX;

@@ -12,7 +12,8 @@
 //
 // Anything other than a level-language error that escapes a level's build or
 // frame drops the level: one error record names it, it is freed, and the start
-// level is built; a start level that drops is fatal.
+// level is built; a start level that drops gives way to the campaign's first
+// level, and that one dropping is fatal.
 #pragma once
 
 #include <memory>
@@ -22,7 +23,10 @@
 #include <glm/glm.hpp>
 
 #include "app/Game.h"
+#include "app/PlayerFiles.h"
+#include "app/Settings.h"
 #include "level/Level.h"
+#include "player/Player.h"
 
 class Font;
 class Glow;
@@ -41,8 +45,10 @@ public:
 
     void init(Window* window) override;
     void release() override;
-    void keyDown(int key) override;
-    void keyUp(int key) override;
+    // Keys reach the player by their place, through the key bindings: the
+    // player's own keys are the actions' (its KEY_ codes, as on a US keyboard).
+    void keyDown(int key, int place = 0) override;
+    void keyUp(int key, int place = 0) override;
     void mouseDown(int button) override;
     void mouseUp(int button) override;
     void update(float seconds) override;
@@ -54,6 +60,27 @@ public:
     // Frees the current level (if any) and builds `path` now, with its player;
     // the next update is skipped, as after every build.
     void loadLevel(const std::string& path);
+
+    // The player's settings in force from now on: mouse look, field of view,
+    // key bindings and volumes (window size and full screen are the window's,
+    // taken at start). Before init too.
+    void applySettings(const Settings& settings);
+    const Settings& settings() const { return active; }
+    // What a settings screen does with a changed copy of settings(): applies it
+    // and, when the game has the player's files (not in a replay), saves it
+    // there. A replay starts from the settings its recording names, and the
+    // menus' input is replayed like play, so a change made while recording is
+    // made again at the same frame of the replay.
+    // The setting is in force even when the save failed.
+    PlayerFiles::SaveResult changeSettings(const Settings& next);
+    // Where every level built is noted as reached (and saved); null: nowhere,
+    // as in a replay, the playthrough runner, the tools and tests.
+    void setPlayerFiles(PlayerFiles* files) { playerFiles_ = files; }
+    PlayerFiles* playerFiles() const { return playerFiles_; }
+
+    // The player's key for `action` (Player::KEY_...); -1 for an action the
+    // game handles itself (noclip).
+    static int playerKey(KeyBindings::Action action);
 
     // Times the passes of every frame from now on (null: none, as in the game);
     // the caller marks the frame's start, the clear and the swap.
@@ -106,6 +133,12 @@ private:
     void dropLevel(const std::string& what);
     void renderLoadingFrame();
     uint32_t sinceStart(int row) const;
+    // The place meant by a key event (the US place of the symbol when none is given).
+    static int placeOf(int key, int place);
+    bool placeHeld(int place) const;
+    // The key state the player reads this frame, from the bound places held.
+    void fillPlayerKeys();
+    void applyLook(PlayerController& player) const;
 
     std::unique_ptr<Level> current;
     std::unique_ptr<Model> debugModel;
@@ -122,4 +155,7 @@ private:
     int statTotal = -1, statUpdate = -1, statGlow = -1, stat3D = -1, stat2D = -1;
     unsigned loads = 0;
     bool skipNextUpdate = false;
+    Settings active;
+    PlayerFiles* playerFiles_ = nullptr;
+    std::uint8_t playerKeys[Player::KEY_COUNT] = {};
 };

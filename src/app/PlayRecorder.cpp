@@ -2,9 +2,19 @@
 
 #include "recording/BuildVersion.h"
 #include "app/Game.h"
+#include "app/Settings.h"
 #include "log/Log.h"
 
-bool PlayRecorder::open(const std::string& path) { return writer.open(path, buildVersion()); }
+bool PlayRecorder::open(const std::string& path, const Settings* settings) {
+    if (!writer.open(path, buildVersion())) return false;
+    const Settings defaults;
+    const Settings& played = settings ? *settings : defaults;
+    for (int id = 0; id < Settings::Count; ++id) {
+        if (!Settings::info(id).changesPlay) continue;
+        if (!writer.setting(Settings::info(id).name, played.text(id))) return false;
+    }
+    return true;
+}
 
 void PlayRecorder::frame(const InputFrame& input, const Game& game) {
     line = input;

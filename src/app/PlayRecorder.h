@@ -12,13 +12,16 @@
 #include "recording/RecordingWriter.h"
 
 class Game;
+class Settings;
 
 class PlayRecorder {
 public:
     static constexpr unsigned STATE_EVERY = 30;
 
-    // Creates the recording with its header; false with error() set.
-    bool open(const std::string& path);
+    // Creates the recording with its header: the build, and the settings that
+    // change play (Settings::Info::changesPlay) as `settings` has them (the
+    // defaults when null); false with error() set.
+    bool open(const std::string& path, const Settings* settings = nullptr);
     // Before the game's update: the frame's input, with the game's state digest.
     void frame(const InputFrame& input, const Game& game);
     // After the game's init and each update: a level line when it built one.

@@ -38,6 +38,21 @@ bool PlayReplay::open(const std::string& file) {
     if (reader.build() != buildVersion())
         otherBuild = file + " was recorded by build " + reader.build() + ", this is build " + buildVersion() +
                      ": the replay may go another way";
+    playedWith = Settings();
+    std::string unknown;
+    for (const RecordingReader::Setting& setting : reader.settings()) {
+        int id = 0;
+        std::string error;
+        if (!Settings::find(setting.name, id)) {
+            unknown += (unknown.empty() ? "" : ", ") + setting.name;
+        } else if (!playedWith.setText(id, setting.value, error)) {
+            fault = file + ": the recording's setting " + setting.name + ": " + error;
+            return false;
+        }
+    }
+    if (!unknown.empty())
+        otherBuild += std::string(otherBuild.empty() ? "" : "; ") + file + " was played with settings this build " +
+                      "does not know (" + unknown + "): the replay may go another way";
     return true;
 }
 

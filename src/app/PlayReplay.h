@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "app/Settings.h"
 #include "recording/InputFrame.h"
 #include "recording/RecordingReader.h"
 
@@ -22,7 +23,12 @@ public:
     bool open(const std::string& path);
     // The level in play when the recording began: the game starts with it.
     const std::string& startLevel() const { return start; }
-    // Set by open when another build wrote the recording (played anyway).
+    // The settings the recording was played with: the defaults, with the
+    // recording's `setting` lines over them. The replay plays with these, not
+    // with the player's own.
+    const Settings& settings() const { return playedWith; }
+    // Set by open when another build wrote the recording (played anyway), or
+    // when it names settings this build does not know.
     const std::string& warning() const { return otherBuild; }
 
     // The next frame's input, after checking the levels recorded before it
@@ -46,6 +52,7 @@ private:
     std::string path;
     std::string start;
     std::string otherBuild;
+    Settings playedWith;
     std::string fault;
     std::string pendingLevel;  // recorded before the first frame; checked then
     unsigned loadsSeen = 0;

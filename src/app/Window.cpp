@@ -135,8 +135,12 @@ void Window::gatherInput() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_KEYDOWN: input.events.push_back({InputEvent::KeyDown, event.key.keysym.sym}); break;
-        case SDL_KEYUP: input.events.push_back({InputEvent::KeyUp, event.key.keysym.sym}); break;
+        case SDL_KEYDOWN:
+            input.events.push_back({InputEvent::KeyDown, event.key.keysym.sym, event.key.keysym.scancode});
+            break;
+        case SDL_KEYUP:
+            input.events.push_back({InputEvent::KeyUp, event.key.keysym.sym, event.key.keysym.scancode});
+            break;
         case SDL_MOUSEBUTTONDOWN: input.events.push_back({InputEvent::MouseDown, event.button.button}); break;
         case SDL_MOUSEBUTTONUP: input.events.push_back({InputEvent::MouseUp, event.button.button}); break;
         case SDL_QUIT: running = false; break;

@@ -1,37 +1,67 @@
-// The game's entry point: the level game on its fixed start level, through the
-// start-up sequence every executable of the game shares.
+// The game's entry point: the level game, through the start-up sequence every
+// executable of the game shares.
 //
-//     turbine                  plays
+//     turbine                  plays, from the last level reached (level01 at first)
+//     turbine --level PATH     plays PATH (below levels/)
 //     turbine --record FILE    plays and writes every frame's input to FILE
 //     turbine --replay FILE    plays FILE back (Escape quits), from the level it began in
+//
+// The player's settings and progress (PlayerFiles) are read from the config
+// folder; a replay plays with the settings it was recorded with and writes
+// neither file.
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/GameSession.h"
 #include "app/LevelGame.h"
+#include "app/LevelOption.h"
 #include "app/PlayReplay.h"
+#include "app/PlayerFiles.h"
+#include "platform/ConfigFolder.h"
 
 namespace {
 
-const char* const START_LEVEL = "gamma/level01.lvl";
-const char* const USAGE = "usage: turbine [--record FILE | --replay FILE]\n";
+const char* const USAGE = "usage: turbine [--level PATH] [--record FILE | --replay FILE]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     GameSession::Options options;
-    std::string replayPath, error;
-    if (!GameSession::takeOptions(argc, argv, options.recordPath, replayPath, error)) {
+    std::string replayPath, level, error;
+    if (!LevelOption::take(argc, argv, level, error) ||
+        !GameSession::takeOptions(argc, argv, options.recordPath, replayPath, error)) {
         std::cerr << "turbine: " << error << "\n" << USAGE;
         return 1;
     }
-    std::string startLevel = START_LEVEL;
+    if (!level.empty() && !replayPath.empty()) {
+        std::cerr << "turbine: --level and --replay cannot be given together (a replay starts where it began)\n"
+                  << USAGE;
+        return 1;
+    }
+    if (!level.empty() && !LevelOption::check(level, error)) {
+        std::cerr << "turbine: " << error << "\n";
+        return 1;
+    }
+
+    PlayerFiles files(Platform::configFolder());
+    files.load();
+    options.settings = &files.settings;
+
     PlayReplay replay;
+    std::string startLevel = level.empty() ? LevelOption::resumeLevel(files.progress) : level;
     if (!replayPath.empty()) {
         if (!GameSession::openReplay(replay, replayPath, "turbine")) return 1;
         startLevel = replay.startLevel();
         options.replay = &replay;
     }
-    return GameSession::run(std::unique_ptr<Game>(new LevelGame(startLevel)), options);
+    std::unique_ptr<LevelGame> game(new LevelGame(startLevel));
+    if (options.replay) {
+        // The recording's settings, not the player's; nothing is written.
+        game->applySettings(replay.settings());
+    } else {
+        game->applySettings(files.settings);
+        game->setPlayerFiles(&files);
+    }
+    return GameSession::run(std::move(game), options);
 }

@@ -8,7 +8,6 @@ namespace {
 
 const float EYE_HEIGHT = 1.6f;
 const float FLIGHT_SPEED = 4.7f;     // units per second
-const float MOUSE_DEGREES = 0.1f;    // per pixel of mouse motion
 const float OVERVIEW_HEIGHT = 4.0f;
 
 float signOf(float value) { return value < 0.0f ? -1.0f : 1.0f; }
@@ -88,12 +87,17 @@ void Player::tilt(float degrees)
     invalidate();
 }
 
-void Player::update(float seconds, const unsigned char* keys, int, int, int dx, int dy, int)
+void Player::look(int dx, int dy)
 {
     if (dx != 0)
-        turn(-dx * MOUSE_DEGREES);
+        turn(-dx * lookDegreesPerPixel);
     if (dy != 0)
-        tilt(dy * MOUSE_DEGREES);
+        tilt((lookInverted ? -dy : dy) * lookDegreesPerPixel);
+}
+
+void Player::update(float seconds, const unsigned char* keys, int, int, int dx, int dy, int)
+{
+    look(dx, dy);
 
     float step = seconds * FLIGHT_SPEED;
     auto move = [this](glm::vec3 d, int space) { translate(d.x, d.y, d.z, space); };

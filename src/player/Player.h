@@ -58,6 +58,9 @@ public:
     virtual bool toggleOverview();
     // Yaw about the player's up axis, degrees.
     virtual void turn(float degrees);
+    // The mouse look of a frame's motion: turn by dx, tilt by dy (the other way
+    // with lookInverted), lookDegreesPerPixel each.
+    void look(int dx, int dy);
     // Pitch of the head, degrees, clamped at straight up and straight down.
     virtual void tilt(float degrees);
 
@@ -70,6 +73,11 @@ public:
     bool pitchAxisIsX;
     bool overview;
     float pitchAxisSign;
+    // Mouse look: degrees of turn and tilt per pixel of motion (the player's
+    // sensitivity setting; 0.1 by default), and whether moving the mouse forward
+    // looks down.
+    float lookDegreesPerPixel = 0.1f;
+    bool lookInverted = false;
 
 protected:
     static bool isDown(const unsigned char* keys, int key) { return keys && keys[key]; }

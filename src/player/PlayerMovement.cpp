@@ -15,7 +15,6 @@ using namespace PlayerShared;
 namespace {
 
 const float WALK_PER_SUB_STEP = 0.019583333f;  // 4.7 units per second at 240 sub-steps
-const float MOUSE_DEGREES = 0.1f;
 const float CROUCHING_CENTRE = 0.475f;
 const float STANDING_EYE = 1.6f;
 const float CROUCHING_EYE = 0.8f;
@@ -48,10 +47,7 @@ void PlayerController::update(float seconds, const unsigned char* keys, int x, i
         Player::update(seconds, keys, x, y, dx, dy, buttons);
         return;
     }
-    if (dx != 0)
-        turn(-dx * MOUSE_DEGREES);
-    if (dy != 0)
-        tilt(dy * MOUSE_DEGREES);
+    look(dx, dy);
 
     glm::vec3 walk(0.0f);
     if (isDown(keys, KEY_W)) walk += forward();

@@ -15,8 +15,14 @@ struct InputEvent {
     enum Kind : std::uint8_t { KeyDown, KeyUp, MouseDown, MouseUp };
     Kind kind = KeyDown;
     int code = 0;  // SDL key symbol or SDL button number (1 = left)
+    // A key's place on the keyboard: SDL's scan code (the X keycode), what key
+    // bindings go by (KeyPlaces). 0: not known (recordings older than places,
+    // scripts that name keys only); it is then the US layout's place of `code`.
+    int place = 0;
 
-    bool operator==(const InputEvent& other) const { return kind == other.kind && code == other.code; }
+    bool operator==(const InputEvent& other) const {
+        return kind == other.kind && code == other.code && place == other.place;
+    }
 };
 
 struct InputFrame {

@@ -2,10 +2,16 @@
 //
 // A recording is text, one line per item, written as the game plays:
 //
-//     turbine-recording 2             the format version (always the first line)
+//     turbine-recording 3             the format version (always the first line)
 //     build 0.1.0-119e7ea             the build that recorded it
+//     setting mouse-sensitivity 1.5   the player's settings that change play
 //     level "gamma/level01.lvl"       each time a level is built
-//     f 0.0166666675 m 3 -2 b 1 kd w md 1
+//     f 0.0166666675 m 3 -2 b 1 kd w 25 md 1
+//
+// `setting NAME VALUE` lines (version 3) come right after the build line, one
+// per setting that changes how input plays (the settings file's names and
+// values; the value is the rest of the line); a replay plays with them. A recording without them was played with
+// the defaults.
 //
 // A level's name is whatever the level asked for, so it is written in double
 // quotes with `\"` for a quote, `\\` for a backslash and `\xNN` (two hex
@@ -15,8 +21,10 @@
 //
 // A frame line holds the frame time given to update (`%.9g`: it reads back to the
 // same float), then, only when not zero, `m DX DY` (mouse motion) and `b MASK`
-// (buttons held), then the frame's events in order: `kd KEY` and `ku KEY` (key
-// down, up; KeyNames), `md N` and `mu N` (mouse button down, up), and last,
+// (buttons held), then the frame's events in order: `kd KEY PLACE` and
+// `ku KEY PLACE` (key down, up: the symbol's name (KeyNames) and the key's place,
+// its scan code, 0 when not known; versions 1 and 2 wrote no place, which reads
+// as 0), `md N` and `mu N` (mouse button down, up), and last,
 // when the game gives one, `s HEX`: a digest of the game's state before the
 // frame (up to 16 hex digits). Blank lines and lines starting with `#` are
 // comments.
@@ -27,9 +35,11 @@
 namespace RecordingFormat {
 
 // The version written; a reader reads every version from 1 to this one.
-constexpr int VERSION = 2;
+constexpr int VERSION = 3;
 // The first version that quotes level names.
 constexpr int QUOTED_LEVELS = 2;
+// The first version that gives keys their place and names the settings played with.
+constexpr int KEY_PLACES = 3;
 constexpr const char* MAGIC = "turbine-recording";
 
 // Limits that keep a reader safe on any input.
@@ -39,5 +49,8 @@ constexpr std::size_t MAX_EVENTS = 4096;  // events in one frame
 constexpr float MAX_FRAME_SECONDS = 3600.0f;
 constexpr int MAX_MOTION = 100000;  // pixels of mouse motion in one frame, either way
 constexpr int MAX_BUTTON = 32;      // SDL button numbers are 1..MAX_BUTTON
+constexpr int MAX_PLACE = 255;      // key places (scan codes) are 0..MAX_PLACE
+constexpr std::size_t MAX_SETTINGS = 256;      // setting lines in a head
+constexpr std::size_t MAX_SETTING_BYTES = 256; // a setting's name or value
 
 }  // namespace RecordingFormat

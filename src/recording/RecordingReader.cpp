@@ -223,7 +223,44 @@ bool RecordingReader::readHeader() {
         return false;
     }
     writtenBy.assign(at, last);
-    return true;
+    return formatVersion < RecordingFormat::KEY_PLACES || readSettings();
+}
+
+bool RecordingReader::readSettings() {
+    for (;;) {
+        // Look at the next line; anything but a setting is left for next().
+        const std::size_t savedPosition = position;
+        const int savedLine = line;
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        if (!nextLine(begin, end)) return !stopped;
+        const char* at = begin;
+        Word keyword, settingName, value;
+        nextWord(at, end, keyword);
+        if (!keyword.is("setting")) {
+            position = savedPosition;
+            line = savedLine;
+            return true;
+        }
+        // The value is the rest of the line (a key binding has two keys).
+        while (at < end && isBlank(end[-1])) --end;
+        if (!nextWord(at, end, settingName) || !nextWord(at, end, value)) {
+            fail("a setting line names one setting and its value: \"setting NAME VALUE\"");
+            return false;
+        }
+        value.length = static_cast<std::size_t>(end - value.text);
+        const std::size_t limit = RecordingFormat::MAX_SETTING_BYTES;
+        if (settingName.length > limit || value.length > limit) {
+            fail("a setting's name or value longer than " + std::to_string(RecordingFormat::MAX_SETTING_BYTES) +
+                 " bytes");
+            return false;
+        }
+        if (playedWith.size() == RecordingFormat::MAX_SETTINGS) {
+            fail("more than " + std::to_string(RecordingFormat::MAX_SETTINGS) + " settings");
+            return false;
+        }
+        playedWith.push_back({settingName.str(), value.str()});
+    }
 }
 
 RecordingReader::Item RecordingReader::next(InputFrame& frame) {
@@ -248,6 +285,8 @@ RecordingReader::Item RecordingReader::next(InputFrame& frame) {
         return Item::Level;
     }
     if (keyword.is("build") || keyword.is(RecordingFormat::MAGIC)) return fail(keyword.str() + " given twice");
+    if (keyword.is("setting") && formatVersion >= RecordingFormat::KEY_PLACES)
+        return fail("a setting line after the recording's head (settings follow the build line)");
     return fail("unknown line " + shown(keyword) + " (f, level, # expected)");
 }
 
@@ -322,6 +361,12 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
             if (key) {
                 event.code = KeyNames::code(first.text, first.length);
                 if (event.code < 0) return fail("unknown key " + shown(first));
+                if (formatVersion >= RecordingFormat::KEY_PLACES) {
+                    if (!nextWord(at, end, second) || !wholeNumber(second, 0, RecordingFormat::MAX_PLACE, value))
+                        return fail("\"" + word.str() + " " + first.str() + "\" wants the key's place, 0 to " +
+                                    std::to_string(RecordingFormat::MAX_PLACE));
+                    event.place = static_cast<int>(value);
+                }
             } else {
                 if (!wholeNumber(first, 1, RecordingFormat::MAX_BUTTON, value))
                     return fail("unknown mouse button " + shown(first) + " (1 to " +

@@ -48,6 +48,14 @@ public:
     const std::vector<std::string>& levels() const { return namedLevels; }
     std::size_t frameCount() const { return frames; }
 
+    // The settings the recording was played with (`setting NAME VALUE` lines of
+    // its head, in order); empty for a recording that names none.
+    struct Setting {
+        std::string name;
+        std::string value;
+    };
+    const std::vector<Setting>& settings() const { return playedWith; }
+
     int version() const { return formatVersion; }
     // The build that wrote the recording.
     const std::string& build() const { return writtenBy; }
@@ -58,6 +66,8 @@ public:
 
 private:
     bool readHeader();
+    // The setting lines right after the build line (version 3 on).
+    bool readSettings();
     // The next line that is not a comment into [begin, end); false at the end or on a fault.
     bool nextLine(const char*& begin, const char*& end);
     Item parseFrame(const char* begin, const char* end, InputFrame& frame);
@@ -78,6 +88,7 @@ private:
     std::string level;
     std::string fault;
 
+    std::vector<Setting> playedWith;
     std::vector<std::string> namedLevels;
     std::size_t frames = 0;
 

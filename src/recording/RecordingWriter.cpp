@@ -28,6 +28,25 @@ bool RecordingWriter::open(const std::string& name, const std::string& build) {
     return finishLine();
 }
 
+namespace {
+
+// Printable ASCII; blanks inside a value only (`allowBlanks`), never at its ends.
+bool isWords(const std::string& text, bool allowBlanks) {
+    if (text.empty() || text.size() > RecordingFormat::MAX_SETTING_BYTES) return false;
+    if (text.front() == ' ' || text.back() == ' ') return false;
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7e || (c == ' ' && !allowBlanks)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool RecordingWriter::setting(const std::string& name, const std::string& value) {
+    if (!file || !isWords(name, false) || !isWords(value, true)) return false;
+    std::fprintf(file, "setting %s %s\n", name.c_str(), value.c_str());
+    return finishLine();
+}
+
 bool RecordingWriter::level(const std::string& name) {
     if (!file) return false;
     std::fputs("level \"", file);
@@ -55,7 +74,8 @@ bool RecordingWriter::frame(const InputFrame& input) {
     for (const InputEvent& event : input.events) {
         const bool isKey = event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp;
         if (isKey && KeyNames::name(event.code, key, sizeof key))
-            std::fprintf(file, " %s %s", EVENT_WORDS[event.kind], key);
+            std::fprintf(file, " %s %s %d", EVENT_WORDS[event.kind], key,
+                         event.place >= 0 && event.place <= RecordingFormat::MAX_PLACE ? event.place : 0);
         else if (!isKey)
             std::fprintf(file, " %s %d", EVENT_WORDS[event.kind], event.code);
         // A key symbol SDL never sends has no name and no place in a recording.

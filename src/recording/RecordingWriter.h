@@ -17,6 +17,10 @@ public:
 
     // Creates (or empties) `path` and writes the header; false with error() set.
     bool open(const std::string& path, const std::string& build);
+    // A setting played with (`setting NAME VALUE`): after open, before the
+    // first level or frame. A name is one word, a value one or more, of
+    // printable ASCII (anything else is refused: false).
+    bool setting(const std::string& name, const std::string& value);
     // A level was built: its name as the game knows it.
     bool level(const std::string& name);
     bool frame(const InputFrame& frame);

@@ -102,9 +102,16 @@ Track* SoundPlayer::play(const std::string& name, bool loop)
         return nullptr;
     }
     reapFinishedTracks();
-    Track* track = new Track(found->second, loop, context != nullptr);
+    Track* track = new Track(found->second, loop, context != nullptr, loop ? musicGain : effectsGain);
     tracks.push_back(track);
     return track;
+}
+
+void SoundPlayer::setVolumes(float music, float effects)
+{
+    musicGain = music;
+    effectsGain = effects;
+    for (Track* track : tracks) track->setGain(track->loop ? musicGain : effectsGain);
 }
 
 void SoundPlayer::clear()

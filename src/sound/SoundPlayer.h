@@ -33,6 +33,13 @@ public:
     // valid until a later play once it has finished, or until clear.
     Track* play(const std::string& name, bool loop);
 
+    // The gains of music (looping tracks) and of effects (single tracks), 0 to 1;
+    // tracks playing take them at once, and so do the tracks started later.
+    // Both are 1 until set; they stay through clear.
+    void setVolumes(float music, float effects);
+    float musicVolume() const { return musicGain; }
+    float effectsVolume() const { return effectsGain; }
+
     // Stops and frees every track, then frees every sound.
     void clear();
 
@@ -40,6 +47,8 @@ public:
     std::vector<Track*> tracks;                  // owned, in start order; finished single ones until the next play
 
 private:
+    float musicGain = 1.0f;
+    float effectsGain = 1.0f;
     void releaseTracksOf(const Sound* sound);
     void reapFinishedTracks();
 };

@@ -4,7 +4,7 @@
 #include "log/Log.h"
 #include "sound/Sound.h"
 
-Track::Track(Sound* sound, bool loop, bool audible) : sound(sound), loop(loop)
+Track::Track(Sound* sound, bool loop, bool audible, float gain) : sound(sound), loop(loop)
 {
     if (!audible) return;
     alGetError();
@@ -16,10 +16,15 @@ Track::Track(Sound* sound, bool loop, bool audible) : sound(sound), loop(loop)
     }
     source = created;
     alSourcef(source, AL_PITCH, 1.0f);
-    alSourcef(source, AL_GAIN, 1.0f);
+    alSourcef(source, AL_GAIN, gain);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(source);
+}
+
+void Track::setGain(float gain)
+{
+    if (source != 0) alSourcef(source, AL_GAIN, gain);
 }
 
 Track::~Track()

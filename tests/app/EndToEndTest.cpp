@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -255,6 +256,64 @@ TEST_F(EndToEnd, TheLodestoneProgramShowsTheGameClosingItsLog) {
     EXPECT_TRUE(lodestone.running()) << "the lodestone waits for the next sender";
 }
 #endif
+
+// Progress lasts from one run to the next in the player's config folder: a game
+// started on level02 (--level) that goes on to level04 (F12) notes both; the next
+// game, with no --level, goes on in level04 and so notes nothing new.
+TEST_F(EndToEnd, TheNextRunGoesOnInTheLastLevelReached) {
+    LoopbackReceiver receiver;
+    ASSERT_TRUE(receiver.listening()) << "port 49935 is taken";
+    char folder[] = "/tmp/turbine-progress-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string config = std::string("XDG_CONFIG_HOME=") + folder;
+    const std::string progress = std::string(folder) + "/turbine/progress.cfg";
+    auto readProgress = [&] {
+        std::ifstream in(progress);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto waitForProgress = [&](const std::string& part) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (readProgress().find(part) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return readProgress().find(part) != std::string::npos;
+    };
+    auto loaded = [&](size_t from) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::vector<std::string> lines = receiver.lines();
+            for (size_t i = from; i < lines.size(); ++i)
+                if (lines[i].rfind("info|Loaded|in ", 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+
+    ASSERT_TRUE(game.start({"--level", "gamma/level02.lvl"}, GameDriver::currentDisplay(), {config}));
+    unsigned long window = game.waitForWindow("^Turbine - A Game Between Phases");
+    ASSERT_NE(window, 0ul) << game.output();
+    ASSERT_TRUE(loaded(0)) << game.output();
+    EXPECT_TRUE(waitForProgress("last gamma/level02.lvl\n")) << readProgress();
+    game.key(window, "F12");
+    EXPECT_TRUE(waitForProgress("last gamma/level04.lvl\n")) << readProgress();
+    EXPECT_EQ(game.stop(), 0) << game.output();  // SIGTERM: the window system's quit
+    const std::string noted = readProgress();
+    EXPECT_NE(noted.find("reached gamma/level02.lvl\nreached gamma/level04.lvl\nlast gamma/level04.lvl\n"),
+              std::string::npos)
+        << noted;
+
+    GameDriver next;
+    const size_t before = receiver.lines().size();
+    ASSERT_TRUE(next.start({}, GameDriver::currentDisplay(), {config}));
+    window = next.waitForWindow("^Turbine - A Game Between Phases");
+    ASSERT_NE(window, 0ul) << next.output();
+    ASSERT_TRUE(loaded(before)) << next.output();
+    EXPECT_EQ(next.stop(), 0) << next.output();
+    // Started anywhere else (level01), it would have noted that level.
+    EXPECT_EQ(readProgress(), noted);
+    std::filesystem::remove_all(folder);
+}
 
 TEST(EndToEndFatal, WithoutADisplayTheGameReportsAndExitsWithOne) {
     GameDriver game;

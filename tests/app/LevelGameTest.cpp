@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/InputDelivery.h"
 #include "app/LevelGame.h"
 #include "app/Window.h"
 #include "log/Log.h"
@@ -276,6 +277,62 @@ TEST_F(LevelGameTest, FallingBelowMinusThirtyRestartsThePlayerStandingAtTheStart
     EXPECT_NEAR(playerBody().getWorldMatrix()[3].y, 0.0f, 0.01f);
 }
 
+// The keys go by their place, whatever the layout types on them: a French
+// (AZERTY) keyboard's events carry its symbols (& é " ' in the digit row, z q in
+// the places of w a) and the US places (X keycodes). Played through the window's
+// input delivery, they do what the US keys in those places do; a French w (in
+// the US place of z) walks nowhere.
+TEST_F(LevelGameTest, KeysGoByTheirPlaceUnderAFrenchLayout) {
+    start("plain.lvl");
+    frame();
+    window.current = game.get();
+    InputDelivery delivery;
+    InputFrame input;
+    auto play = [&](std::vector<InputEvent> events, int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            input.clear();
+            input.seconds = FRAME;
+            if (i == 0) input.events = events;
+            delivery.deliver(input, window);
+            game->update(FRAME);
+        }
+    };
+    const int AMPERSAND = '&', EACUTE = 233, QUOTE = '"', APOSTROPHE = '\'';
+    const int PLACE_1 = 10, PLACE_2 = 11, PLACE_3 = 12, PLACE_4 = 13, PLACE_W = 25, PLACE_Z = 52, PLACE_LSHIFT = 50;
+
+    // The digit row, unshifted: the gun's phases.
+    play({{InputEvent::KeyDown, EACUTE, PLACE_2}, {InputEvent::KeyUp, EACUTE, PLACE_2}});
+    EXPECT_EQ(player().gunPhase, glm::vec3(0, 1, 0));
+    play({{InputEvent::KeyDown, QUOTE, PLACE_3}, {InputEvent::KeyUp, QUOTE, PLACE_3}});
+    EXPECT_EQ(player().gunPhase, glm::vec3(0, 0, 1));
+    play({{InputEvent::KeyDown, AMPERSAND, PLACE_1}, {InputEvent::KeyUp, AMPERSAND, PLACE_1}});
+    EXPECT_EQ(player().gunPhase, glm::vec3(1, 0, 0));
+    // With Shift held: the player's own phase, the fourth key giving all three.
+    play({{InputEvent::KeyDown, SDLK_LSHIFT, PLACE_LSHIFT}, {InputEvent::KeyDown, EACUTE, PLACE_2}});
+    EXPECT_EQ(player().phase, glm::vec3(0, 1, 0));
+    play({{InputEvent::KeyDown, APOSTROPHE, PLACE_4}, {InputEvent::KeyUp, SDLK_LSHIFT, PLACE_LSHIFT}});
+    EXPECT_EQ(player().phase, glm::vec3(1, 1, 1));
+    EXPECT_EQ(player().gunPhase, glm::vec3(1, 0, 0)) << "shifted, the digit row leaves the gun's phase";
+
+    // z in the place of w walks forward (held: the key state by place).
+    playerBody().updateWorldMatrix();
+    const glm::vec3 start = playerBody().getWorldMatrix()[3];
+    const glm::vec3 forward = playerBody().forward();
+    play({{InputEvent::KeyDown, 'z', PLACE_W}}, 30);
+    play({{InputEvent::KeyUp, 'z', PLACE_W}}, 5);
+    playerBody().updateWorldMatrix();
+    const glm::vec3 walked = glm::vec3(playerBody().getWorldMatrix()[3]) - start;
+    EXPECT_GT(glm::dot(walked, forward), 1.0f) << "z in the place of w did not walk forward";
+    // w in the place of z does nothing.
+    const glm::vec3 before = playerBody().getWorldMatrix()[3];
+    play({{InputEvent::KeyDown, 'w', PLACE_Z}}, 30);
+    play({{InputEvent::KeyUp, 'w', PLACE_Z}}, 5);
+    playerBody().updateWorldMatrix();
+    EXPECT_LT(glm::length(glm::vec3(playerBody().getWorldMatrix()[3]) - before), 0.01f)
+        << "a French w (the US place of z) walked";
+    window.current = nullptr;
+}
+
 TEST_F(LevelGameTest, LeftClickShootsWithSoundExceptInNoclip) {
     start("plain.lvl");
     frame();
@@ -515,22 +572,46 @@ TEST_F(LevelGameTest, TheUpdateAfterEveryBuildIsSkipped) {
 }
 
 // A start level that drops cannot be replaced: the fatal report and exit code 1.
-TEST(LevelGameDrop, AStartLevelThatDropsIsFatal) {
+// The campaign's first level is the last resort: when it drops at the start the
+// game cannot go on.
+TEST(LevelGameDrop, TheCampaignsFirstLevelDroppingAtTheStartIsFatal) {
     TURBINE_REQUIRE_GL();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto scenario = [] {
-        TestSupport::GameFolder folder(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels");
+        TestSupport::GameFolder folder(std::string(TURBINE_GAME_DIR) + "/levels");
         Log::setOutputMode(Log::OUTPUT_GL);
         unsetenv("DISPLAY");  // the report goes to standard error only, no box waits
         Window window{0, 800, 600, "test", ""};
-        RecordingLoader game("plain.lvl");
-        game.faultyLevel = "plain.lvl";
+        RecordingLoader game("gamma/level01.lvl");
+        game.faultyLevel = "gamma/level01.lvl";
         game.faultStage = "build";
         game.init(&window);
         std::exit(0);
     };
     EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(1),
-                "Level dropped\nThe start level plain.lvl cannot be played: std::bad_alloc");
+                "Level dropped\nThe start level gamma/level01.lvl cannot be played: std::bad_alloc");
+}
+
+// Any other start level (the last one reached, --level) that drops gives way to
+// the campaign's first, so a level that broke once does not end every start.
+TEST(LevelGameDrop, AnotherStartLevelThatDropsGivesWayToTheCampaignsFirst) {
+    TURBINE_REQUIRE_GL();
+    Log::setOutputMode(Log::OUTPUT_GL);
+    Log::clearEntries();
+    TestSupport::GameFolder folder(std::string(TURBINE_GAME_DIR) + "/levels");
+    Window window{0, 800, 600, "test", ""};
+    RecordingLoader game("gamma/level02.lvl");
+    game.faultyLevel = "gamma/level02.lvl";
+    game.faultStage = "build";
+    game.init(&window);
+    EXPECT_EQ(game.levelName(), "gamma/level01.lvl");
+    ASSERT_NE(game.currentPlayer(), nullptr);
+    bool named = false;
+    for (const LogEntry* entry : Log::entries())
+        named = named || (entry->caption == "Level dropped" && entry->message == "gamma/level02.lvl: std::bad_alloc");
+    EXPECT_TRUE(named);
+    game.release();
+    Log::clearEntries();
 }
 
 // The state digest a recording notes and a replay checks covers the player's

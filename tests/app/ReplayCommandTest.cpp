@@ -1,4 +1,4 @@
-// The game's --record and --replay flags refuse what they cannot use before any
+// The game's --record, --replay and --level flags refuse what they cannot use before any
 // window opens: one clear message and exit code 1, never a crash. Run without a
 // display, so that reaching the window would end with another message.
 #include <gtest/gtest.h>
@@ -50,6 +50,17 @@ TEST(ReplayCommand, BadRecordingsAndFlagsAreRefusedWithOneMessageAndExitCode1) {
          "cannot write the recording /nonexistent/run.rec: No such file or directory"},
         {"flag without file", "", {"--replay"}, "--replay wants a file"},
         {"both flags", "", {"--record", path, "--replay", path}, "--record and --replay cannot be given together"},
+        // --level names a level file below levels/.
+        {"level by absolute path", "", {"--level", "/etc/passwd"},
+         "--level /etc/passwd: a level is named by its path below levels/"},
+        {"level outside levels/", "", {"--level", "../levels/gamma/level01.lvl"},
+         "--level ../levels/gamma/level01.lvl: a level is named by its path below levels/"},
+        {"missing level", "", {"--level", "gamma/level99.lvl"},
+         "--level gamma/level99.lvl: there is no level file levels/gamma/level99.lvl"},
+        {"a folder, not a level", "", {"--level", "levels/gamma"}, "--level gamma: there is no level file levels/gamma"},
+        {"level without path", "", {"--level"}, "--level wants a level file"},
+        {"level and replay", header + "level \"gamma/level01.lvl\"\nf 0.01\n",
+         {"--level", "gamma/level02.lvl", "--replay", path}, "--level and --replay cannot be given together"},
     };
     for (const auto& c : cases) {
         std::remove(path.c_str());

@@ -34,8 +34,8 @@ public:
         calls.push_back("init");
     }
     void activate() override { calls.push_back("activate"); }
-    void keyDown(int key) override { calls.push_back("keyDown " + std::to_string(key)); }
-    void keyUp(int key) override { calls.push_back("keyUp " + std::to_string(key)); }
+    void keyDown(int key, int) override { calls.push_back("keyDown " + std::to_string(key)); }
+    void keyUp(int key, int) override { calls.push_back("keyUp " + std::to_string(key)); }
     void mouseDown(int button) override { calls.push_back("mouseDown " + std::to_string(button)); }
     void mouseUp(int button) override { calls.push_back("mouseUp " + std::to_string(button)); }
     void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t) override {

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "recording/BuildVersion.h"
+#include "app/InputDelivery.h"
 #include "app/LevelGame.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
@@ -114,16 +115,17 @@ void PlaythroughRunner::perform(const Step& step) {
     case Step::Hold:
     case Step::Release:
     case Step::Tap:
+        // A script names keys by their US symbols; they are pressed at the US places.
         for (int key : step.keys) {
             const bool down = step.kind != Step::Release;
-            pending.push_back({down ? InputEvent::KeyDown : InputEvent::KeyUp, key});
-            keys[key] = down;
+            pending.push_back({down ? InputEvent::KeyDown : InputEvent::KeyUp, key, KeyPlaces::usPlace(key)});
+            holdKey(pending.back());
         }
         if (step.kind != Step::Tap) break;
         frame();
         for (int key : step.keys) {
-            pending.push_back({InputEvent::KeyUp, key});
-            keys[key] = 0;
+            pending.push_back({InputEvent::KeyUp, key, KeyPlaces::usPlace(key)});
+            holdKey(pending.back());
         }
         break;
     case Step::Wait:
@@ -154,8 +156,7 @@ void PlaythroughRunner::perform(const Step& step) {
         // The key state follows the events, as SDL's does while the window polls them.
         for (const InputEvent& event : step.input.events) {
             pending.push_back(event);
-            if (event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp)
-                keys[event.code] = event.kind == InputEvent::KeyDown;
+            holdKey(event);
         }
         pendingDX = step.input.dx;
         pendingDY = step.input.dy;
@@ -183,6 +184,7 @@ void PlaythroughRunner::frame(float frameSeconds) {
 
     const int dx = pendingDX, dy = pendingDY;
     pendingDX = pendingDY = 0;
+    game->setKeyPlaces(places);
     game->setInput(keys, window.centerX + dx, window.centerY + dy, dx, dy, buttons);
     game->update(frameSeconds);
     gameSeconds += frameSeconds;
@@ -211,14 +213,22 @@ void PlaythroughRunner::deliver(const InputEvent& event) {
         else if (event.code == SDLK_TAB)
             game->activate();
         else
-            game->keyDown(event.code);
+            game->keyDown(event.code, InputDelivery::placeOf(event));
         break;
-    case InputEvent::KeyUp: game->keyUp(event.code); break;
+    case InputEvent::KeyUp: game->keyUp(event.code, InputDelivery::placeOf(event)); break;
     case InputEvent::MouseDown: game->mouseDown(event.code); break;
     case InputEvent::MouseUp: game->mouseUp(event.code); break;
     }
     readLog();
     if (outcome == Outcome::Running) checkLevel();
+}
+
+void PlaythroughRunner::holdKey(const InputEvent& event) {
+    if (event.kind != InputEvent::KeyDown && event.kind != InputEvent::KeyUp) return;
+    const uint8_t down = event.kind == InputEvent::KeyDown ? 1 : 0;
+    if (event.code >= 0 && event.code < SDLK_LAST) keys[event.code] = down;
+    const int place = InputDelivery::placeOf(event);
+    if (place > 0) places[place] = down;
 }
 
 void PlaythroughRunner::recordFrame(float frameSeconds) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyPlaces.h"
 #include "recording/InputFrame.h"
 #include "app/LevelGame.h"
 #include "recording/RecordingWriter.h"
@@ -84,6 +85,9 @@ private:
     Window window;
     std::unique_ptr<LevelGame> game;
     uint8_t keys[SDLK_LAST] = {};
+    uint8_t places[KeyPlaces::PLACE_LIMIT] = {};  // held by place, as the window's delivery keeps them
+    // Notes a key event in both key states.
+    void holdKey(const InputEvent& event);
     std::vector<InputEvent> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;
     uint8_t buttons = 0;

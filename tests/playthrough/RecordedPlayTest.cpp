@@ -19,10 +19,12 @@
 #include "app/LevelGame.h"
 #include "app/PlayRecorder.h"
 #include "app/PlayReplay.h"
+#include "app/Settings.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
+#include "platform/KeyPlaces.h"
 #include "player/PlayerController.h"
 #include "playthrough/PlayScript.h"
 #include "support/GLContext.h"
@@ -203,13 +205,16 @@ protected:
         if (!getenv("KEEP_RECORDING")) std::remove(path.c_str());
     }
 
-    // Replays `recording` in a fresh game through the window's frame, to its end.
-    void replay(const std::string& recording, std::vector<FrameState>& states, PlayReplay& player) {
+    // Replays `recording` in a fresh game through the window's frame, to its end,
+    // with the settings it was recorded with (as the game does), or the defaults.
+    void replay(const std::string& recording, std::vector<FrameState>& states, PlayReplay& player,
+                bool recordedSettings = true) {
         ASSERT_TRUE(player.open(recording)) << player.message();
         Window window(0, WIDTH, HEIGHT, "replay", "");
         window.created = true;
         window.replay = &player;
         CapturingGame game(player.startLevel(), states);
+        if (recordedSettings) game.applySettings(player.settings());
         window.start(&game);
         Window::running = true;
         while (Window::running) window.frame();
@@ -219,10 +224,13 @@ protected:
     const std::string path = ::testing::TempDir() + "recorded-play-" + std::to_string(getpid()) + ".rec";
 };
 
-// Level01 started in a window that records every frame to `path`.
+// Level01 started in a window that records every frame to `path`, played with
+// `settings` (null: the defaults).
 struct RecordingRun {
-    RecordingRun(const std::string& path, std::vector<FrameState>& states) : game("gamma/level01.lvl", states) {
-        EXPECT_TRUE(recorder.open(path)) << recorder.error();
+    RecordingRun(const std::string& path, std::vector<FrameState>& states, const Settings* settings = nullptr)
+        : game("gamma/level01.lvl", states) {
+        if (settings) game.applySettings(*settings);
+        EXPECT_TRUE(recorder.open(path, settings)) << recorder.error();
         window.created = true;
         window.recorder = &recorder;
         window.start(&game);
@@ -362,6 +370,57 @@ TEST_F(RecordedPlay, AGameThatBuildsAnotherLevelThanTheRecordingIsADesync) {
         EXPECT_NE(player.message().find("the replay lost step with the recording: "), std::string::npos);
         EXPECT_NE(player.message().find(c.message), std::string::npos) << player.message();
     }
+}
+
+// The settings that change play travel in the recording's head: the replay
+// plays with them, not with the replaying player's (the defaults here), and
+// the same input under the defaults goes elsewhere.
+TEST_F(RecordedPlay, ARecordingMadeWithOtherSettingsReplaysWithThem) {
+    Settings other;
+    other.mouseSensitivity = 2.5f;
+    other.invertLook = true;
+    other.fieldOfView = 100;
+    other.keys.bind(KeyBindings::Action::WalkForward, KeyPlaces::usPlace('i'));
+    std::vector<FrameState> recorded;
+    {
+        RecordingRun run(path, recorded, &other);
+        ScriptedInput& input = run.input;
+        input.frames(10);
+        Playthrough::Step look;
+        look.kind = Playthrough::Step::Look;
+        look.dx = 40;
+        look.dy = -30;
+        input.perform(look);
+        input.perform(keyStep(Playthrough::Step::Hold, 'i'));
+        input.frames(40);
+        input.perform(keyStep(Playthrough::Step::Release, 'i'));
+        input.perform(look);
+        input.frames(10);
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+    }
+    const std::string text = readFile(path);
+    for (const char* line : {"\nsetting mouse-sensitivity 2.5\n", "\nsetting invert-look yes\n",
+                             "\nsetting field-of-view 100\n", "\nsetting key-walk-forward i\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+
+    std::vector<FrameState> replayed;
+    PlayReplay player;
+    replay(path, replayed, player);
+    EXPECT_FALSE(player.failed()) << player.message();
+    expectSameStates(recorded, replayed);
+
+    std::vector<FrameState> withDefaults;
+    PlayReplay defaultsPlayer;
+    replay(path, withDefaults, defaultsPlayer, false);
+    EXPECT_NE(defaultsPlayer.message().find("are not where the recording had them"), std::string::npos)
+        << "the defaults replayed it as well: the settings changed nothing";
+
+    // The game, with a player's config of its own (the defaults), replays it exactly.
+    const TestSupport::CommandResult result = TestSupport::runGame(
+        {"sh", "-c", "exec \"$0\" --replay \"$1\" 2>&1", std::string(TURBINE_GAME_DIR) + "/turbine", path},
+        std::chrono::seconds(120));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("lost step"), std::string::npos) << result.output;
 }
 
 // The game itself replays a recording made in another process (other addresses,

@@ -166,8 +166,8 @@ TEST_F(Runner, ARecordingPlaysAndConvertsBackToTheSameInput) {
     const std::string recorded = readFile(recording);
     EXPECT_TRUE(contains(recorded, "level \"walk.lvl\"\nf 0.0166666675\n")) << recorded;
     // The tap's release, the hold and the click meet in the click's frame.
-    EXPECT_TRUE(contains(recorded, "f 0.0166666675 m 30 -10\nf 0.0166666675 kd 2\n"
-                                   "f 0.0166666675 b 1 ku 2 kd w md 1\nf 0.0166666675 mu 1\n"))
+    EXPECT_TRUE(contains(recorded, "f 0.0166666675 m 30 -10\nf 0.0166666675 kd 2 11\n"
+                                   "f 0.0166666675 b 1 ku 2 11 kd w 25 md 1\nf 0.0166666675 mu 1\n"))
         << recorded;
     // The game built the level asked for in the frame after the run passed.
     EXPECT_TRUE(contains(recorded, "f 0.0166666675\nlevel \"goal.lvl\"\n")) << recorded;

@@ -51,6 +51,8 @@ InputFrame frameOf(float seconds, int dx, int dy, uint8_t buttons, std::vector<I
 // Version 1 (bare level names), still read; version 2 quotes them.
 const char* const HEADER = "turbine-recording 1\nbuild test\n";
 const char* const HEADER2 = "turbine-recording 2\nbuild test\n";
+// Version 3 gives keys their place and names the settings played with.
+const char* const HEADER3 = "turbine-recording 3\nbuild test\n";
 
 }  // namespace
 
@@ -58,11 +60,11 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
     std::vector<InputFrame> written = {
         frameOf(0.0f, 0, 0, 0, {}),
         frameOf(1.0f / 60.0f, 3, -2, 1,
-                {{InputEvent::KeyDown, 'w'}, {InputEvent::MouseDown, 1}, {InputEvent::KeyUp, SDLK_LSHIFT},
-                 {InputEvent::MouseUp, 3}, {InputEvent::KeyDown, SDLK_F12}, {InputEvent::KeyDown, SDLK_COMMA}}),
+                {{InputEvent::KeyDown, 'w', 25}, {InputEvent::MouseDown, 1}, {InputEvent::KeyUp, SDLK_LSHIFT, 50},
+                 {InputEvent::MouseUp, 3}, {InputEvent::KeyDown, SDLK_F12, 0}, {InputEvent::KeyDown, SDLK_COMMA, 255}}),
         frameOf(RecordingFormat::MAX_FRAME_SECONDS, -RecordingFormat::MAX_MOTION, RecordingFormat::MAX_MOTION, 255, {}),
         frameOf(1.4e-45f, 0, 7, 0, {}),  // the smallest float above 0
-        frameOf(0.25f, 0, 0, 0, {{InputEvent::KeyDown, 'e'}}),
+        frameOf(0.25f, 0, 0, 0, {{InputEvent::KeyDown, 233, 11}}),  // a French layout's é, in the place of 2
         frameOf(0.25f, 0, 0, 0, {}),
     };
     written[4].hasState = true;
@@ -80,13 +82,17 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
     const std::string path = temporaryPath("roundtrip");
     RecordingWriter writer;
     ASSERT_TRUE(writer.open(path, "0.1.0-abc123")) << writer.error();
+    ASSERT_TRUE(writer.setting("mouse-sensitivity", "2.5"));
+    ASSERT_TRUE(writer.setting("key-crouch", "lctrl rctrl"));
+    EXPECT_FALSE(writer.setting("two words", "1"));
+    EXPECT_FALSE(writer.setting("invert-look", " yes"));
     writer.level("gamma/level01.lvl");
     for (size_t i = 0; i < written.size(); ++i) {
         if (i == 2) writer.level("gamma/level04.lvl");
         writer.frame(written[i]);
     }
     // Each line is on disk as soon as it is written: a kill loses nothing before it.
-    EXPECT_NE(readFile(path).find("f 0.0166666675 m 3 -2 b 1 kd w md 1 ku lshift mu 3 kd f12 kd key44\n"),
+    EXPECT_NE(readFile(path).find("f 0.0166666675 m 3 -2 b 1 kd w 25 md 1 ku lshift 50 mu 3 kd f12 0 kd key44 255\n"),
               std::string::npos)
         << readFile(path).substr(0, 200);
     ASSERT_TRUE(writer.close());
@@ -95,6 +101,11 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
     ASSERT_TRUE(reader.open(path)) << reader.error();
     EXPECT_EQ(reader.version(), RecordingFormat::VERSION);
     EXPECT_EQ(reader.build(), "0.1.0-abc123");
+    ASSERT_EQ(reader.settings().size(), 2u);
+    EXPECT_EQ(reader.settings()[0].name, "mouse-sensitivity");
+    EXPECT_EQ(reader.settings()[0].value, "2.5");
+    EXPECT_EQ(reader.settings()[1].name, "key-crouch");
+    EXPECT_EQ(reader.settings()[1].value, "lctrl rctrl");
     ASSERT_TRUE(reader.scan()) << reader.error();
     EXPECT_EQ(reader.frameCount(), written.size());
     EXPECT_EQ(reader.levels(), (std::vector<std::string>{"gamma/level01.lvl", "gamma/level04.lvl"}));
@@ -204,7 +215,7 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         {"\n\n", "not a turbine recording", 2},
         {"turbine-recording", "the last line has no line end", 1},
         {"turbine-recording 1 2\n", "format version is not a number", 1},
-        {"turbine-recording 3\nbuild x\n", "format version 3 is not known to this build (it reads 1 to 2)", 1},
+        {"turbine-recording 4\nbuild x\n", "format version 4 is not known to this build (it reads 1 to 3)", 1},
         {"turbine-recording 0\nbuild x\n", "format version 0 is not known to this build", 1},
         {"# comment\nturbine-recording 1\n", "not a turbine recording", 2},
         {"f 0.1\n", "not a turbine recording", 1},
@@ -254,6 +265,13 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         {std::string(HEADER2) + "level \"a\\x4.lvl\"\n", "an unknown escape in a level name", 3},
         {std::string(HEADER2) + "level \"" + std::string(1025, 'a') + "\"\n", "a level name longer than 1024", 3},
         {std::string(HEADER) + "frame 0.1\n", "unknown line \"frame\"", 3},
+        {std::string(HEADER3) + "f 0.1 kd w\n", "\"kd w\" wants the key's place", 3},
+        {std::string(HEADER3) + "f 0.1 ku w 256\n", "\"ku w\" wants the key's place, 0 to 255", 3},
+        {std::string(HEADER3) + "f 0.1 kd w -1\n", "\"kd w\" wants the key's place", 3},
+        {std::string(HEADER3) + "setting invert-look\n", "names one setting and its value", 3},
+        {std::string(HEADER3) + "setting " + std::string(257, 'a') + " 1\n", "longer than 256 bytes", 3},
+        {std::string(HEADER3) + "level \"a.lvl\"\nsetting invert-look yes\n", "a setting line after the recording's head", 4},
+        {std::string(HEADER2) + "setting invert-look yes\n", "unknown line \"setting\"", 3},
     };
     for (const auto& bad : cases) {
         const std::string context = "recording: " + bad.text.substr(0, 60);

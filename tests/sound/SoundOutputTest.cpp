@@ -175,6 +175,34 @@ TEST_F(SoundOutputTest, AThousandShotsInOneLevelAndTheLastIsStillHeard)
     EXPECT_NEAR(0.35, lastOff - lastOn, 0.05);
 }
 
+// The player's volumes: music (looping tracks) and effects (single tracks) apart,
+// taken at once by the tracks playing and by the ones started later.
+TEST_F(SoundOutputTest, VolumesSetMusicAndEffectsApartAndAtOnce)
+{
+    run("wave", [](Scenario& s) {
+        SoundPlayer player;
+        player.load("tone", "tone-stereo.ogg");
+        player.play("tone", true);
+        s.sleep(0.8);
+        player.setVolumes(0.25f, 1.0f);  // the music at a quarter
+        s.sleep(0.8);
+        player.setVolumes(0.0f, 0.0f);   // silent, and so is a new single track
+        player.play("tone", false);
+        s.sleep(0.8);
+    });
+    WaveFile wave(folder.wavePath());
+    const double on = wave.soundFrom(0.0, SILENT);
+    ASSERT_GE(on, 0.0);
+    const double full = wave.rms(on + 0.2, 0.4);
+    const double quarter = wave.rms(on + 1.0, 0.4);
+    EXPECT_GT(full, HEARD);
+    EXPECT_NEAR(quarter / full, 0.25, 0.05);
+    const double off = wave.silenceFrom(on, SILENT);
+    ASSERT_GE(off, 0.0);
+    EXPECT_NEAR(off - on, 1.6, 0.15);
+    EXPECT_LT(wave.soundFrom(off, SILENT), 0.0) << "the single track started at effects volume 0 was heard";
+}
+
 TEST_F(SoundOutputTest, ClearStopsEveryTrack)
 {
     run("wave", [](Scenario& s) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -46,8 +47,15 @@ bool reap(pid_t pid, Clock::time_point deadline, int& code) {
 
 // The environment array is built before fork: only async-signal-safe calls may
 // follow a fork in a process with threads (the test receivers run one).
-std::vector<std::string> childEnvironment(const std::string& display, const std::vector<std::string>& extra) {
+//
+// The child's config folder (XDG_CONFIG_HOME) is the one `extra` names, else
+// `configHome`: never the test's own, so no game a test plays writes the
+// player's settings or progress anywhere another test (or the real home) reads.
+std::vector<std::string> childEnvironment(const std::string& display, const std::vector<std::string>& extra,
+                                          const std::string& configHome = std::string()) {
     std::vector<std::string> entries;
+    bool configGiven = false;
+    for (const std::string& entry : extra) configGiven = configGiven || entry.rfind("XDG_CONFIG_HOME=", 0) == 0;
     // The sanitizer build's game leaves two small blocks of an uninstrumented
     // driver at exit that its suppressions cannot name (their stacks stop in the
     // driver's frame-pointer-less code). Leak checking of the game's own
@@ -56,6 +64,7 @@ std::vector<std::string> childEnvironment(const std::string& display, const std:
     bool asanOptions = false;
     for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, "DISPLAY=", 8) == 0) continue;
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) == 0) continue;
         if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
             entries.emplace_back(std::string(*e) + ":detect_leaks=0");
             asanOptions = true;
@@ -66,7 +75,19 @@ std::vector<std::string> childEnvironment(const std::string& display, const std:
     if (!asanOptions) entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     if (!display.empty()) entries.push_back("DISPLAY=" + display);
     for (const std::string& entry : extra) entries.push_back(entry);
+    if (!configGiven && !configHome.empty()) entries.push_back("XDG_CONFIG_HOME=" + configHome);
     return entries;
+}
+
+// A fresh, empty folder for one child's config; empty when none could be made.
+std::string freshConfigHome() {
+    char path[] = "/tmp/turbine-config-XXXXXX";
+    return ::mkdtemp(path) ? std::string(path) : std::string();
+}
+
+void removeFolder(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -129,8 +150,11 @@ CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::mill
 }
 
 CommandResult runGame(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
-    std::vector<std::string> environment = childEnvironment(GameDriver::currentDisplay(), {});
-    return runWith(argv, timeout, &environment);
+    const std::string configHome = freshConfigHome();
+    std::vector<std::string> environment = childEnvironment(GameDriver::currentDisplay(), {}, configHome);
+    CommandResult result = runWith(argv, timeout, &environment);
+    removeFolder(configHome);
+    return result;
 }
 
 std::string GameDriver::currentDisplay() {
@@ -144,6 +168,7 @@ GameDriver::GameDriver(std::string executable, std::string workingDirectory)
 GameDriver::~GameDriver() {
     if (child > 0) stop();
     if (!outputPath.empty()) ::unlink(outputPath.c_str());
+    removeFolder(configHome);
 }
 
 bool GameDriver::start(const std::vector<std::string>& args, const std::string& display,
@@ -159,7 +184,8 @@ bool GameDriver::start(const std::vector<std::string>& args, const std::string& 
     std::vector<std::string> argv{executable};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp = pointers(argv);
-    std::vector<std::string> env = childEnvironment(display, environment);
+    if (configHome.empty()) configHome = freshConfigHome();
+    std::vector<std::string> env = childEnvironment(display, environment, configHome);
     std::vector<char*> envp = pointers(env);
 
     child = ::fork();

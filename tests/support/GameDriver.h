@@ -26,7 +26,8 @@ struct CommandResult {
 CommandResult runCommand(const std::vector<std::string>& argv,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Runs a game executable the way GameDriver starts one (its environment, with
-// the sanitizer build's leak check off in the child) and waits at most `timeout`.
+// the sanitizer build's leak check off in the child and a fresh config folder)
+// and waits at most `timeout`.
 CommandResult runGame(const std::vector<std::string>& argv,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
@@ -39,7 +40,9 @@ public:
     ~GameDriver();  // kills a child still running
 
     // Starts the child with `args` on `display` (empty: DISPLAY unset); extra
-    // environment entries are "NAME=value".
+    // environment entries are "NAME=value". Unless they name XDG_CONFIG_HOME,
+    // the child's config folder is a fresh empty one of this driver's (removed
+    // with it), never the test's or the player's.
     bool start(const std::vector<std::string>& args = {}, const std::string& display = currentDisplay(),
                const std::vector<std::string>& environment = {});
 
@@ -84,6 +87,7 @@ private:
     std::string workingDirectory;
     std::string display;
     std::string outputPath;
+    std::string configHome;  // the children's XDG_CONFIG_HOME; owned, removed with the driver
     pid_t child = -1;
     int exitCode = TIMED_OUT;
 };
