@@ -156,8 +156,9 @@ TEST(ScaledPlacement, AProximityTriggerCentreUnderScaleMeasuresInWorldMetres) {
 }
 
 // A scale of zero on any axis (or one grown past a float) leaves a placement
-// without axes: a collider, body, trigger or light there would stand at NaN.
-// Each word refuses it with its name and line and makes nothing.
+// without axes: a collider, body, trigger, light, shadow or projector there
+// would stand at NaN. Each word refuses it with its name and line and makes
+// nothing.
 TEST(ScaledPlacement, AZeroOrInfiniteScaleIsRefusedWhereAColliderBodyTriggerOrLightIsPlaced) {
     const std::string colours = "0.1 0.1 0.1 v3 1 1 1 v3 1 1 1 v3 ";
     struct Case { const char* scale; std::string word; const char* caption; };
@@ -172,6 +173,8 @@ TEST(ScaledPlacement, AZeroOrInfiniteScaleIsRefusedWhereAColliderBodyTriggerOrLi
         {"0 1 1", "s\" w\" 1 proximity-trigger", "proximity-trigger"},
         {"0 1 1", "s\" w\" s\" w\" 1 2 in-out-trigger", "in-out-trigger"},
         {"0 1 1", "group " + colours + "1 0.1 0.01 point-light-g+! gdrop", "point-light-g+!"},
+        {"0 1 1", "group 60 64 64 shadow-g! gdrop", "shadow-g!"},
+        {"0 1 1", "group 60 1 projector-g! gdrop", "projector-g!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -181,6 +184,8 @@ TEST(ScaledPlacement, AZeroOrInfiniteScaleIsRefusedWhereAColliderBodyTriggerOrLi
         EXPECT_TRUE(play.level->colliders.empty());
         EXPECT_TRUE(play.level->triggers.empty());
         EXPECT_TRUE(play.level->lights.empty());
+        EXPECT_TRUE(play.level->shadows.empty());
+        EXPECT_TRUE(play.level->projectors.empty());
         EXPECT_TRUE(play.interpreter->colliderStack.empty());
     }
     // Moving a collider or a body there is refused too: it stays where it was.

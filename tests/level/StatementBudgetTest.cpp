@@ -198,8 +198,9 @@ TEST(StatementBudget, EventsOfAFrameWhoseBudgetRanOutAreSeenByTheTriggersNotReac
 
 // A runaway trigger made first spends the whole frame's budget whenever it is
 // checked first, when a run may spend as much as the frame has (the game's
-// budgets are equal). The next walk starts after it, so the trigger behind it
-// runs every other frame; starting again at the runaway would starve it.
+// budgets are equal). The next walk starts after it, so the two triggers
+// behind it run every other frame; starting again at the runaway would starve
+// them, and starting at the last one checked would skip the first of them.
 TEST(StatementBudget, ARunawayFirstTriggerStarvesNoTriggerBehindItWhenARunMaySpendTheWholeFrame) {
     struct Case { const char* budgets; std::int64_t run, frame; };
     const Case cases[] = {
@@ -210,10 +211,26 @@ TEST(StatementBudget, ARunawayFirstTriggerStarvesNoTriggerBehindItWhenARunMaySpe
         SCOPED_TRACE(c.budgets);
         LevelPlay level("starve.lvl", "fvariable runs\n: forever 1000000000 0 do loop ;\n"
                                       ": count runs f@ 1 f+ runs f! ;\n"
-                                      "s\" forever\" permanent-trigger s\" count\" permanent-trigger\n");
+                                      "s\" forever\" permanent-trigger s\" count\" permanent-trigger\n"
+                                      "s\" count\" permanent-trigger\n");
         level.interpreter->triggerRunBudget = c.run;
         level.interpreter->triggerFrameBudget = c.frame;
         level.frames(4);
-        EXPECT_EQ(level.variable("runs"), 2.0f);
+        EXPECT_EQ(level.variable("runs"), 4.0f);
     }
+}
+
+// Trigger words that spend the frame's budget to exactly nothing leave the
+// next word to the next frame, unreported: it is not run on a budget of none.
+TEST(StatementBudget, ABudgetSpentToExactlyNothingLeavesTheNextWordToTheNextFrame) {
+    LevelPlay level("exact.lvl", "fvariable a fvariable b\n"
+                                 ": first a f@ 1 f+ a f! ;\n"
+                                 ": second b f@ 1 f+ b f! ;\n"
+                                 "s\" first\" permanent-trigger s\" second\" permanent-trigger\n");
+    level.interpreter->triggerFrameBudget = 6;  // one run of either word
+    Log::clearEntries();
+    level.frames(2);
+    EXPECT_EQ(level.variable("a"), 1.0f);
+    EXPECT_EQ(level.variable("b"), 1.0f);
+    EXPECT_EQ(logLines(), Lines{});
 }

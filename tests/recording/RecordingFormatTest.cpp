@@ -169,6 +169,40 @@ TEST(RecordingFormat, EveryLevelNameReadsBackTheSameAndStaysOnItsLine) {
     }
     EXPECT_EQ(reader.next(frame), RecordingReader::Item::End);
     std::remove(path.c_str());
+    // A name escaped by hand may use capital hex digits.
+    ASSERT_TRUE(reader.openText(std::string(HEADER2) + "level \"\\xC3\\xA9t\\xc3\\xA9.lvl\"\n", "hand.rec"));
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Level) << reader.error();
+    EXPECT_EQ(reader.levelName(), "\xc3\xa9t\xc3\xa9.lvl");
+}
+
+// Looking ahead for the level the next frame builds (a replay's rebuilds)
+// consumes nothing: after every look the reader goes on with the same items,
+// names and line numbers as one that never looked, to the end.
+TEST(RecordingFormat, ALookAheadForTheNextFramesBuildConsumesNothing) {
+    const std::string text = std::string(HEADER2) + "level \"a.lvl\"\nf 0.1\n# aside\nf 0.2\nlevel \"b.lvl\"\nf 0.3\nf 0.4\n";
+    RecordingReader plain;
+    RecordingReader looking;
+    ASSERT_TRUE(plain.openText(text, "r.rec")) << plain.error();
+    ASSERT_TRUE(looking.openText(text, "r.rec")) << looking.error();
+    InputFrame frame;
+    InputFrame lookingFrame;
+    std::string built;
+    std::vector<std::string> looks;
+    for (;;) {
+        looks.push_back(looking.levelBuiltInNextFrame(built) ? built : "-");
+        const RecordingReader::Item item = plain.next(frame);
+        ASSERT_EQ(looking.next(lookingFrame), item) << "after " << looks.size() << " looks: " << looking.error();
+        EXPECT_EQ(looking.lineNumber(), plain.lineNumber());
+        if (item == RecordingReader::Item::Level) {
+            EXPECT_EQ(looking.levelName(), plain.levelName());
+        }
+        if (item == RecordingReader::Item::Frame) {
+            EXPECT_EQ(lookingFrame.seconds, frame.seconds);
+        }
+        if (item == RecordingReader::Item::End || item == RecordingReader::Item::Error) break;
+    }
+    // Only while the frame before the one that built b.lvl is the last read.
+    EXPECT_EQ(looks, (std::vector<std::string>{"-", "-", "b.lvl", "-", "-", "-", "-"}));
 }
 
 TEST(RecordingFormat, EveryKeyHasOneNameThatReadsBack) {

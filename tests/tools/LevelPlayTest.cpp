@@ -450,12 +450,17 @@ TEST_F(Watcher, AChangeBeforeANewListIsStillSeen) {
     EXPECT_EQ(watcher.names(), (Names{"a.lvl", "c.lvl", "b.lvl"}));
 }
 
-// levelplay replays its own recording of a rebuild after a save: the replay
-// watches no files and rebuilds where the recording did, from the files as they
-// are now, keeping step with the recording to its end.
+// levelplay replays its own recording of a rebuild after a save and of a
+// level's switch: the replay watches no files (a save during the replay is not
+// rebuilt) and rebuilds where the recording did, from the files as they are
+// now, keeping step with the recording to its end.
 TEST_F(LevelPlay, AReplayRebuildsWhereTheRecordingDidWithoutWatchingTheFiles) {
     const std::string path = ::testing::TempDir() + "levelplay-replay-" + std::to_string(getpid()) + ".rec";
-    folder->write("main.lvl", room());
+    // 60 frames after each build the level switches to other.lvl.
+    const std::string switching = "fvariable n : tick n f@ 1 f+ n f! n f@ 60 f= if s\" other.lvl\" load-level then ;\n"
+                                  "s\" tick\" permanent-trigger\n";
+    folder->write("other.lvl", room(namedGroup("other")));
+    folder->write("main.lvl", room(switching));
     {
         PlayRecorder recorder;
         ASSERT_TRUE(recorder.open(path)) << recorder.error();
@@ -473,10 +478,12 @@ TEST_F(LevelPlay, AReplayRebuildsWhereTheRecordingDidWithoutWatchingTheFiles) {
             }
         };
         play(10);
-        folder->write("main.lvl", room(namedGroup("edited")));
-        for (int i = 0; i < 100 && recorded.levelLoads() == 1; ++i) play(1);
+        folder->write("main.lvl", room(namedGroup("edited") + switching));
+        for (int i = 0; i < 40 && recorded.levelLoads() == 1; ++i) play(1);
         ASSERT_EQ(recorded.levelLoads(), 2u) << "the save was not rebuilt";
-        play(40);
+        play(80);
+        ASSERT_EQ(recorded.levelLoads(), 3u) << "the level did not switch";
+        ASSERT_EQ(recorded.levelName(), "other.lvl");
         EXPECT_TRUE(recorder.close()) << recorder.error();
         recorded.release();
     }
@@ -488,10 +495,20 @@ TEST_F(LevelPlay, AReplayRebuildsWhereTheRecordingDidWithoutWatchingTheFiles) {
     runner.reset(new ClockedRunner("main.lvl"));
     replaying.start(runner.get());
     Window::running = true;
-    while (Window::running) replaying.frame();
+    bool saved = false;
+    while (Window::running) {
+        // A save once the recorded rebuild is played: a watch would rebuild it before the switch.
+        if (!saved && runner->levelLoads() == 2) {
+            folder->write("main.lvl", room(namedGroup("saved") + switching));
+            saved = true;
+        }
+        runner->clock += FRAME_MS;
+        replaying.frame();
+    }
     EXPECT_FALSE(replay.failed()) << replay.message();
-    EXPECT_EQ(runner->levelLoads(), 2u);
-    EXPECT_TRUE(hasGroup("edited"));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(runner->levelLoads(), 3u);
+    EXPECT_EQ(runner->levelName(), "other.lvl");
     std::remove(path.c_str());
 }
 
