@@ -139,7 +139,7 @@ bool Menu::rowOf(int index, int& rowLeft, int& rowTop, int& rowRight, int& rowBo
 
 void Menu::layout(const Font& font, int width, int height) {
     windowHeight = height;
-    rowHeight = std::max(1, static_cast<int>(std::lround(font.lineHeight * 1.9f)));
+    rowHeight = std::max(1, static_cast<int>(std::lround(font.lineHeight * 1.4f)));
     int labels = font.measure(title).total, values = 0;
     for (const Item& item : items) {
         labels = std::max(labels, font.measure(item.label).total);
@@ -187,8 +187,9 @@ void Menu::draw(View& view, Font& font, int width, int height) const {
         if (!item.value.empty()) font.drawText(view, 1.0f, 0.5f, item.value, item.enabled ? VALUE : GREY, textRight, centre);
     }
     // What is scrolled out of sight above and below.
-    if (firstShown > 0) font.drawText(view, 1.0f, 0.5f, "^", NOTE, textRight, up(titleTop + rowHeight));
+    const float edge = static_cast<float>(left + PADDING / 4);
+    if (firstShown > 0) font.drawText(view, 0.0f, 0.5f, "^", NOTE, edge, up(listTop + rowHeight / 2));
     if (firstShown + shownRows < count)
-        font.drawText(view, 1.0f, 0.5f, "v", NOTE, textRight, up(listTop + shownRows * rowHeight - rowHeight / 4));
+        font.drawText(view, 0.0f, 0.5f, "v", NOTE, edge, up(listTop + shownRows * rowHeight - rowHeight / 2));
     if (!note.empty()) font.drawText(view, 0.5f, 0.5f, note, NOTE, middle, up(panelBottom - rowHeight / 2));
 }

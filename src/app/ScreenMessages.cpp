@@ -12,7 +12,7 @@ namespace {
 
 const float FADE_SECONDS = 0.5f;
 const float MARGIN = 6.0f;        // the backing round a line
-const float TOP_SHARE = 0.22f;    // the first line's place: this share of the height from the top
+const float TOP_SHARE = 0.08f;    // the first line's place: this share of the height from the top
 
 }  // namespace
 

@@ -55,10 +55,16 @@ void Shell::show(Page page) {
     }
 }
 
+void Shell::refreshSettings() {
+    const int selected = shown.selectedId();
+    show(Page::Settings);
+    shown.select(selected);
+}
+
 Shell::Command Shell::keyDown(int key, int place) {
     if (current == Page::Settings && settings->waitsForKey()) {
         settings->takeKey(key, place);
-        show(Page::Settings);
+        refreshSettings();
         return Command();
     }
     return choose(shown.key(key));
@@ -82,7 +88,7 @@ Shell::Command Shell::pointer(int x, int y) {
         // A click that waits for a key to bind gives up the wait.
         if (current == Page::Settings && settings->waitsForKey()) {
             settings->takeKey(SDLK_ESCAPE, 0);
-            show(Page::Settings);
+            refreshSettings();
             continue;
         }
         command = choose(shown.click(pendingClicks[i], x, y));
@@ -107,10 +113,8 @@ Shell::Command Shell::choose(const Menu::Choice& choice) {
         return command;
     }
     if (current == Page::Settings) {
-        const int selected = shown.selectedId();
         if (settings->choose(choice)) return choose({Menu::Action::Back, Back});
-        show(Page::Settings);
-        shown.select(selected);
+        refreshSettings();
         return command;
     }
     if (choice.action != Menu::Action::Choose) return command;

@@ -61,6 +61,8 @@ private:
     enum Item { Resume, Settings, Levels, Quit, NewGame, Confirm, Back, FirstLevel };
 
     void show(Page page);
+    // The Settings page filled again after a change, the same item selected.
+    void refreshSettings();
     Command choose(const Menu::Choice& choice);
 
     SettingsPage* settings;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/LevelGame.h"
+#include "app/Settings.h"
+#include "platform/KeyPlaces.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
@@ -263,6 +265,48 @@ TEST_F(ShellTest, LevelsPlaysALevelAgainAndANewGameAsksFirst) {
     const unsigned loads = game->levelLoads();
     frame();
     EXPECT_EQ(game->levelLoads(), loads + 1);
+}
+
+// The Settings page: a change is in force at once where it can be, the window's
+// size waits for the next start and says so, a key is rebound by pressing it.
+TEST_F(ShellTest, SettingsChangeAtOnceOrSayFromTheNextStartAndKeysAreRebound) {
+    frame();
+    tap(SDLK_ESCAPE);
+    Menu& menu = game->menus().menu();
+    while (menu.items[static_cast<std::size_t>(menu.selectedIndex())].label != "Settings") tap(SDLK_DOWN);
+    tap(SDLK_RETURN);
+    ASSERT_EQ(game->menus().page(), Shell::Page::Settings);
+    ASSERT_EQ(menu.items.size(), static_cast<std::size_t>(Settings::Count) + 1) << "every setting, then Back";
+
+    menu.select(Settings::FieldOfView);
+    tap(SDLK_RIGHT);
+    EXPECT_EQ(game->settings().fieldOfView, 80);
+    EXPECT_FLOAT_EQ(game->fieldOfView(), 80.0f) << "in force at once";
+    EXPECT_EQ(menu.items[Settings::FieldOfView].value, "80 degrees");
+
+    menu.select(Settings::WindowSize);
+    tap(SDLK_RIGHT);
+    EXPECT_NE(menu.note.find("from the next start"), std::string::npos) << menu.note;
+    EXPECT_EQ(window.width, WIDTH) << "the window keeps its size until then";
+
+    // Jump rebound: choose it, press K; K jumps (its label shown), Space no longer.
+    const int jump = Settings::keyId(KeyBindings::Action::Jump);
+    menu.select(jump);
+    tap(SDLK_RETURN);
+    EXPECT_EQ(menu.items[static_cast<std::size_t>(jump)].value, "press a key");
+    const int k = KeyPlaces::usPlace('k');
+    game->keyDown('k', k);
+    EXPECT_EQ(game->settings().keys.place(KeyBindings::Action::Jump), k);
+    EXPECT_EQ(menu.items[static_cast<std::size_t>(jump)].value, "K");
+    // Escape while waiting keeps the key.
+    tap(SDLK_RETURN);
+    tap(SDLK_ESCAPE);
+    EXPECT_EQ(game->settings().keys.place(KeyBindings::Action::Jump), k);
+    EXPECT_EQ(game->menus().page(), Shell::Page::Settings);
+    // Back, Back: playing again.
+    tap(SDLK_ESCAPE);
+    tap(SDLK_ESCAPE);
+    EXPECT_FALSE(game->paused());
 }
 
 }  // namespace
