@@ -125,6 +125,16 @@ protected:
         return p.b > 100 && p.b > p.r + 40;
     }
 
+    // Presses Down until the item labelled `label` is selected (at most once round).
+    bool downTo(const std::string& label) {
+        Menu& menu = game->menus().menu();
+        for (std::size_t i = 0; i <= menu.items.size(); ++i) {
+            if (menu.items[static_cast<std::size_t>(menu.selectedIndex())].label == label) return true;
+            tap(SDLK_DOWN);
+        }
+        return false;
+    }
+
     uint8_t keys[SDLK_LAST] = {};
     Window window{0, WIDTH, HEIGHT, "shell test", ""};
     std::unique_ptr<TestSupport::GameFolder> folder;
@@ -167,28 +177,35 @@ TEST_F(ShellTest, APauseFreezesTheLevelAndItsSoundsAndResumePlaysOn) {
     EXPECT_EQ(now().digest, resumed.digest);
 }
 
-// The picture under the menu is the level's last one, kept: moving the camera
-// while paused (nothing of the level does) does not show.
+// The picture under the menu is the level's last one, kept: the first paused
+// frame draws the level once more and keeps it; after that the 3-D pass draws
+// the kept picture, so a new clear colour never shows in the sky above the
+// floor, as it does where the level is drawn.
 TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
+    auto skyAfter3D = [&] {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);  // the sky red, where the level is drawn
+        game->clear();
+        game->render3D();
+        const Pixel sky = GLContext::readPixel(WIDTH / 2, HEIGHT - 5);
+        game->render2D();  // the clear colour back to the game's
+        return sky;
+    };
     frame();
+    EXPECT_GT(skyAfter3D().r, 200) << "the level shows the clear colour in its sky";
     tap(SDLK_ESCAPE);
-    frame();  // draws the level once more and keeps it
-    const std::vector<Pixel> kept = GLContext::readPixels(0, 0, 60, HEIGHT);
-    // Another place to see from, had the level been drawn again.
-    Player& body = *game->currentPlayer();
-    body.position += glm::vec3(3.0f, 0.0f, 2.0f);
-    body.invalidate();
-    body.updateWorldMatrix();
-    game->mainView()->update(0.0f);
-    frame();
-    const std::vector<Pixel> shown = GLContext::readPixels(0, 0, 60, HEIGHT);
+    frame();  // the first paused frame: the level drawn once more, in its own colours, and kept
+    const std::vector<Pixel> kept = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
+    for (int i = 0; i < 3; ++i) {
+        game->update(FRAME);
+        const Pixel sky = skyAfter3D();
+        EXPECT_LT(sky.r, 50) << "paused frame " << i << " drew the level again";
+        EXPECT_GT(sky.g, 100);
+    }
+    const std::vector<Pixel> shown = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
     EXPECT_EQ(0, std::memcmp(kept.data(), shown.data(), kept.size() * sizeof(Pixel)));
     tap(SDLK_ESCAPE);
-    game->clear();
-    game->render3D();
-    game->render2D();
-    const std::vector<Pixel> playing = GLContext::readPixels(0, 0, 60, HEIGHT);
-    EXPECT_NE(0, std::memcmp(kept.data(), playing.data(), kept.size() * sizeof(Pixel))) << "the turn shows in play";
+    game->update(FRAME);
+    EXPECT_GT(skyAfter3D().r, 200) << "resumed, the level is drawn again";
 }
 
 TEST_F(ShellTest, TheMenusAnswerKeysAndThePointerWhereTheyAreDrawn) {
@@ -246,11 +263,11 @@ TEST_F(ShellTest, LevelsPlaysALevelAgainAndANewGameAsksFirst) {
     for (int i = 0; i < 30; ++i) frame();
     tap(SDLK_ESCAPE);
     Menu& menu = game->menus().menu();
-    while (menu.items[static_cast<std::size_t>(menu.selectedIndex())].label != "Levels") tap(SDLK_DOWN);
+    ASSERT_TRUE(downTo("Levels"));
     tap(SDLK_RETURN);
     ASSERT_EQ(game->menus().page(), Shell::Page::Levels);
     // "New game" asks first; Back keeps the game as it is.
-    while (menu.items[static_cast<std::size_t>(menu.selectedIndex())].label != "New game") tap(SDLK_DOWN);
+    ASSERT_TRUE(downTo("New game"));
     tap(SDLK_RETURN);
     ASSERT_EQ(game->menus().page(), Shell::Page::NewGame);
     EXPECT_EQ(menu.items[static_cast<std::size_t>(menu.selectedIndex())].label, "Back") << "the safe choice first";
@@ -273,7 +290,7 @@ TEST_F(ShellTest, SettingsChangeAtOnceOrSayFromTheNextStartAndKeysAreRebound) {
     frame();
     tap(SDLK_ESCAPE);
     Menu& menu = game->menus().menu();
-    while (menu.items[static_cast<std::size_t>(menu.selectedIndex())].label != "Settings") tap(SDLK_DOWN);
+    ASSERT_TRUE(downTo("Settings"));
     tap(SDLK_RETURN);
     ASSERT_EQ(game->menus().page(), Shell::Page::Settings);
     ASSERT_EQ(menu.items.size(), static_cast<std::size_t>(Settings::Count) + 1) << "every setting, then Back";

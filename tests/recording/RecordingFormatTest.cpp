@@ -105,7 +105,7 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
     EXPECT_NE(readFile(path).find("f 0.0166666675 m 3 -2 b 1 kd w 25 md 1 ku lshift 50 mu 3 kd f12 0 kd key44 255\n"),
               std::string::npos)
         << readFile(path).substr(0, 200);
-    EXPECT_NE(readFile(path).find("f 0.5 m 4 0 p 799 0 kd escape fl md 1\n"), std::string::npos);
+    EXPECT_NE(readFile(path).find("f 0.5 m 4 0 p 799 0 kd escape 0 fl md 1\n"), std::string::npos);
     ASSERT_TRUE(writer.close());
 
     RecordingReader reader;
