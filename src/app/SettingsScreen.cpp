@@ -3,7 +3,6 @@
 #include <SDL_keysym.h>
 
 #include "app/LevelGame.h"
-#include "app/PlayerFiles.h"
 #include "app/Settings.h"
 
 const char* const SettingsScreen::NEXT_START = "from the next start";
@@ -51,13 +50,9 @@ void SettingsScreen::change(int id, int direction, int place) {
                                           ? next.bindKey(Settings::actionOf(id), place)
                                           : next.step(id, direction);
     if (applied == Settings::Applied::Unchanged) return;
-    // Every change is kept; the window's own take effect when it opens again.
-    game.applySettings(next);
+    // Every change is kept and saved; the window's own take effect when it opens
+    // again. A folder that cannot be written shows as the files' notice (LevelGame::update).
+    game.changeSettings(next);
     lastNote = std::string(info.label) + ": " + next.shown(id);
     if (applied == Settings::Applied::NextStart) lastNote += std::string(", ") + NEXT_START;
-    // A folder that cannot be written shows as the files' notice (LevelGame::update).
-    if (PlayerFiles* files = game.playerFiles()) {
-        files->settings = next;
-        files->saveSettings();
-    }
 }
