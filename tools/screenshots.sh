@@ -2,7 +2,8 @@
 # Plays every level's playthrough (tests/playthrough/*.play) and keeps the frame
 # of its `screenshot` line (without one: the last frame before the exit) as
 # docs/screenshots/<level>.png, 640x360 and cut to a palette so that each stays
-# small. Levels whose playthrough fails keep their old picture; the script then
+# small. A script with named screenshots (`screenshot NAME`, menus.play) gives
+# docs/screenshots/NAME.png for each instead. Levels whose playthrough fails keep their old picture; the script then
 # ends with status 1. Usage: tools/screenshots.sh [LEVEL ...] (default: all).
 # BUILD selects the build folder (default: build).
 set -euo pipefail
@@ -28,23 +29,34 @@ fi
 
 mkdir -p "$out"
 raw=$(mktemp --suffix=.png)
-trap 'rm -f "$raw"' EXIT
+shots=$(mktemp -d)
+trap 'rm -rf "$raw" "$shots"' EXIT
+
+# A palette of 256 colours keeps a picture near 100 KB instead of 400.
+small() {
+  if command -v pngquant >/dev/null; then
+    pngquant --force --speed 1 --output "$2" 256 "$1"
+  else
+    convert "$1" -strip -dither FloydSteinberg -colors 256 "PNG8:$2"
+  fi
+  echo "screenshots: $2 ($(( $(stat -c %s "$2") / 1024 )) KB)"
+}
 failed=()
 for script in "${scripts[@]}"; do
   level=$(basename "$script" .play)
-  if ! "$build/tests/playthrough/playthrough" "$script" --size "$size" --screenshot "$raw" >"$raw.log" 2>&1; then
+  if ! "$build/tests/playthrough/playthrough" "$script" --size "$size" --screenshot "$raw" --shots "$shots" \
+      >"$raw.log" 2>&1; then
     echo "screenshots: $level failed:" >&2
     grep FAILED "$raw.log" >&2 || tail -5 "$raw.log" >&2
     failed+=("$level")
     continue
   fi
-  # A palette of 256 colours keeps a picture near 100 KB instead of 400.
-  if command -v pngquant >/dev/null; then
-    pngquant --force --speed 1 --output "$out/$level.png" 256 "$raw"
-  else
-    convert "$raw" -strip -dither FloydSteinberg -colors 256 "PNG8:$out/$level.png"
+  if grep -q '^screenshot [^ ]' "$script"; then
+    for shot in "$shots"/*.png; do small "$shot" "$out/$(basename "$shot")"; done
+    rm -f "$shots"/*.png
+    continue
   fi
-  echo "screenshots: $out/$level.png ($(( $(stat -c %s "$out/$level.png") / 1024 )) KB)"
+  small "$raw" "$out/$level.png"
 done
 rm -f "$raw.log"
 

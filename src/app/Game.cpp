@@ -9,6 +9,7 @@
 #include <climits>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/ScreenPanel.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "render/AsciiCodepage.h"
@@ -26,28 +27,7 @@ const float FAR_PLANE = 100.0f;
 
 const float OVERLAY_LINE = 30.0f;    // pixels from one overlay line to the next
 const float OVERLAY_MARGIN = 8.0f;   // the backing's border round the text
-
-// A translucent dark panel behind the overlay's white text, so that it reads on
-// white walls too (window pixels, y upward; fixed-function, like the overlay's colour).
-void drawBacking(const View& view, float left, float bottom, float right, float top) {
-    const auto x = [&](float pixels) { return 2.0f * pixels / view.width - 1.0f; };
-    const auto y = [&](float pixels) { return 2.0f * pixels / view.height - 1.0f; };
-    const GLboolean blending = glIsEnabled(GL_BLEND);
-    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-    glUseProgram(0);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
-    glBegin(GL_QUADS);  // counter-clockwise: kept by back-face culling
-    glVertex2f(x(left), y(bottom));
-    glVertex2f(x(right), y(bottom));
-    glVertex2f(x(right), y(top));
-    glVertex2f(x(left), y(top));
-    glEnd();
-    if (!blending) glDisable(GL_BLEND);
-    if (depthTest) glEnable(GL_DEPTH_TEST);
-}
+const glm::vec4 OVERLAY_BACKING(0.0f, 0.0f, 0.0f, 0.6f);
 
 // The help F1 sends, one record per key.
 const char* const HELP[][2] = {
@@ -111,9 +91,15 @@ void Game::setFieldOfView(float degrees) {
 
 void Game::keyDown(int key, int) {
     switch (key) {
+    case SDLK_ESCAPE:
+        Window::running = false;
+        break;
     case SDLK_F1:
         Log::prune(0);
-        for (const auto& line : HELP) Log::info(line[0], line[1]);
+        for (const auto& line : HELP) {
+            Log::info(line[0], line[1]);
+            showOnScreen(std::string(line[0]) + "  " + line[1]);
+        }
         break;
     case SDLK_F2:
         showStatistics = !showStatistics;
@@ -177,6 +163,9 @@ const std::string& Game::levelName() const {
 
 bool Game::stateDigest(std::uint64_t&) const { return false; }
 
+void Game::focusLost() {}
+void Game::showOnScreen(const std::string&) {}
+
 void Game::keyUp(int, int) {}
 void Game::mouseDown(int) {}
 void Game::mouseUp(int) {}
@@ -203,8 +192,9 @@ void Game::render2D() {
     for (const std::string& row : overlayRows)
         widest = std::max(widest, static_cast<float>(fontLarge->measure(row).total));
     const float lastBaseline = top - OVERLAY_LINE * static_cast<float>(overlayRows.size() - 1) - fontLarge->lineHeight;
-    drawBacking(*view, left - OVERLAY_MARGIN, lastBaseline - OVERLAY_MARGIN, left + widest + OVERLAY_MARGIN,
-                top + OVERLAY_MARGIN);
+    // A dark backing, so that the white text reads on white walls too.
+    ScreenPanel::fill(*view, left - OVERLAY_MARGIN, lastBaseline - OVERLAY_MARGIN, left + widest + OVERLAY_MARGIN,
+                      top + OVERLAY_MARGIN, OVERLAY_BACKING);
 
     const glm::vec4 white(1.0f);
     float y = top;

@@ -40,8 +40,9 @@ public:
     virtual void release();
 
     // SDL key symbols, and the key's place (scan code, KeyPlaces; 0 when the
-    // caller knows none: the US layout's place of the symbol is meant). Escape
-    // and Tab never reach keyDown. The base handles F1-F9 by symbol.
+    // caller knows none: the US layout's place of the symbol is meant). Tab
+    // never reaches keyDown. The base handles F1-F9 by symbol, and Escape ends
+    // the main loop (a game with a pause menu opens it instead).
     virtual void keyDown(int key, int place = 0);
     virtual void keyUp(int key, int place = 0);
     // SDL button numbers (1 = left).
@@ -64,6 +65,10 @@ public:
     // The vertical field of view of the main view, degrees (75 until set).
     void setFieldOfView(float degrees);
     float fieldOfView() const { return fieldOfViewDegrees; }
+
+    // The window lost the keyboard focus (or was minimised); in the frame's
+    // events, before setInput. The base does nothing; the level game pauses.
+    virtual void focusLost();
 
     // A new statistic row shown below the frame rate; its index.
     int addStatistic(const std::string& name);
@@ -116,4 +121,7 @@ protected:
 
     // Frees the view, its sound player and the camera (the fonts go with release).
     void releaseView();
+    // A line the player should see as well as read in the log (F1's help); the
+    // base only logs. A game that draws messages shows it for a few seconds.
+    virtual void showOnScreen(const std::string& line);
 };

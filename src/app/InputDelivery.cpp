@@ -28,9 +28,7 @@ void InputDelivery::deliver(const InputFrame& frame, Window& window) {
         case InputEvent::KeyDown:
             if (inRange) keys[event.code] = 1;
             if (place > 0) places[place] = 1;
-            if (event.code == SDLK_ESCAPE)
-                Window::running = false;
-            else if (event.code == SDLK_TAB)
+            if (event.code == SDLK_TAB)
                 window.nextGame();
             else
                 window.current->keyDown(event.code, place);
@@ -42,10 +40,12 @@ void InputDelivery::deliver(const InputFrame& frame, Window& window) {
             break;
         case InputEvent::MouseDown: window.current->mouseDown(event.code); break;
         case InputEvent::MouseUp: window.current->mouseUp(event.code); break;
+        case InputEvent::FocusLost: window.current->focusLost(); break;
         }
     }
-    // The pointer is held at the centre: where it is is the centre plus the motion.
+    // A pointer held at the centre is the centre plus the motion; a free one is where the frame says.
+    const int x = frame.pointerFree ? frame.pointerX : window.centerX + frame.dx;
+    const int y = frame.pointerFree ? frame.pointerY : window.centerY + frame.dy;
     window.current->setKeyPlaces(places);
-    window.current->setInput(keys, window.centerX + frame.dx, window.centerY + frame.dy, frame.dx, frame.dy,
-                             frame.buttons);
+    window.current->setInput(keys, x, y, frame.dx, frame.dy, frame.buttons);
 }

@@ -87,6 +87,11 @@ void LevelGame::init(Window* window) {
     Game::init(window);
     applySettings(active);
     active.keys.refreshLabels();  // the window is up: the layout can be asked
+    // What the player's files could not take (a bad line, an unreadable file), on screen too.
+    if (playerFiles_)
+        for (const LogEntry* entry : Log::entries())
+            if (entry->level == LOG_WARNING && (entry->caption == "Settings" || entry->caption == "Progress"))
+                messages.show(entry->message, 2.0f * ScreenMessages::SHOWN_SECONDS);
     glow.reset(new Glow(nullptr, view.get(), static_cast<int>(view->width), static_cast<int>(view->height)));
     try {
         buildLevel(levelPath);
@@ -149,9 +154,14 @@ void LevelGame::buildLevel(const std::string& path) {
     current->passTimer = passTimer;
     current->build();
     endModelLoads();
+    deathsShown = 0;
+    messages.show(path);
     placePlayer();
     faultCheck("build");
-    if (playerFiles_) playerFiles_->levelReached(path);
+    if (playerFiles_)
+        playerFiles_->levelReached(path);
+    else
+        localProgress.reach(path);
     Log::prune(2);
     // Whatever built it (a switch, a drop, a reload, a tool), the next update
     // carries the time the build took: it is skipped.
@@ -307,6 +317,14 @@ PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
 }
 
 void LevelGame::keyDown(int key, int place) {
+    if (paused()) {
+        carryOut(shell.keyDown(key, placeOf(key, place)));
+        return;
+    }
+    if (key == SDLK_ESCAPE) {
+        pause();
+        return;
+    }
     Game::keyDown(key, place);
     PlayerController* player = currentPlayer();
     if (!player) return;
@@ -322,12 +340,17 @@ void LevelGame::keyDown(int key, int place) {
 
 void LevelGame::keyUp(int key, int place) {
     if (!current) return;
+    // A key let go in the menus is let go for the player too; F12 counts in play only.
     const int code = playerKey(active.keys.actionAt(placeOf(key, place)));
     if (code >= 0) current->player->keyUp(code);
-    if (key == SDLK_F12) current->environment.nextLevel = F12_LEVEL;
+    if (key == SDLK_F12 && !paused()) current->environment.nextLevel = F12_LEVEL;
 }
 
 void LevelGame::mouseDown(int button) {
+    if (paused()) {
+        shell.mouseDown(button);
+        return;
+    }
     PlayerController* player = currentPlayer();
     if (button != SDL_BUTTON_LEFT || !player) return;
     if (player->held) {
@@ -345,7 +368,69 @@ void LevelGame::mouseUp(int button) {
     if (PlayerController* player = currentPlayer()) player->mouseUp(button);
 }
 
+void LevelGame::focusLost() {
+    if (!paused()) pause();
+}
+
+void LevelGame::showOnScreen(const std::string& line) { messages.show(line); }
+
+void LevelGame::pause() {
+    if (paused() || !current) return;
+    shell.setLevels(progress().reachedInOrder(), Campaign::firstLevel());
+    shell.open();
+    if (view->sounds) view->sounds->pause();
+    grabbedBeforePause = SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON;
+    cursorHiddenBeforePause = SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
+    SDL_WM_GrabInput(SDL_GRAB_OFF);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void LevelGame::resume() {
+    if (!paused()) return;
+    shell.close();
+    frozen.forget();
+    if (view->sounds) view->sounds->resume();
+    if (grabbedBeforePause) SDL_WM_GrabInput(SDL_GRAB_ON);
+    if (cursorHiddenBeforePause) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void LevelGame::carryOut(const Shell::Command& command) {
+    switch (command.kind) {
+    case Shell::Command::None: break;
+    case Shell::Command::Resume: resume(); break;
+    case Shell::Command::Quit: Window::running = false; break;
+    case Shell::Command::NewGame:
+        if (playerFiles_) {
+            playerFiles_->progress.newGame();
+            playerFiles_->saveProgress();  // a failure shows as the files' notice
+        } else {
+            localProgress.newGame();
+        }
+        resume();
+        requestLevel(command.level);
+        break;
+    case Shell::Command::PlayLevel:
+        resume();
+        requestLevel(command.level);
+        break;
+    }
+}
+
+const Progress& LevelGame::progress() const { return playerFiles_ ? playerFiles_->progress : localProgress; }
+
+
 void LevelGame::update(float seconds) {
+    messages.advance(seconds);
+    // A player's file that could not be written (a level reached, a setting), once.
+    if (playerFiles_) {
+        const std::string notice = playerFiles_->takeNotice();
+        if (!notice.empty()) messages.show(notice);
+    }
+    if (paused()) {
+        // The level stands still; the menus take the frame's pointer and clicks.
+        carryOut(shell.pointer(mouseX, mouseY));
+        return;
+    }
     try {
         if (skipNextUpdate) {
             skipNextUpdate = false;
@@ -383,6 +468,10 @@ void LevelGame::updateLevel(float seconds) {
     input.mouseDY = mouseDY;
     input.buttons = mouseButtons;
     current->step(seconds, input);
+    if (current->deaths != deathsShown) {
+        deathsShown = current->deaths;
+        messages.show("You Died");
+    }
     faultCheck("frame");
     if (!current->environment.nextLevel.empty()) {
         pendingLevel = current->environment.nextLevel;
@@ -399,8 +488,20 @@ void LevelGame::renderLoadingFrame() {
     }
 }
 
+// Paused, the level is drawn once more (it stands still: the picture the player
+// last saw), kept, and from then on the kept picture is drawn instead.
 void LevelGame::render3D() {
     if (!current) return;
+    const int width = window->width, height = window->height;
+    if (paused() && frozen.holds(width, height)) {
+        frozen.draw(width, height);
+        return;
+    }
+    renderLevel();
+    if (paused()) frozen.capture(width, height);
+}
+
+void LevelGame::renderLevel() {
     if (!pendingLevel.empty()) {
         renderLoadingFrame();
         return;
@@ -429,6 +530,19 @@ void LevelGame::render2D() {
         return;
     }
     statStart[stat2D] = SDL_GetTicks();
+    if (!paused()) renderHud();
+    const int width = window->width, height = window->height;
+    if (paused()) shell.draw(*view, *fontLarge, width, height);
+    messages.draw(*view, *fontLarge, width, height);
+
+    glEnable(GL_DEPTH_TEST);
+    statValue[stat2D] = sinceStart(stat2D);
+    glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
+    if (passTimer) passTimer->passEnded(PassTimer::TEXT);
+}
+
+// The statistics overlay, the phase brackets and the crosshair.
+void LevelGame::renderHud() {
     Game::render2D();
 
     PlayerController& player = *current->player;
@@ -442,9 +556,4 @@ void LevelGame::render2D() {
                                 centerY - 22.0f);
     else
         crosshairFont->drawText(*view, 0.5f, 0.5f, CROSSHAIR_PLAIN, PLAIN_CROSSHAIR, centerX, centerY - 22.0f);
-
-    glEnable(GL_DEPTH_TEST);
-    statValue[stat2D] = sinceStart(stat2D);
-    glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
-    if (passTimer) passTimer->passEnded(PassTimer::TEXT);
 }

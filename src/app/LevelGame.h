@@ -14,6 +14,13 @@
 // frame drops the level: one error record names it, it is freed, and the start
 // level is built; a start level that drops gives way to the campaign's first
 // level, and that one dropping is fatal.
+//
+// Escape, or losing the window's focus, pauses: the level stands still (no
+// physics, trigger or level time), its sounds hold where they are, the pointer
+// is let go, and the menus (Shell) are drawn over the level's last picture
+// (FrozenFrame) until the player resumes. Lines the player should see (F1's
+// help, "You Died", a level's name as it begins) are shown for a few seconds
+// (ScreenMessages).
 #pragma once
 
 #include <memory>
@@ -22,9 +29,14 @@
 
 #include <glm/glm.hpp>
 
+#include "app/FrozenFrame.h"
 #include "app/Game.h"
 #include "app/PlayerFiles.h"
+#include "app/Progress.h"
+#include "app/ScreenMessages.h"
 #include "app/Settings.h"
+#include "app/SettingsScreen.h"
+#include "app/Shell.h"
 #include "level/Level.h"
 #include "player/Player.h"
 
@@ -54,6 +66,18 @@ public:
     void update(float seconds) override;
     void render3D() override;
     void render2D() override;
+    void focusLost() override;
+
+    // The pause menu opens over the level, which stands still; resume plays on.
+    void pause();
+    void resume();
+    bool paused() const { return shell.isOpen(); }
+    // The menus (while paused) and the lines shown on screen.
+    Shell& menus() { return shell; }
+    const ScreenMessages& screenMessages() const { return messages; }
+    void showMessage(const std::string& line) { messages.show(line); }
+    // The levels reached: the player's progress, or this run's without player's files.
+    const Progress& progress() const;
 
     // Asks for `path`: it is built at the start of the next update, after the loading frame.
     void requestLevel(const std::string& path);
@@ -123,6 +147,7 @@ protected:
     // Called at each stage of a level's life ("build", "frame"); a test seam
     // through which a test injects a fault. Does nothing in the game.
     virtual void faultCheck(const char* /*stage*/) {}
+    void showOnScreen(const std::string& line) override;
 
 private:
     void switchLevel();
@@ -132,6 +157,10 @@ private:
     // Drops the current level after `what` escaped it, and builds the start level.
     void dropLevel(const std::string& what);
     void renderLoadingFrame();
+    void renderLevel();
+    void renderHud();
+    // Does what the player chose in the menus.
+    void carryOut(const Shell::Command& command);
     uint32_t sinceStart(int row) const;
     // The place meant by a key event (the US place of the symbol when none is given).
     static int placeOf(int key, int place);
@@ -158,4 +187,13 @@ private:
     Settings active;
     PlayerFiles* playerFiles_ = nullptr;
     std::uint8_t playerKeys[Player::KEY_COUNT] = {};
+    SettingsScreen settingsScreen{*this};
+    Shell shell{&settingsScreen};
+    FrozenFrame frozen;
+    Progress localProgress;  // the levels reached when there are no player's files
+    ScreenMessages messages;
+    unsigned deathsShown = 0;  // the level's deaths already shown
+    // The pointer as the pause found it, given back on resume.
+    bool grabbedBeforePause = false;
+    bool cursorHiddenBeforePause = false;
 };

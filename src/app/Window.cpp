@@ -132,6 +132,10 @@ void Window::frame() {
 
 void Window::gatherInput() {
     input.events.clear();
+    // A loss counts when the focus is still gone at the end of the drain: without
+    // a window manager, X moves the focus away and back in one go when it is
+    // given to the window it was already following under the pointer.
+    bool focusLost = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -143,17 +147,26 @@ void Window::gatherInput() {
             break;
         case SDL_MOUSEBUTTONDOWN: input.events.push_back({InputEvent::MouseDown, event.button.button}); break;
         case SDL_MOUSEBUTTONUP: input.events.push_back({InputEvent::MouseUp, event.button.button}); break;
+        case SDL_ACTIVEEVENT:
+            // The keyboard focus, or the window minimised; the pointer leaving is no loss.
+            if ((event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) focusLost = event.active.gain == 0;
+            break;
         case SDL_QUIT: running = false; break;
         default: break;
         }
     }
+    if (focusLost) input.events.push_back({InputEvent::FocusLost, 0});
 
     int mouseX = 0, mouseY = 0;
     input.buttons = SDL_GetMouseState(&mouseX, &mouseY);
     input.dx = lastMouseX >= 0 ? mouseX - lastMouseX : 0;
     input.dy = lastMouseX >= 0 ? mouseY - lastMouseY : 0;
 
-    if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
+    // A hidden pointer is held at the centre; a shown one is free, and the frame says where it is.
+    input.pointerFree = SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE;
+    input.pointerX = input.pointerFree ? mouseX : 0;
+    input.pointerY = input.pointerFree ? mouseY : 0;
+    if (!input.pointerFree) {
         SDL_WarpMouse(static_cast<Uint16>(centerX), static_cast<Uint16>(centerY));
         lastMouseX = centerX;
         lastMouseY = centerY;
@@ -184,14 +197,25 @@ bool Window::replayInput() {
     return false;
 }
 
+// One frame, its phases in order. A paused game goes through the same phases:
+// its update leaves the level standing and its 3-D pass draws the picture it
+// kept; the menus come with the 2-D pass.
 void Window::playFrame(const InputFrame& frameInput) {
+    // 1. Input: noted in the recording, then handed to the game (events, key state, pointer).
     if (recorder) recorder->frame(frameInput, *current);
     delivery.deliver(frameInput, *this);
+
+    // 2. Update: the level's step (player, view, triggers, physics, groups, particles).
     current->update(frameInput.seconds);
     if (recorder) recorder->levelsOf(*current);
 
+    // 3. The render passes: clear, then the 3-D scene (glow, groups, transparent, z-groups).
     current->clear();
     current->render3D();
+
+    // 4. 2-D: the overlay, the HUD, the messages and the menus.
     current->render2D();
+
+    // 5. Swap: the frame is shown.
     SDL_GL_SwapBuffers();
 }

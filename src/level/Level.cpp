@@ -173,6 +173,7 @@ void Level::step(float seconds, const Input& input) {
         body.updateWorldMatrix();
         if (body.getWorldMatrix()[3].y < DEATH_HEIGHT) {
             Log::error("You Died", "Try again!");
+            ++deaths;
             glm::mat4 start(1.0f);
             playerStart(start);
             // The capsule goes upright with its centre the eye offset above the

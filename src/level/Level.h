@@ -118,6 +118,8 @@ public:
     // colliders and the particles move. The shot flag is cleared at the end:
     // every shot trigger has seen it.
     void step(float seconds, const Input& input = Input());
+    // How often step restarted the player after a fall ("You Died").
+    unsigned deaths = 0;
     // The triggers' part of step on its own. The frame's trigger word runs
     // share interpreter.triggerFrameBudget statements; once they are spent the
     // remaining triggers still watch their conditions but run no word; see

@@ -4,17 +4,20 @@
 // SDL every frame, a replay reads one from a recording, and both hand it to the
 // game the same way (InputDelivery).
 //
-// The absolute mouse position is not part of it: no game reads it (the pointer
-// is held at the window's centre), so it is given as the centre plus the motion.
+// While the game holds the pointer at the window's centre its place is not part
+// of a frame (it is the centre plus the motion); while the pointer is free (a
+// menu is open, F6 let it go) the frame carries where it is, which a menu reads.
+// Losing the window's focus is an event like a key, so a replay pauses where
+// the play did.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 struct InputEvent {
-    enum Kind : std::uint8_t { KeyDown, KeyUp, MouseDown, MouseUp };
+    enum Kind : std::uint8_t { KeyDown, KeyUp, MouseDown, MouseUp, FocusLost };
     Kind kind = KeyDown;
-    int code = 0;  // SDL key symbol or SDL button number (1 = left)
+    int code = 0;  // SDL key symbol or SDL button number (1 = left); 0 for FocusLost
     // A key's place on the keyboard: SDL's scan code (the X keycode), what key
     // bindings go by (KeyPlaces). 0: not known (recordings older than places,
     // scripts that name keys only); it is then the US layout's place of `code`.
@@ -29,6 +32,9 @@ struct InputFrame {
     float seconds = 0.0f;  // as given to Game::update
     int dx = 0, dy = 0;    // mouse motion in pixels since the last frame
     std::uint8_t buttons = 0;
+    // The free pointer's place in window pixels from the top left corner.
+    bool pointerFree = false;
+    int pointerX = 0, pointerY = 0;
     std::vector<InputEvent> events;  // cleared, not freed, between frames
     // A digest of the game's state before this frame (Game::stateDigest), when
     // known: a replay compares it with its own to see that it keeps step.
@@ -39,6 +45,8 @@ struct InputFrame {
         seconds = 0.0f;
         dx = dy = 0;
         buttons = 0;
+        pointerFree = false;
+        pointerX = pointerY = 0;
         events.clear();
         hasState = false;
         state = 0;

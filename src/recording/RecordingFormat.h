@@ -21,10 +21,12 @@
 //
 // A frame line holds the frame time given to update (`%.9g`: it reads back to the
 // same float), then, only when not zero, `m DX DY` (mouse motion) and `b MASK`
-// (buttons held), then the frame's events in order: `kd KEY PLACE` and
+// (buttons held), `p X Y` (the free pointer's place, only while it is free;
+// from version 3), then the frame's events in order: `kd KEY PLACE` and
 // `ku KEY PLACE` (key down, up: the symbol's name (KeyNames) and the key's place,
 // its scan code, 0 when not known; versions 1 and 2 wrote no place, which reads
-// as 0), `md N` and `mu N` (mouse button down, up), and last,
+// as 0), `md N` and `mu N` (mouse button down, up), `fl` (the window lost the
+// focus; from version 3), and last,
 // when the game gives one, `s HEX`: a digest of the game's state before the
 // frame (up to 16 hex digits). Blank lines and lines starting with `#` are
 // comments.
@@ -40,6 +42,8 @@ constexpr int VERSION = 3;
 constexpr int QUOTED_LEVELS = 2;
 // The first version that gives keys their place and names the settings played with.
 constexpr int KEY_PLACES = 3;
+// The first version with the free pointer (`p X Y`) and the focus loss (`fl`).
+constexpr int POINTER_AND_FOCUS = 3;
 constexpr const char* MAGIC = "turbine-recording";
 
 // Limits that keep a reader safe on any input.
@@ -52,5 +56,6 @@ constexpr int MAX_BUTTON = 32;      // SDL button numbers are 1..MAX_BUTTON
 constexpr int MAX_PLACE = 255;      // key places (scan codes) are 0..MAX_PLACE
 constexpr std::size_t MAX_SETTINGS = 256;      // setting lines in a head
 constexpr std::size_t MAX_SETTING_BYTES = 256; // a setting's name or value
+constexpr int MAX_POINTER = 100000; // a free pointer's place, either axis, 0..MAX_POINTER
 
 }  // namespace RecordingFormat

@@ -327,6 +327,7 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
         return fail("the frame time " + shown(word) + " is not a number of seconds from 0 to " +
                     std::to_string(static_cast<int>(RecordingFormat::MAX_FRAME_SECONDS)));
     bool motion = false, buttons = false;
+    const bool pointerAndFocus = formatVersion >= RecordingFormat::POINTER_AND_FOCUS;
     long value = 0, other = 0;
     while (nextWord(at, end, word)) {
         if (word.is("m")) {
@@ -344,14 +345,29 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
             if (!nextWord(at, end, first) || !wholeNumber(first, 0, 255, value))
                 return fail("\"b\" wants a button mask from 0 to 255");
             frame.buttons = static_cast<std::uint8_t>(value);
+        } else if (word.is("p") && pointerAndFocus) {
+            if (frame.pointerFree) return fail("the pointer's place given twice in one frame");
+            const long limit = RecordingFormat::MAX_POINTER;
+            if (!nextWord(at, end, first) || !nextWord(at, end, second) || !wholeNumber(first, 0, limit, value) ||
+                !wholeNumber(second, 0, limit, other))
+                return fail("\"p\" wants the pointer's place: two whole pixel counts from 0 to " +
+                            std::to_string(limit));
+            frame.pointerFree = true;
+            frame.pointerX = static_cast<int>(value);
+            frame.pointerY = static_cast<int>(other);
         } else if (word.is("s")) {
             if (frame.hasState) return fail("the state digest given twice in one frame");
             if (!nextWord(at, end, first) || !hexNumber(first, frame.state))
                 return fail("\"s\" wants a state digest of 1 to 16 hex digits");
             frame.hasState = true;
-        } else if (word.is("kd") || word.is("ku") || word.is("md") || word.is("mu")) {
+        } else if (word.is("kd") || word.is("ku") || word.is("md") || word.is("mu") ||
+                   (word.is("fl") && pointerAndFocus)) {
             if (frame.events.size() >= RecordingFormat::MAX_EVENTS)
                 return fail("more than " + std::to_string(RecordingFormat::MAX_EVENTS) + " events in one frame");
+            if (word.is("fl")) {
+                frame.events.push_back({InputEvent::FocusLost, 0});
+                continue;
+            }
             InputEvent event;
             const bool key = word.text[0] == 'k';
             const bool down = word.text[1] == 'd';
@@ -375,7 +391,9 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
             }
             frame.events.push_back(event);
         } else {
-            return fail("unknown part of a frame " + shown(word) + " (m, b, kd, ku, md, mu, s expected)");
+            return fail("unknown part of a frame " + shown(word) +
+                        (pointerAndFocus ? " (m, b, p, kd, ku, md, mu, fl, s expected)"
+                                         : " (m, b, kd, ku, md, mu, s expected)"));
         }
     }
     return Item::Frame;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const EVENT_WORDS[] = {"kd", "ku", "md", "mu"};
+const char* const EVENT_WORDS[] = {"kd", "ku", "md", "mu", "fl"};
 
 }  // namespace
 
@@ -70,10 +70,13 @@ bool RecordingWriter::frame(const InputFrame& input) {
     std::fprintf(file, "f %.9g", static_cast<double>(input.seconds));
     if (input.dx != 0 || input.dy != 0) std::fprintf(file, " m %d %d", input.dx, input.dy);
     if (input.buttons != 0) std::fprintf(file, " b %u", static_cast<unsigned>(input.buttons));
+    if (input.pointerFree) std::fprintf(file, " p %d %d", input.pointerX, input.pointerY);
     char key[16];
     for (const InputEvent& event : input.events) {
         const bool isKey = event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp;
-        if (isKey && KeyNames::name(event.code, key, sizeof key))
+        if (event.kind == InputEvent::FocusLost)
+            std::fprintf(file, " %s", EVENT_WORDS[event.kind]);
+        else if (isKey && KeyNames::name(event.code, key, sizeof key))
             std::fprintf(file, " %s %s %d", EVENT_WORDS[event.kind], key,
                          event.place >= 0 && event.place <= RecordingFormat::MAX_PLACE ? event.place : 0);
         else if (!isKey)

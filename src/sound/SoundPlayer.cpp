@@ -122,6 +122,16 @@ void SoundPlayer::clear()
     soundsByName.clear();
 }
 
+void SoundPlayer::pause()
+{
+    for (Track* track : tracks) track->pause();
+}
+
+void SoundPlayer::resume()
+{
+    for (Track* track : tracks) track->resume();
+}
+
 void SoundPlayer::releaseTracksOf(const Sound* sound)
 {
     auto kept = std::remove_if(tracks.begin(), tracks.end(), [sound](Track* track) {

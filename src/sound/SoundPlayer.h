@@ -43,6 +43,11 @@ public:
     // Stops and frees every track, then frees every sound.
     void clear();
 
+    // The game is paused: every track that is playing holds where it is, and
+    // resume plays those on from there. A track that had ended stays ended.
+    void pause();
+    void resume();
+
     std::map<std::string, Sound*> soundsByName;  // owned
     std::vector<Track*> tracks;                  // owned, in start order; finished single ones until the next play
 

@@ -33,3 +33,21 @@ Track::~Track()
     alSourceStop(source);
     alDeleteSources(1, &source);
 }
+
+bool Track::pause()
+{
+    if (source == 0) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return false;
+    alSourcePause(source);
+    held = true;
+    return true;
+}
+
+void Track::resume()
+{
+    if (!held) return;
+    held = false;
+    alSourcePlay(source);  // a paused source plays on from where it was
+}

@@ -20,8 +20,12 @@ public:
 
     // The source's gain from now on (0 silent, 1 full).
     void setGain(float gain);
+    // Holds the track where it is when it is playing (true); play resumes it there.
+    bool pause();
+    void resume();
 
     Sound* sound;      // not owned
     bool loop;
     ALuint source = 0; // 0 when it could not be created
+    bool held = false; // paused by pause, to be resumed
 };

@@ -1,5 +1,5 @@
 // The real executable, started in the game's directory on the test's X display:
-// its caption, Escape to quit, the closing line on the log stream and exit code 0,
+// its caption, the pause menu's Quit, the closing line on the log stream and exit code 0,
 // with this test, the lodestone program or nobody listening; and its fatal report
 // without a display.
 #include <gtest/gtest.h>
@@ -77,14 +77,14 @@ protected:
         if (GameDriver::currentDisplay().empty()) GTEST_SKIP() << "needs an X display";
     }
 
-    // Starts the game, checks its caption, quits with Escape; the exit code.
+    // Starts the game, checks its caption, quits from the pause menu; the exit code.
     int playAndQuit() {
         EXPECT_TRUE(game.start());
         const unsigned long window = game.waitForWindow("^Turbine - A Game Between Phases");
         EXPECT_NE(window, 0ul) << game.output();
         if (!window) return game.finish(std::chrono::milliseconds(0));
         EXPECT_EQ(game.windowName(window), CAPTION);
-        return game.pressUntilExit(window, "Escape");
+        return game.pressUntilExit(window);
     }
 
     GameDriver game;
@@ -107,7 +107,7 @@ TEST_F(EndToEnd, WithNoReceiverStillRunsAndExitsWithZero) {
 
 // Without a receiver the records go to the in-memory list and nothing waits for
 // them: the level is drawn, the function keys (the help, noclip, the switch to
-// level 04) act, the game goes on drawing, and Escape ends it with 0.
+// level 04) act, the game goes on drawing, and the pause menu's Quit ends it with 0.
 TEST_F(EndToEnd, WithNoReceiverTheKeysActAndTheLevelGoesOnBeingDrawn) {
     ASSERT_TRUE(game.start());
     const unsigned long window = game.waitForWindow("^Turbine - A Game Between Phases");
@@ -117,7 +117,7 @@ TEST_F(EndToEnd, WithNoReceiverTheKeysActAndTheLevelGoesOnBeingDrawn) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running()) << game.output();
     EXPECT_TRUE(showsALevel(waitForALevel())) << "a level is still drawn after the switch";
-    EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
+    EXPECT_EQ(game.pressUntilExit(window), 0) << game.output();
 }
 
 // The real level game with the test as the lodestone: started, loaded, driven with
@@ -159,7 +159,7 @@ protected:
     }
 
     void quit() {
-        EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
+        EXPECT_EQ(game.pressUntilExit(window), 0) << game.output();
         EXPECT_TRUE(receiver.waitForClose());
         const std::vector<std::string> lines = receiver.lines();
         ASSERT_FALSE(lines.empty());

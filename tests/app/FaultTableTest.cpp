@@ -4,7 +4,7 @@
 // vanishes or was never there, no audio device, a data file missing or
 // corrupted, a hostile start level. Each row checks what the player sees (the
 // window stays up and answers: a key gets its record, or walking changes the
-// picture; something is drawn), what the log says, and that Escape still ends
+// picture; something is drawn), what the log says, and that Quit in the pause menu still ends
 // the game with exit code 0. A missing font stays fatal: its report and exit 1.
 #include <gtest/gtest.h>
 
@@ -275,7 +275,7 @@ TEST_P(FaultTable, TheGameGoesOnAndQuitsCleanly) {
         EXPECT_GT(differingPixels(before, screenshot()), 1000u) << "walking changed the picture";
     }
 
-    EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
+    EXPECT_EQ(game.pressUntilExit(window), 0) << game.output();
     if (row.receiver == Receiver::Present) {
         EXPECT_TRUE(receiver->waitForClose());
         const std::vector<std::string> lines = receiver->lines();

@@ -1,5 +1,6 @@
-// The one way input reaches a game: events in order, Escape and Tab kept from the
-// game, the key state built from the events alone, the motion through setInput.
+// The one way input reaches a game: events in order, Tab kept from the game,
+// Escape and a focus loss given to it, the key state built from the events
+// alone, the motion and the free pointer's place through setInput.
 #include <gtest/gtest.h>
 
 #include <SDL_keysym.h>
@@ -21,6 +22,7 @@ public:
     void keyUp(int key, int) override { heard.push_back(name + std::string(" ku ") + std::to_string(key)); }
     void mouseDown(int button) override { heard.push_back(name + std::string(" md ") + std::to_string(button)); }
     void mouseUp(int button) override { heard.push_back(name + std::string(" mu ") + std::to_string(button)); }
+    void focusLost() override { heard.push_back(name + std::string(" focus lost")); }
     void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t buttons) override {
         keyState = keys;
         heard.push_back(name + std::string(" input ") + std::to_string(x) + " " + std::to_string(y) + " " +
@@ -35,7 +37,7 @@ private:
 
 }  // namespace
 
-TEST(InputDelivery, EventsReachTheCurrentGameInOrderAndEscapeAndTabAreTheWindows) {
+TEST(InputDelivery, EventsReachTheCurrentGameInOrderAndTabIsTheWindows) {
     std::vector<std::string> heard;
     ListeningGame first(heard, "first"), second(heard, "second");
     Window window(0, 200, 100, "test", "");
@@ -63,9 +65,28 @@ TEST(InputDelivery, EventsReachTheCurrentGameInOrderAndEscapeAndTabAreTheWindows
 
     heard.clear();
     frame = InputFrame();
-    frame.events = {{InputEvent::KeyDown, SDLK_ESCAPE}, {InputEvent::KeyUp, SDLK_LSHIFT}};
+    frame.events = {{InputEvent::KeyDown, SDLK_ESCAPE}, {InputEvent::KeyUp, SDLK_LSHIFT}, {InputEvent::FocusLost, 0}};
+    // A free pointer is where the frame says, not the centre plus the motion.
+    frame.pointerFree = true;
+    frame.pointerX = 17;
+    frame.pointerY = 83;
+    frame.dx = 2;
+    delivery.deliver(frame, window);
+    EXPECT_TRUE(Window::running) << "Escape is the game's to act on";
+    EXPECT_EQ(heard, (std::vector<std::string>{"second kd 27", "second ku " + std::to_string(SDLK_LSHIFT),
+                                               "second focus lost", "second input 17 83 2 0 0"}));
+    EXPECT_EQ(delivery.keyState()[SDLK_LSHIFT], 0);
+}
+
+// A game without menus ends the main loop on Escape, as the game always did.
+TEST(InputDelivery, EscapeEndsTheLoopOfAGameWithoutMenus) {
+    Game game;
+    Window window(0, 200, 100, "test", "");
+    window.current = &game;
+    Window::running = true;
+    InputDelivery delivery;
+    InputFrame frame;
+    frame.events = {{InputEvent::KeyDown, SDLK_ESCAPE}};
     delivery.deliver(frame, window);
     EXPECT_FALSE(Window::running);
-    EXPECT_EQ(heard, (std::vector<std::string>{"second ku " + std::to_string(SDLK_LSHIFT), "second input 100 50 0 0 0"}));
-    EXPECT_EQ(delivery.keyState()[SDLK_LSHIFT], 0);
 }

@@ -34,7 +34,11 @@ public:
         calls.push_back("init");
     }
     void activate() override { calls.push_back("activate"); }
-    void keyDown(int key, int) override { calls.push_back("keyDown " + std::to_string(key)); }
+    void keyDown(int key, int place) override {
+        calls.push_back("keyDown " + std::to_string(key));
+        if (key == SDLK_ESCAPE) Game::keyDown(key, place);  // the base's Escape: the loop ends
+    }
+    void focusLost() override { calls.push_back("focusLost"); }
     void keyUp(int key, int) override { calls.push_back("keyUp " + std::to_string(key)); }
     void mouseDown(int button) override { calls.push_back("mouseDown " + std::to_string(button)); }
     void mouseUp(int button) override { calls.push_back("mouseUp " + std::to_string(button)); }
@@ -67,6 +71,15 @@ void pushButton(Uint8 type, Uint8 button) {
     event.button.type = type;
     event.button.button = button;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+void pushActive(Uint8 gain, Uint8 state) {
+    SDL_Event event{};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = gain;
+    event.active.state = state;
     SDL_PushEvent(&event);
 }
 
@@ -150,7 +163,8 @@ TEST_F(WindowLoop, RoutesEventsAndEndsAfterTheEscapeFrameIsDrawn) {
 
     const std::vector<std::string> expected = {
         "init",       "activate",
-        "keyDown 97", "activate",  // Tab re-activates the only game; Escape and Tab never reach keyDown
+        "keyDown 97", "activate",  // Tab re-activates the only game and never reaches keyDown
+        "keyDown 27",  // Escape does: the base game ends the loop, a game with menus opens them
         "keyUp 27",   "keyUp 9",    "keyDown 284", "mouseDown 1", "mouseUp 3",
         "setInput",   "update",     "clear",       "render3D",    "render2D",
     };
@@ -162,6 +176,31 @@ TEST_F(WindowLoop, RoutesEventsAndEndsAfterTheEscapeFrameIsDrawn) {
     EXPECT_EQ(window.games.size(), 1u);
     EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// A focus loss reaches the game after the frame's other events, once, when the
+// focus is still gone at the end of the drain; the pointer leaving is none.
+TEST_F(WindowLoop, AFocusLossThatLastsReachesTheGame) {
+    game.onUpdate = [](size_t frame) {
+        if (frame == 1) {
+            pushActive(0, SDL_APPINPUTFOCUS);  // away and back in one drain: X moving the focus
+            pushActive(1, SDL_APPINPUTFOCUS);
+            pushActive(0, SDL_APPMOUSEFOCUS);
+        } else if (frame == 2) {
+            pushActive(0, SDL_APPINPUTFOCUS);
+            pushKey(SDL_KEYDOWN, SDLK_a);
+        } else if (frame == 3) {
+            pushActive(0, SDL_APPACTIVE);  // minimised
+        } else if (frame == 4) {
+            pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        }
+    };
+    window.run(&game);
+    std::vector<std::string> seen;
+    for (const std::string& call : game.calls)
+        if (call == "focusLost" || call.rfind("keyDown", 0) == 0 || call == "update") seen.push_back(call);
+    EXPECT_EQ(seen, (std::vector<std::string>{"update", "update", "keyDown 97", "focusLost", "update", "focusLost",
+                                              "update", "keyDown 27", "update"}));
 }
 
 TEST_F(WindowLoop, QuitEventEndsTheLoopAfterItsFrame) {

@@ -149,6 +149,15 @@ bool PlayScript::parseLine(const std::vector<std::string>& words, int line) {
             return fail(line, "unknown button \"" + button + "\" (left, middle, right)");
     } else if (command == "screenshot") {
         step.kind = Step::Screenshot;
+        if (words.size() > 2) return fail(line, "screenshot wants at most a name");
+        if (words.size() == 2) step.name = words[1];
+    } else if (command == "point") {
+        step.kind = Step::Point;
+        if (!arguments(2, "the pointer's place: pixels from the window's left and top")) return false;
+        if (!toWholeNumber(words[1], step.dx) || !toWholeNumber(words[2], step.dy) || step.dx < 0 || step.dy < 0)
+            return fail(line, "point wants whole pixel counts from 0, not \"" + words[1] + " " + words[2] + "\"");
+    } else if (command == "focus-lost") {
+        step.kind = Step::FocusLost;
         if (!arguments(0, "no arguments")) return false;
     } else {
         return fail(line, "unknown command \"" + command + "\"");

@@ -13,7 +13,12 @@
 //                       +y looks down; 0.1 degree per pixel)
 //   click [BUTTON]      a button (left, middle, right; default left): down in the
 //                       next frame, up in the one after
-//   screenshot          the picture of the level is taken here
+//   screenshot [NAME]   the picture of the level is taken here; with a NAME it
+//                       is written at once as NAME.png (with --shots DIR, in DIR)
+//   point X Y           the free pointer's place from the next frame on, pixels
+//                       from the window's left and top (the pointer is free
+//                       while the pause menu is open; tap escape opens it)
+//   focus-lost          the window loses the focus in the next frame
 // Key names are those of recordings (KeyNames: a-z, 0-9, space, lshift, lctrl,
 // f1-f15, ...). Faults are reported as "FILE:LINE: what is wrong".
 //
@@ -32,11 +37,12 @@ namespace Playthrough {
 constexpr int FRAMES_PER_SECOND = 60;
 
 struct Step {
-    enum Kind { Hold, Release, Tap, Wait, Look, Click, Screenshot, Frame };
+    enum Kind { Hold, Release, Tap, Wait, Look, Click, Screenshot, Frame, Point, FocusLost };
     Kind kind = Wait;
     std::vector<int> keys;  // SDL key symbols (hold, release, tap)
     int frames = 0;         // wait
-    int dx = 0, dy = 0;     // look
+    int dx = 0, dy = 0;     // look; point: the place
+    std::string name;       // screenshot: the picture's name (empty: the run's picture)
     int button = 1;         // click: SDL button number
     InputFrame input;       // frame: the recorded frame, as it was played
     int line = 0;           // where the step was written

@@ -47,7 +47,8 @@ std::string triple(const glm::vec3& v, int decimals = 2) {
 
 PlaythroughRunner::PlaythroughRunner(const PlayScript& script, RunOptions options, std::ostream& out)
     : script(script), options(std::move(options)), out(out),
-      window(0, this->options.width, this->options.height, "playthrough", "") {}
+      window(0, this->options.width, this->options.height, "playthrough", ""), pointerX(window.centerX),
+      pointerY(window.centerY) {}
 
 PlaythroughRunner::~PlaythroughRunner() {
     if (game) game->release();
@@ -149,8 +150,20 @@ void PlaythroughRunner::perform(const Step& step) {
     case Step::Screenshot:
         render();
         captureScreen();
+        if (!step.name.empty()) {
+            const std::string dir = options.shotsDir.empty() ? std::string(".") : options.shotsDir;
+            if (!savePicture(dir + "/" + step.name + ".png")) fail("cannot write the screenshot " + step.name);
+            break;
+        }
         screenTaken = true;
         if (options.trace) out << seconds() << "  screenshot\n";
+        break;
+    case Step::Point:
+        pointerX = step.dx;
+        pointerY = step.dy;
+        break;
+    case Step::FocusLost:
+        pending.push_back({InputEvent::FocusLost, 0});
         break;
     case Step::Frame:
         // The key state follows the events, as SDL's does while the window polls them.
@@ -175,6 +188,7 @@ void PlaythroughRunner::frame(float frameSeconds) {
         return;
     }
     recordFrame(frameSeconds);
+    Window::running = true;
     for (const InputEvent& event : pending) {
         deliver(event);
         if (outcome != Outcome::Running) return;
@@ -184,9 +198,14 @@ void PlaythroughRunner::frame(float frameSeconds) {
 
     const int dx = pendingDX, dy = pendingDY;
     pendingDX = pendingDY = 0;
+    // While the menus are open the pointer is free, as the game's window has it.
     game->setKeyPlaces(places);
-    game->setInput(keys, window.centerX + dx, window.centerY + dy, dx, dy, buttons);
+    if (game->paused())
+        game->setInput(keys, pointerX, pointerY, dx, dy, buttons);
+    else
+        game->setInput(keys, window.centerX + dx, window.centerY + dy, dx, dy, buttons);
     game->update(frameSeconds);
+    if (!Window::running) fail("the script chose Quit in the pause menu, which ends the game");
     gameSeconds += frameSeconds;
     ++frames;
     recordLevel();
@@ -207,10 +226,9 @@ void PlaythroughRunner::frame(float frameSeconds) {
 void PlaythroughRunner::deliver(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::KeyDown:
-        // What the window's loop does with these two instead of passing them on.
-        if (event.code == SDLK_ESCAPE)
-            fail("the script pressed Escape, which quits the game");
-        else if (event.code == SDLK_TAB)
+        // What the window's loop does with Tab instead of passing it on; Escape
+        // reaches the game, which opens its pause menu.
+        if (event.code == SDLK_TAB)
             game->activate();
         else
             game->keyDown(event.code, InputDelivery::placeOf(event));
@@ -218,7 +236,9 @@ void PlaythroughRunner::deliver(const InputEvent& event) {
     case InputEvent::KeyUp: game->keyUp(event.code, InputDelivery::placeOf(event)); break;
     case InputEvent::MouseDown: game->mouseDown(event.code); break;
     case InputEvent::MouseUp: game->mouseUp(event.code); break;
+    case InputEvent::FocusLost: game->focusLost(); break;
     }
+    if (!Window::running) fail("the script chose Quit in the pause menu, which ends the game");
     readLog();
     if (outcome == Outcome::Running) checkLevel();
 }
@@ -238,6 +258,10 @@ void PlaythroughRunner::recordFrame(float frameSeconds) {
     recorded.dx = pendingDX;
     recorded.dy = pendingDY;
     recorded.buttons = buttons;
+    // The pointer as the frame will give it: free while the menus are open.
+    recorded.pointerFree = game->paused();
+    recorded.pointerX = recorded.pointerFree ? pointerX : 0;
+    recorded.pointerY = recorded.pointerFree ? pointerY : 0;
     recorded.events.assign(pending.begin(), pending.end());
     if (!recording.frame(recorded)) fail(recording.error());
 }
@@ -322,6 +346,12 @@ bool PlaythroughRunner::saveScreenshot() {
         out << "no frame was drawn for the screenshot\n";
         return false;
     }
+    if (!savePicture(options.screenshotPath)) return false;
+    out << "screenshot: " << options.screenshotPath << "\n";
+    return true;
+}
+
+bool PlaythroughRunner::savePicture(const std::string& path) {
     ilInit();
     ILuint image = 0;
     ilGenImages(1, &image);
@@ -330,15 +360,11 @@ bool PlaythroughRunner::saveScreenshot() {
                             IL_UNSIGNED_BYTE, screen.data()) == IL_TRUE;
     if (saved) {
         ilEnable(IL_FILE_OVERWRITE);
-        saved = ilSave(IL_PNG, options.screenshotPath.c_str()) == IL_TRUE;
+        saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
     }
     ilDeleteImages(1, &image);
-    if (!saved) {
-        out << "cannot write the screenshot " << options.screenshotPath << "\n";
-        return false;
-    }
-    out << "screenshot: " << options.screenshotPath << "\n";
-    return true;
+    if (!saved) out << "cannot write the screenshot " << path << "\n";
+    return saved;
 }
 
 void PlaythroughRunner::traceState() {

@@ -41,6 +41,8 @@ struct RunOptions {
     // When the run passes it plays one frame more, in which the game builds the
     // level asked for, so the recording names it as the game's would.
     std::string recordPath;
+    // Where named screenshots (`screenshot NAME`) are written; empty: the working directory.
+    std::string shotsDir;
 };
 
 class PlaythroughRunner {
@@ -71,6 +73,7 @@ private:
     void readRecord(const LogEntry& entry);
     void captureScreen();
     bool saveScreenshot();
+    bool savePicture(const std::string& path);
     void traceState();
     void fail(const std::string& message);
     std::string seconds() const;
@@ -90,6 +93,7 @@ private:
     void holdKey(const InputEvent& event);
     std::vector<InputEvent> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;
+    int pointerX, pointerY;  // the free pointer's place while the menus are open
     uint8_t buttons = 0;
     int frames = 0;
     double gameSeconds = 0.0;

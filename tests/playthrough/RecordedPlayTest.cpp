@@ -133,6 +133,8 @@ public:
             input.buttons &= static_cast<uint8_t>(~mask);
             break;
         }
+        case Step::Point: pointAt(step.dx, step.dy); break;
+        case Step::FocusLost: add({InputEvent::FocusLost, 0}); break;
         case Step::Screenshot:
         case Step::Frame:  // only recordings hold these; the scripts here are written
             break;
@@ -159,6 +161,15 @@ public:
         input.dx = input.dy = 0;
         ++played;
     }
+
+    // The free pointer's place in the frames from now on (x < 0: held at the centre).
+    void pointAt(int x, int y) {
+        input.pointerFree = x >= 0;
+        input.pointerX = x >= 0 ? x : 0;
+        input.pointerY = x >= 0 ? y : 0;
+    }
+    // Events for the next frame.
+    void add(InputEvent event) { input.events.push_back(event); }
 
     int played = 0;
 
@@ -282,8 +293,10 @@ std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<
     const size_t toPutDown = after(level04, Playthrough::Step::Tap, 2);
     input.play(std::vector<Playthrough::Step>(level04.begin(), level04.begin() + static_cast<long>(toPutDown)));
     input.frames(30);
-    // A last press of Escape, as a player ends a game: the replay ends there too.
+    // Quit from the pause menu, as a player ends a game: the replay ends there too.
     input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+    input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
+    input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
     EXPECT_FALSE(Window::running);
     return states;
 }
@@ -421,6 +434,71 @@ TEST_F(RecordedPlay, ARecordingMadeWithOtherSettingsReplaysWithThem) {
         std::chrono::seconds(120));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("lost step"), std::string::npos) << result.output;
+}
+
+// Pauses in the middle of play (Escape, the focus lost, the menus worked by keys
+// and by the pointer, W held all along) record and replay to the bit, the level
+// stands still while paused, and the menu's Quit ends the replay where it ended
+// the play.
+TEST_F(RecordedPlay, APlayWithPausesReplaysExactly) {
+    std::vector<FrameState> recorded;
+    size_t pausedFrom = 0, pausedTo = 0;
+    {
+        RecordingRun run(path, recorded);
+        ScriptedInput& input = run.input;
+        input.perform(keyStep(Playthrough::Step::Hold, 'w'));
+        input.frames(20);
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+        ASSERT_TRUE(run.game.paused());
+        pausedFrom = recorded.size();
+        input.pointAt(WIDTH / 2, HEIGHT / 2);
+        input.frames(30);
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_DOWN));
+        input.add({InputEvent::FocusLost, 0});
+        input.frames(30);
+        input.pointAt(5, 5);
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));  // back to Resume
+        input.add({InputEvent::MouseDown, 1});                       // off the menu: nothing
+        input.frame();
+        pausedTo = recorded.size();
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));  // Resume
+        input.pointAt(-1, -1);
+        EXPECT_FALSE(run.game.paused());
+        input.frames(20);
+        // The focus lost pauses too; a click on Resume plays on.
+        input.add({InputEvent::FocusLost, 0});
+        input.frame();
+        ASSERT_TRUE(run.game.paused());
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(run.game.menus().menu().rowOf(0, left, top, right, bottom));
+        input.pointAt(left + 10, top + 10);
+        input.frame();
+        input.add({InputEvent::MouseDown, 1});
+        input.frame();
+        input.pointAt(-1, -1);
+        EXPECT_FALSE(run.game.paused());
+        input.frames(20);
+        // Quit from the menu, as a player ends a game.
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
+        input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+        EXPECT_FALSE(Window::running);
+    }
+    // W held all along: nothing moved while paused, and it walked before and after.
+    ASSERT_LT(pausedTo, recorded.size());
+    for (size_t i = pausedFrom; i < pausedTo; ++i)
+        EXPECT_EQ(0, std::memcmp(&recorded[i], &recorded[pausedFrom - 1], sizeof(FrameState))) << "paused frame " << i;
+    EXPECT_NE(recorded[pausedFrom - 1].body[14], recorded[pausedFrom - 20].body[14]);
+    EXPECT_NE(recorded.back().body[14], recorded[pausedTo].body[14]);
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find(" fl"), std::string::npos);
+    EXPECT_NE(text.find(" p 5 5"), std::string::npos);
+
+    std::vector<FrameState> replayed;
+    PlayReplay player;
+    replay(path, replayed, player);
+    EXPECT_FALSE(player.failed()) << player.message();
+    expectSameStates(recorded, replayed);
 }
 
 // The game itself replays a recording made in another process (other addresses,

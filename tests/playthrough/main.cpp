@@ -1,5 +1,5 @@
 // playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]
-//             [--render-every N] [--size WxH] [--record FILE]
+//             [--shots DIR] [--render-every N] [--size WxH] [--record FILE]
 // playthrough --convert RECORDING [--expect LEVEL] [--merge-looks]
 // Plays an input script, or a recording of play, in the level game; exit code 0
 // when the level's exit asked for the expected level, 1 when the run failed, 2 on
@@ -23,7 +23,7 @@ namespace {
 int usage(const std::string& problem) {
     std::cout << "playthrough: " << problem << "\n"
               << "usage: playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]\n"
-                 "                   [--render-every N] [--size WIDTHxHEIGHT] [--record FILE]\n"
+                 "                   [--shots DIR] [--render-every N] [--size WIDTHxHEIGHT] [--record FILE]\n"
                  "       playthrough --convert RECORDING [--expect LEVEL] [--merge-looks] > SCRIPT.play\n";
     return 2;
 }
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
             options.dataDir = absolute(argv[++i]);
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshotPath = absolute(argv[++i]);
+        } else if (arg == "--shots" && hasValue) {
+            options.shotsDir = absolute(argv[++i]);
         } else if (arg == "--render-every" && hasValue) {
             options.renderEvery = std::atoi(argv[++i]);
             if (options.renderEvery < 1) return usage("--render-every wants a whole number of frames from 1");

@@ -51,7 +51,8 @@ InputFrame frameOf(float seconds, int dx, int dy, uint8_t buttons, std::vector<I
 // Version 1 (bare level names), still read; version 2 quotes them.
 const char* const HEADER = "turbine-recording 1\nbuild test\n";
 const char* const HEADER2 = "turbine-recording 2\nbuild test\n";
-// Version 3 gives keys their place and names the settings played with.
+// Version 3 gives keys their place, names the settings played with, and adds
+// the free pointer's place and the focus loss.
 const char* const HEADER3 = "turbine-recording 3\nbuild test\n";
 
 }  // namespace
@@ -66,7 +67,16 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
         frameOf(1.4e-45f, 0, 7, 0, {}),  // the smallest float above 0
         frameOf(0.25f, 0, 0, 0, {{InputEvent::KeyDown, 233, 11}}),  // a French layout's é, in the place of 2
         frameOf(0.25f, 0, 0, 0, {}),
+        frameOf(0.5f, 4, 0, 0, {{InputEvent::KeyDown, SDLK_ESCAPE}, {InputEvent::FocusLost, 0}, {InputEvent::MouseDown, 1}}),
+        frameOf(0.5f, 0, 0, 0, {}),
     };
+    // The free pointer's place, at a window's corners.
+    written[6].pointerFree = true;
+    written[6].pointerX = 799;
+    written[6].pointerY = 0;
+    written[7].pointerFree = true;
+    written[7].pointerX = RecordingFormat::MAX_POINTER;
+    written[7].pointerY = 17;
     written[4].hasState = true;
     written[4].state = 0xfedcba9876543210ull;
     written[5].hasState = true;  // a digest of 0 is still a digest
@@ -95,6 +105,7 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
     EXPECT_NE(readFile(path).find("f 0.0166666675 m 3 -2 b 1 kd w 25 md 1 ku lshift 50 mu 3 kd f12 0 kd key44 255\n"),
               std::string::npos)
         << readFile(path).substr(0, 200);
+    EXPECT_NE(readFile(path).find("f 0.5 m 4 0 p 799 0 kd escape 0 fl md 1\n"), std::string::npos);
     ASSERT_TRUE(writer.close());
 
     RecordingReader reader;
@@ -128,6 +139,9 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackBitForBit) {
         EXPECT_EQ(frame.dx, expected.dx);
         EXPECT_EQ(frame.dy, expected.dy);
         EXPECT_EQ(frame.buttons, expected.buttons);
+        EXPECT_EQ(frame.pointerFree, expected.pointerFree);
+        EXPECT_EQ(frame.pointerX, expected.pointerX);
+        EXPECT_EQ(frame.pointerY, expected.pointerY);
         EXPECT_EQ(frame.events, expected.events);
         EXPECT_EQ(frame.hasState, expected.hasState);
         EXPECT_EQ(frame.state, expected.state);
@@ -306,6 +320,13 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         {std::string(HEADER3) + "setting " + std::string(257, 'a') + " 1\n", "longer than 256 bytes", 3},
         {std::string(HEADER3) + "level \"a.lvl\"\nsetting invert-look yes\n", "a setting line after the recording's head", 4},
         {std::string(HEADER2) + "setting invert-look yes\n", "unknown line \"setting\"", 3},
+        {std::string(HEADER2) + "f 0.1 p 1 2\n", "unknown part of a frame \"p\"", 3},
+        {std::string(HEADER2) + "f 0.1 fl\n", "unknown part of a frame \"fl\"", 3},
+        {std::string(HEADER3) + "f 0.1 p 1\n", "\"p\" wants the pointer's place", 3},
+        {std::string(HEADER3) + "f 0.1 p -1 0\n", "\"p\" wants the pointer's place", 3},
+        {std::string(HEADER3) + "f 0.1 p 0 100001\n", "\"p\" wants the pointer's place", 3},
+        {std::string(HEADER3) + "f 0.1 p 1 1 p 1 1\n", "the pointer's place given twice", 3},
+        {std::string(HEADER3) + "f 0.1 fl 1\n", "unknown part of a frame \"1\"", 3},
     };
     for (const auto& bad : cases) {
         const std::string context = "recording: " + bad.text.substr(0, 60);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -219,6 +220,46 @@ TEST_F(SoundPlayerTest, ASingleTrackEndsAndStaysStopped)
     EXPECT_EQ(AL_STOPPED, sourceInt(track->source, AL_SOURCE_STATE));
     EXPECT_EQ(AL_PLAYING, sourceInt(looping->source, AL_SOURCE_STATE));
     EXPECT_EQ(2u, player.tracks.size());
+}
+
+// The game's pause: what plays holds where it is and plays on from there; what
+// had ended stays ended.
+TEST_F(SoundPlayerTest, PauseHoldsPlayingTracksWhereTheyAreAndResumePlaysThemOn)
+{
+    player.load("tone", "tone-mono.ogg");
+    // One track ends before the pause (the others start while it plays: a play
+    // frees the tracks that have ended), one is 0.1 s into its 0.6 s, one loops.
+    Track* ended = player.play("tone", false);
+    auto waitFor = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    waitFor([&] { return sourceInt(ended->source, AL_SAMPLE_OFFSET) >= 10000; });
+    Track* single = player.play("tone", false);
+    Track* looping = player.play("tone", true);
+    waitFor([&] { return sourceInt(ended->source, AL_SOURCE_STATE) == AL_STOPPED; });
+    waitFor([&] { return sourceInt(single->source, AL_SAMPLE_OFFSET) >= 2000; });
+
+    player.pause();
+    const ALint singleAt = sourceInt(single->source, AL_SAMPLE_OFFSET);
+    const ALint loopingAt = sourceInt(looping->source, AL_SAMPLE_OFFSET);
+    EXPECT_EQ(AL_PAUSED, sourceInt(single->source, AL_SOURCE_STATE));
+    EXPECT_EQ(AL_PAUSED, sourceInt(looping->source, AL_SOURCE_STATE));
+    EXPECT_EQ(AL_STOPPED, sourceInt(ended->source, AL_SOURCE_STATE));
+    EXPECT_GE(singleAt, 2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(singleAt, sourceInt(single->source, AL_SAMPLE_OFFSET));
+    EXPECT_EQ(loopingAt, sourceInt(looping->source, AL_SAMPLE_OFFSET));
+
+    player.resume();
+    EXPECT_EQ(AL_PLAYING, sourceInt(single->source, AL_SOURCE_STATE));
+    EXPECT_EQ(AL_PLAYING, sourceInt(looping->source, AL_SOURCE_STATE));
+    EXPECT_EQ(AL_STOPPED, sourceInt(ended->source, AL_SOURCE_STATE));
+    EXPECT_GE(sourceInt(single->source, AL_SAMPLE_OFFSET), singleAt);
+    // A second resume changes nothing.
+    player.resume();
+    EXPECT_EQ(AL_PLAYING, sourceInt(single->source, AL_SOURCE_STATE));
 }
 
 TEST_F(SoundPlayerTest, ClearFreesEverySourceAndBufferAndForgetsTheNames)

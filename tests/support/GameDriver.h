@@ -52,9 +52,13 @@ public:
     std::string windowName(unsigned long window);
     // Focuses the window, then types the keys (xdotool key names, e.g. "Escape").
     bool key(unsigned long window, const std::string& keys);
+    // What a player presses to end the game: Escape opens the pause menu, Up
+    // goes from Resume round to Quit, Return chooses it.
+    static constexpr const char* QUIT_KEYS = "Escape Up Return";
+
     // Presses `keys` until the child ends (a key sent before the game grabbed the
     // keyboard can be lost) and returns its exit code, or TIMED_OUT after killing it.
-    int pressUntilExit(unsigned long window, const std::string& keys = "Escape",
+    int pressUntilExit(unsigned long window, const std::string& keys = QUIT_KEYS,
                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Any xdotool command on the child's display.
     CommandResult xdotool(const std::vector<std::string>& args);

@@ -513,7 +513,7 @@ TEST_F(LevelPlay, AReplayRebuildsWhereTheRecordingDidWithoutWatchingTheFiles) {
 }
 
 // The program itself, with the test as the lodestone: started on a level of
-// another data folder, it plays an edit and quits with Escape.
+// another data folder, it plays an edit and quits from the pause menu.
 TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
     using TestSupport::GameDriver;
     if (GameDriver::currentDisplay().empty()) GTEST_SKIP() << "needs an X display";
@@ -541,10 +541,10 @@ TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
     ASSERT_TRUE(arrived("info|Loaded|in ")) << game.output();
     data.write("main.lvl", room(namedGroup("edited")));
     EXPECT_TRUE(arrived("info|Reloaded|main.lvl in ")) << ::testing::PrintToString(receiver.lines());
-    EXPECT_EQ(game.pressUntilExit(window, "Escape"), 0) << game.output();
+    EXPECT_EQ(game.pressUntilExit(window), 0) << game.output();
     EXPECT_TRUE(receiver.waitForClose());
 
-    // The start and the rebuild each noted where they happened, and Escape last.
+    // The start and the rebuild each noted where they happened, and the menu's Quit last.
     const std::string path = std::string(TURBINE_GAME_DIR) + "/" + recording;
     std::ifstream in(path);
     std::vector<std::string> levels;
@@ -556,7 +556,7 @@ TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
         if (line.rfind("f ", 0) == 0) last = line;
     }
     EXPECT_EQ(levels, (std::vector<std::string>{"level \"main.lvl\"", "level \"main.lvl\""}));
-    EXPECT_NE(last.find(" kd escape"), std::string::npos) << last;
+    EXPECT_NE(last.find(" kd return"), std::string::npos) << last;  // Quit in the pause menu
     std::remove(path.c_str());
 }
 

@@ -1,0 +1,329 @@
+// The pause and the menus in the level game, drawn into the test window: a
+// paused level stands still (the player, the level's time, the bodies, the
+// sounds) and plays on after Resume; the menus answer keys and the pointer on
+// the picture they draw; the level under them is not drawn again.
+#include <gtest/gtest.h>
+
+#include <AL/al.h>
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/LevelGame.h"
+#include "app/Settings.h"
+#include "platform/KeyPlaces.h"
+#include "app/Window.h"
+#include "log/Log.h"
+#include "physics/Collider.h"
+#include "player/PlayerController.h"
+#include "render/View.h"
+#include "sound/SoundPlayer.h"
+#include "sound/Track.h"
+#include "support/GLContext.h"
+#include "support/GameFolder.h"
+
+using TestSupport::GLContext;
+using TestSupport::Pixel;
+
+namespace {
+
+const float FRAME = 1.0f / 60.0f;
+const int WIDTH = 800, HEIGHT = 600;
+
+// A floor, a crate falling onto it from high up, music, and the player facing the crate.
+const char* const LEVEL =
+    "s\" music.ogg\" s\" music\" sound-new\n"
+    "s\" music\" add-looping-track\n"
+    "push 0 -0.25 0 v3 translate 10 0.25 10 v3 box-collider cdrop pop\n"
+    "push 0 8 -3 v3 translate 0.5 0.5 0.5 v3 box-rigid-body s\" crate.obj\" model cdrop pop\n"
+    "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TURBINE_REQUIRE_GL();
+        ASSERT_TRUE(GLContext::ensure(WIDTH, HEIGHT)) << GLContext::error();
+        Log::setOutputMode(Log::OUTPUT_GL);
+        Log::clearEntries();
+        folder.reset(new TestSupport::GameFolder(""));
+        folder->write("levels/pause.lvl", LEVEL);
+        game.reset(new LevelGame("pause.lvl"));
+        game->init(&window);
+        game->activate();
+        Window::running = true;
+    }
+    void TearDown() override {
+        if (game) game->release();
+        game.reset();
+        folder.reset();
+        Log::clearEntries();
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    // One frame as the main loop runs it, with the pointer free at (x, y) when x >= 0.
+    void frame(int x = -1, int y = -1, int dx = 0) {
+        if (x >= 0)
+            game->setInput(keys, x, y, dx, 0, 0);
+        else
+            game->setInput(keys, WIDTH / 2 + dx, HEIGHT / 2, dx, 0, 0);
+        game->update(FRAME);
+        game->clear();
+        game->render3D();
+        game->render2D();
+    }
+    void press(int key) {
+        keys[key] = 1;
+        game->keyDown(key);
+    }
+    void release(int key) {
+        keys[key] = 0;
+        game->keyUp(key);
+    }
+    void tap(int key) {
+        press(key);
+        release(key);
+    }
+
+    struct Still {
+        std::uint64_t digest = 0;
+        float time = 0.0f;
+        glm::vec3 feet, crate;
+    };
+    Still now() {
+        Still still;
+        EXPECT_TRUE(game->stateDigest(still.digest));
+        still.time = game->mainView()->time;
+        still.feet = glm::vec3(static_cast<Player&>(*game->currentPlayer()).getWorldMatrix()[3]);
+        for (Physics::Collider* collider : game->level()->colliders)
+            if (glm::vec3(collider->getWorldMatrix()[3]).x == 0.0f && collider->getWorldMatrix()[3].z < -2.0f)
+                still.crate = glm::vec3(collider->getWorldMatrix()[3]);
+        return still;
+    }
+    ALint musicState() {
+        SoundPlayer& sounds = *game->mainView()->sounds;
+        EXPECT_EQ(sounds.tracks.size(), 1u);
+        ALint state = 0;
+        if (!sounds.tracks.empty() && sounds.tracks[0]->source) alGetSourcei(sounds.tracks[0]->source, AL_SOURCE_STATE, &state);
+        return state;
+    }
+    // The centre of a menu item's row on the picture, window pixels from the top left.
+    void rowCentre(int index, int& x, int& y) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(game->menus().menu().rowOf(index, left, top, right, bottom));
+        x = (left + right) / 2;
+        y = (top + bottom) / 2;
+    }
+    // Whether the row of item `index` is drawn selected: its left margin shows the selection's blue.
+    bool drawnSelected(int index) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        EXPECT_TRUE(game->menus().menu().rowOf(index, left, top, right, bottom));
+        const Pixel p = GLContext::readPixel(left + 4, HEIGHT - (top + bottom) / 2);
+        return p.b > 100 && p.b > p.r + 40;
+    }
+
+    // Presses Down until the item labelled `label` is selected (at most once round).
+    bool downTo(const std::string& label) {
+        Menu& menu = game->menus().menu();
+        for (std::size_t i = 0; i <= menu.items.size(); ++i) {
+            if (menu.items[static_cast<std::size_t>(menu.selectedIndex())].label == label) return true;
+            tap(SDLK_DOWN);
+        }
+        return false;
+    }
+
+    uint8_t keys[SDLK_LAST] = {};
+    Window window{0, WIDTH, HEIGHT, "shell test", ""};
+    std::unique_ptr<TestSupport::GameFolder> folder;
+    std::unique_ptr<LevelGame> game;
+};
+
+TEST_F(ShellTest, APauseFreezesTheLevelAndItsSoundsAndResumePlaysOn) {
+    press('w');
+    for (int i = 0; i < 20; ++i) frame();
+    ASSERT_EQ(musicState(), AL_PLAYING);
+    tap(SDLK_ESCAPE);
+    ASSERT_TRUE(game->paused());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "the pointer is free";
+    const Still before = now();
+    // W stays held and the mouse moves: nothing of the level moves for 300 frames.
+    for (int i = 0; i < 300; ++i) frame(-1, -1, 7);
+    const Still paused = now();
+    EXPECT_EQ(paused.digest, before.digest);
+    EXPECT_EQ(paused.time, before.time);
+    EXPECT_EQ(paused.feet, before.feet);
+    EXPECT_EQ(paused.crate, before.crate);
+    EXPECT_GT(paused.crate.y, 1.0f) << "the crate is still falling";
+    EXPECT_EQ(musicState(), AL_PAUSED);
+
+    tap(SDLK_ESCAPE);  // Escape in the pause menu resumes
+    ASSERT_FALSE(game->paused());
+    EXPECT_EQ(musicState(), AL_PLAYING);
+    for (int i = 0; i < 20; ++i) frame();
+    const Still resumed = now();
+    EXPECT_NEAR(resumed.time - paused.time, 20 * FRAME, 1e-4f);
+    EXPECT_LT(resumed.feet.z, paused.feet.z - 0.1f) << "walking on";
+    EXPECT_LT(resumed.crate.y, paused.crate.y) << "falling on";
+
+    // Losing the focus pauses the same way; a second loss changes nothing.
+    game->focusLost();
+    EXPECT_TRUE(game->paused());
+    EXPECT_EQ(musicState(), AL_PAUSED);
+    game->focusLost();
+    frame();
+    EXPECT_EQ(now().digest, resumed.digest);
+}
+
+// The picture under the menu is the level's last one, kept: the first paused
+// frame draws the level once more and keeps it; after that the 3-D pass draws
+// the kept picture, so a new clear colour never shows in the sky above the
+// floor, as it does where the level is drawn.
+TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
+    auto skyAfter3D = [&] {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);  // the sky red, where the level is drawn
+        game->clear();
+        game->render3D();
+        const Pixel sky = GLContext::readPixel(WIDTH / 2, HEIGHT - 5);
+        game->render2D();  // the clear colour back to the game's
+        return sky;
+    };
+    frame();
+    EXPECT_GT(skyAfter3D().r, 200) << "the level shows the clear colour in its sky";
+    tap(SDLK_ESCAPE);
+    frame();  // the first paused frame: the level drawn once more, in its own colours, and kept
+    const std::vector<Pixel> kept = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
+    for (int i = 0; i < 3; ++i) {
+        game->update(FRAME);
+        const Pixel sky = skyAfter3D();
+        EXPECT_LT(sky.r, 50) << "paused frame " << i << " drew the level again";
+        EXPECT_GT(sky.g, 100);
+    }
+    const std::vector<Pixel> shown = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
+    EXPECT_EQ(0, std::memcmp(kept.data(), shown.data(), kept.size() * sizeof(Pixel)));
+    tap(SDLK_ESCAPE);
+    game->update(FRAME);
+    EXPECT_GT(skyAfter3D().r, 200) << "resumed, the level is drawn again";
+}
+
+TEST_F(ShellTest, TheMenusAnswerKeysAndThePointerWhereTheyAreDrawn) {
+    frame();
+    tap(SDLK_ESCAPE);
+    frame(WIDTH / 2, HEIGHT / 2);
+    Menu& menu = game->menus().menu();
+    ASSERT_GE(menu.items.size(), 3u);
+    EXPECT_EQ(menu.items.front().label, "Resume");
+    EXPECT_EQ(menu.items.back().label, "Quit");
+    EXPECT_TRUE(drawnSelected(0));
+    // Keys: down, and up past the top to the bottom.
+    tap(SDLK_DOWN);
+    frame(WIDTH / 2, HEIGHT / 2);
+    EXPECT_EQ(menu.selectedIndex(), 1);
+    EXPECT_TRUE(drawnSelected(1));
+    EXPECT_FALSE(drawnSelected(0));
+    tap(SDLK_UP);
+    tap(SDLK_UP);
+    frame(WIDTH / 2, HEIGHT / 2);
+    EXPECT_EQ(menu.selectedIndex(), static_cast<int>(menu.items.size()) - 1);
+    EXPECT_TRUE(drawnSelected(static_cast<int>(menu.items.size()) - 1));
+
+    // The pointer moved onto "Levels" selects it, and a click there opens the page.
+    int levelsIndex = -1;
+    for (std::size_t i = 0; i < menu.items.size(); ++i)
+        if (menu.items[i].label == "Levels") levelsIndex = static_cast<int>(i);
+    ASSERT_GE(levelsIndex, 0);
+    int x = 0, y = 0;
+    rowCentre(levelsIndex, x, y);
+    frame(x, y);
+    EXPECT_EQ(menu.selectedIndex(), levelsIndex);
+    EXPECT_TRUE(drawnSelected(levelsIndex));
+    game->mouseDown(1);
+    frame(x, y);
+    ASSERT_EQ(game->menus().page(), Shell::Page::Levels);
+    EXPECT_EQ(menu.items.front().label, "pause.lvl");
+    // A click off the menu does nothing; Escape goes back a page, not out.
+    game->mouseDown(1);
+    frame(2, 2);
+    EXPECT_EQ(game->menus().page(), Shell::Page::Levels);
+    tap(SDLK_ESCAPE);
+    EXPECT_EQ(game->menus().page(), Shell::Page::Pause);
+    EXPECT_EQ(menu.items[static_cast<std::size_t>(menu.selectedIndex())].label, "Levels");
+
+    // Quit by a click ends the main loop, as Escape did before the menus.
+    frame(WIDTH / 2, HEIGHT / 2);
+    rowCentre(static_cast<int>(menu.items.size()) - 1, x, y);
+    game->mouseDown(1);
+    frame(x, y);
+    EXPECT_FALSE(Window::running);
+}
+
+TEST_F(ShellTest, LevelsPlaysALevelAgainAndANewGameAsksFirst) {
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_ESCAPE);
+    Menu& menu = game->menus().menu();
+    ASSERT_TRUE(downTo("Levels"));
+    tap(SDLK_RETURN);
+    ASSERT_EQ(game->menus().page(), Shell::Page::Levels);
+    // "New game" asks first; Back keeps the game as it is.
+    ASSERT_TRUE(downTo("New game"));
+    tap(SDLK_RETURN);
+    ASSERT_EQ(game->menus().page(), Shell::Page::NewGame);
+    EXPECT_EQ(menu.items[static_cast<std::size_t>(menu.selectedIndex())].label, "Back") << "the safe choice first";
+    tap(SDLK_RETURN);
+    EXPECT_EQ(game->menus().page(), Shell::Page::Levels);
+    EXPECT_TRUE(game->requestedLevel().empty());
+    // The level reached, played again: the game resumes and builds it afresh.
+    menu.select(menu.items[0].id);
+    tap(SDLK_RETURN);
+    EXPECT_FALSE(game->paused());
+    EXPECT_EQ(game->requestedLevel(), "pause.lvl");
+    const unsigned loads = game->levelLoads();
+    frame();
+    EXPECT_EQ(game->levelLoads(), loads + 1);
+}
+
+// The Settings page: a change is in force at once where it can be, the window's
+// size waits for the next start and says so, a key is rebound by pressing it.
+TEST_F(ShellTest, SettingsChangeAtOnceOrSayFromTheNextStartAndKeysAreRebound) {
+    frame();
+    tap(SDLK_ESCAPE);
+    Menu& menu = game->menus().menu();
+    ASSERT_TRUE(downTo("Settings"));
+    tap(SDLK_RETURN);
+    ASSERT_EQ(game->menus().page(), Shell::Page::Settings);
+    ASSERT_EQ(menu.items.size(), static_cast<std::size_t>(Settings::Count) + 1) << "every setting, then Back";
+
+    menu.select(Settings::FieldOfView);
+    tap(SDLK_RIGHT);
+    EXPECT_EQ(game->settings().fieldOfView, 80);
+    EXPECT_FLOAT_EQ(game->fieldOfView(), 80.0f) << "in force at once";
+    EXPECT_EQ(menu.items[Settings::FieldOfView].value, "80 degrees");
+
+    menu.select(Settings::WindowSize);
+    tap(SDLK_RIGHT);
+    EXPECT_NE(menu.note.find("from the next start"), std::string::npos) << menu.note;
+    EXPECT_EQ(window.width, WIDTH) << "the window keeps its size until then";
+
+    // Jump rebound: choose it, press K; K jumps (its label shown), Space no longer.
+    const int jump = Settings::keyId(KeyBindings::Action::Jump);
+    menu.select(jump);
+    tap(SDLK_RETURN);
+    EXPECT_EQ(menu.items[static_cast<std::size_t>(jump)].value, "press a key");
+    const int k = KeyPlaces::usPlace('k');
+    game->keyDown('k', k);
+    EXPECT_EQ(game->settings().keys.place(KeyBindings::Action::Jump), k);
+    EXPECT_EQ(menu.items[static_cast<std::size_t>(jump)].value, "K");
+    // Escape while waiting keeps the key.
+    tap(SDLK_RETURN);
+    tap(SDLK_ESCAPE);
+    EXPECT_EQ(game->settings().keys.place(KeyBindings::Action::Jump), k);
+    EXPECT_EQ(game->menus().page(), Shell::Page::Settings);
+    // Back, Back: playing again.
+    tap(SDLK_ESCAPE);
+    tap(SDLK_ESCAPE);
+    EXPECT_FALSE(game->paused());
+}
+
+}  // namespace
