@@ -107,11 +107,7 @@ int ColliderSetKinematic::execute(Interpreter& interpreter) {
 int ColliderSetTransform::execute(Interpreter& interpreter) {
     Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), "transform-collider!");
     if (!collider) return 0;
-    Transform* at = placementOrReport(interpreter, "transform-collider!");
-    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
-    placeRigidlyAt(*collider, *at);
-    collider->syncToPhysics();
-    collider->wakeWorld();
+    moveToPlacementOrReport(interpreter, *collider, *this, "transform-collider!");
     return 0;
 }
 

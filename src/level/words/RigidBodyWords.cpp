@@ -99,11 +99,7 @@ int RigidBodySetKinematic::execute(Interpreter& interpreter) {
 int RigidBodySetTransform::execute(Interpreter& interpreter) {
     Physics::RigidBody* body = rigidBodyOrReport(interpreter.colliderStack.pop(), "transform-rigid-body!");
     if (!body) return 0;
-    Transform* at = placementOrReport(interpreter, "transform-rigid-body!");
-    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
-    placeRigidlyAt(*body, *at);
-    body->syncToPhysics();
-    body->wakeWorld();
+    if (!moveToPlacementOrReport(interpreter, *body, *this, "transform-rigid-body!")) return 0;
     body->world->clearMarkedInertia();
     return 0;
 }
