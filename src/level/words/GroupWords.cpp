@@ -66,12 +66,8 @@ int GroupSetStyle::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
     Group* group = currentGroupOrReport(interpreter, "style-g!");
     if (!group) return 0;
-    const auto found = interpreter.level->styles.find(name);
-    if (found == interpreter.level->styles.end()) {
-        Log::error("Cannot set Group-Style, not defined", name);
-        return 0;
-    }
-    group->setStyle(found->second);
+    if (Style* style = namedOrReport(interpreter.level->styles, name, "Cannot set Group-Style, not defined"))
+        group->setStyle(style);
     return 0;
 }
 
@@ -177,12 +173,8 @@ int GroupSetName::execute(Interpreter& interpreter) {
 
 int GroupGetByName::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
-    const auto found = interpreter.level->namedGroups.find(name);
-    if (found == interpreter.level->namedGroups.end()) {
-        Log::error("Group not defined", name);
-        return 0;
-    }
-    interpreter.groupStack.push(found->second);
+    if (Group* group = namedOrReport(interpreter.level->namedGroups, name, "Group not defined"))
+        interpreter.groupStack.push(group);
     return 0;
 }
 
