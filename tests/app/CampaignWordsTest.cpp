@@ -26,6 +26,7 @@
 #include "level/Level.h"
 #include "render/View.h"
 #include "support/GLContext.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
 
 using TestSupport::GLContext;
@@ -97,35 +98,17 @@ std::vector<std::string> errorRecords() {
     return lines;
 }
 
-class CampaignWords : public ::testing::Test {
+class CampaignWords : public TestSupport::GameFixture<LevelGame, CampaignFolder> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         folder.reset(new CampaignFolder());
     }
-    void start(const std::string& levelName) {
-        game.reset(new LevelGame(levelName));
-        game->init(&window);
-        game->activate();
-    }
-    void TearDown() override {
-        if (game) game->release();
-        game.reset();
-        folder.reset();
-        Log::clearEntries();
-    }
-    void update(int turnPixels = 0) {
-        game->setInput(keys, 400, 300, turnPixels, 0, 0);
-        game->update(FRAME);
-    }
-    // One frame as the main loop draws it.
+    void start(const std::string& levelName) { GameFixture::start(std::make_unique<LevelGame>(levelName)); }
+    // One frame as the main loop draws it, turned by `turnPixels`.
     void frame(int turnPixels = 0) {
-        update(turnPixels);
-        game->clear();
-        game->render3D();
-        game->render2D();
+        GameFixture::frame(FRAME, turnPixels);
         glFinish();
     }
     // The window pixel a world point shows at.
@@ -146,11 +129,6 @@ protected:
             glm::rotate(glm::translate(glm::mat4(1.0f), feet), glm::radians(turn), glm::vec3(0, 1, 0)));
     }
     Level& level() { return *game->level(); }
-
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, 800, 600, "test", ""};
-    std::unique_ptr<CampaignFolder> folder;
-    std::unique_ptr<LevelGame> game;
 };
 
 TEST_F(CampaignWords, BuildTheirModelsCollidersAndLightWithoutErrors) {
