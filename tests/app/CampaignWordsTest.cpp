@@ -67,17 +67,17 @@ void near(glm::vec3 actual, glm::vec3 expected, const char* what) {
 std::vector<Group*> groupsStyled(Level& level, const std::string& style) {
     std::vector<Group*> found;
     std::function<void(Group*)> walk = [&](Group* group) {
-        if (group->style == level.styles.at(style)) found.push_back(group);
+        if (group->style == level.styles.at(style).get()) found.push_back(group);
         for (Group* child : group->children) walk(child);
     };
-    for (Group* group : level.rootGroups) walk(group);
+    for (const auto& group : level.rootGroups) walk(group.get());
     return found;
 }
 
 std::vector<Physics::Collider*> collidersAt(Level& level, glm::vec3 where) {
     std::vector<Physics::Collider*> found;
-    for (Physics::Collider* collider : level.colliders)
-        if (glm::length(place(*collider) - where) < 1e-3f) found.push_back(collider);
+    for (const auto& collider : level.colliders)
+        if (glm::length(place(*collider) - where) < 1e-3f) found.push_back(collider.get());
     return found;
 }
 

@@ -529,7 +529,7 @@ TEST(StateDigest, AChangeInEachPartOfTheStateItCoversChangesIt) {
     game.update(FRAME);
     PlayerController& player = *game.currentPlayer();
     Player& body = player;
-    const std::vector<Physics::Collider*>& bodies = game.level()->colliders;
+    const auto& bodies = game.level()->colliders;
     ASSERT_EQ(bodies.size(), 3u);
     auto flip = [](glm::vec3& phase) { phase = glm::vec3(1.0f) - phase; };
 
@@ -539,10 +539,10 @@ TEST(StateDigest, AChangeInEachPartOfTheStateItCoversChangesIt) {
         {"the player's pitch", [&] { player.tilt(10.0f); }},
         {"the player's phase", [&] { flip(static_cast<Physics::Collider&>(player).phase); }},
         {"the gun's phase", [&] { flip(player.gunPhase); }},
-        {"the body held", [&] { player.held = static_cast<Physics::RigidBody*>(bodies[2]); }},
+        {"the body held", [&] { player.held = static_cast<Physics::RigidBody*>(bodies[2].get()); }},
     };
     for (size_t k = 0; k < bodies.size(); ++k) {
-        Physics::Collider* collider = bodies[k];
+        Physics::Collider* collider = bodies[k].get();
         parts.push_back({"the place of body " + std::to_string(k),
                          [collider] { collider->translate(0.0f, 0.25f, 0.0f, Transform::SPACE_WORLD); }});
         parts.push_back({"the phase of body " + std::to_string(k), [collider, flip] { flip(collider->phase); }});

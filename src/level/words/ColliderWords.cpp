@@ -20,7 +20,7 @@ namespace {
 // Places a new collider at `at` (its position and rotation), registers it with
 // its filter and makes it current.
 void addCollider(Interpreter& interpreter, Transform& at, Physics::Collider* collider) {
-    interpreter.level->colliders.push_back(collider);
+    interpreter.level->colliders.emplace_back(collider);
     placeRigidlyAt(*collider, at);
     collider->syncToPhysics();
     collider->world->dynamicsWorld()->addCollisionObject(collider->collisionObject, collider->collisionFilter,

@@ -45,9 +45,8 @@ int largestShadowMapSide() {
 
 int GroupNew::execute(Interpreter& interpreter) {
     if (interpreter.groupStack.empty()) {
-        auto group = std::make_unique<Group>(nullptr);
-        interpreter.level->rootGroups.push_back(group.get());
-        interpreter.groupStack.push(group.release());
+        interpreter.level->rootGroups.push_back(std::make_unique<Group>(nullptr));
+        interpreter.groupStack.push(interpreter.level->rootGroups.back().get());
     } else {
         // The constructor enters it among the parent's children, which own it.
         interpreter.groupStack.push(new Group(interpreter.groupStack.items().back()));
@@ -56,9 +55,8 @@ int GroupNew::execute(Interpreter& interpreter) {
 }
 
 int GroupNewZ::execute(Interpreter& interpreter) {
-    auto group = std::make_unique<Group>(nullptr);
-    interpreter.level->zGroups.push_back(group.get());
-    interpreter.groupStack.push(group.release());
+    interpreter.level->zGroups.push_back(std::make_unique<Group>(nullptr));
+    interpreter.groupStack.push(interpreter.level->zGroups.back().get());
     return 0;
 }
 

@@ -21,7 +21,7 @@ namespace {
 // Places a new body at `at` (its position and rotation), builds it, keeps its snapshot, registers it and makes it current.
 void addRigidBody(Interpreter& interpreter, Transform& at, btCollisionShape* shape) {
     auto* body = new Physics::RigidBody(shape, &physicsWorldOf(interpreter));
-    interpreter.level->colliders.push_back(body);
+    interpreter.level->colliders.emplace_back(body);
     placeRigidlyAt(*body, at);
     body->createBody();
     ResetSnapshot& snapshot = interpreter.level->resetSnapshots[body];

@@ -56,11 +56,11 @@ auto namedOrReport(const Table& table, const std::string& name, const char* capt
 // Stores `made` under key; an earlier entry moves to `replaced`, which keeps it
 // alive with the level (whatever pointed at it still may).
 template <class T, class Made>
-void storeReplacing(std::map<std::string, T*>& table, std::vector<std::unique_ptr<T>>& replaced,
+void storeReplacing(std::map<std::string, std::unique_ptr<T>>& table, std::vector<std::unique_ptr<T>>& replaced,
                     std::string key, std::unique_ptr<Made> made) {
-    T*& entry = table[std::move(key)];
-    if (entry) replaced.emplace_back(entry);
-    entry = made.release();
+    std::unique_ptr<T>& entry = table[std::move(key)];
+    if (entry) replaced.push_back(std::move(entry));
+    entry = std::move(made);
 }
 
 }  // namespace LevelScript
