@@ -104,7 +104,7 @@ int main() {
 
         // The shadowed group: a floor and 40 boxes; a glowing group of 6 boxes;
         // the particle system in a group of its own.
-        std::vector<Group*> groups;
+        std::vector<std::unique_ptr<Group>> groups;
         Group* shadowed = new Group(nullptr);
         shadowed->setStyle(&stone);
         shadowed->addLight(&sun);
@@ -114,20 +114,20 @@ int main() {
         std::unique_ptr<Shadow> shadow(new Shadow(shadowed, 90.0f, 1024.0f, 1024.0f));
         shadow->lookAt(glm::vec3(3, 12, 5), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
         shadowed->setShadow(shadow.get());
-        groups.push_back(shadowed);
+        groups.emplace_back(shadowed);
 
         Group* glowGroup = new Group(nullptr);
         glowGroup->setStyle(&glowing);
         glowGroup->addLight(&sun);
         for (int i = 0; i < 6; ++i) glowGroup->addModel(placed(box.get(), glm::vec3(i * 2.0f - 5.0f, 2.0f, 2.0f)));
-        groups.push_back(glowGroup);
+        groups.emplace_back(glowGroup);
 
         Group* sparkGroup = new Group(nullptr);
         sparkGroup->setStyle(&sparks);
         ParticleSystem* particles = new ParticleSystem(&fountain);
         particles->setPosition(0, 1, 3);
         sparkGroup->addModel(particles);
-        groups.push_back(sparkGroup);
+        groups.emplace_back(sparkGroup);
 
         Glow glow(&groups, &view, 800, 600);
         Glow fullSizeGlow(&groups, &view, 800, 600, 1);
@@ -144,7 +144,7 @@ int main() {
             const Clock::time_point start = Clock::now();
             view.update(FRAME_TIME);
             view.computeFrustumPlanes();
-            for (Group* group : groups) group->update(view);
+            for (const std::unique_ptr<Group>& group : groups) group->update(view);
             const double particle = timed([&] {
                 particles->step(FRAME_TIME);
                 glUseProgram(sprite.program());
@@ -163,8 +163,8 @@ int main() {
             glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             const double scene = timed([&] {
-                for (Group* group : groups)
-                    if (group != sparkGroup) group->render(view, nullptr, nullptr);
+                for (const std::unique_ptr<Group>& group : groups)
+                    if (group.get() != sparkGroup) group->render(view, nullptr, nullptr);
             });
             glDisable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
@@ -213,7 +213,7 @@ int main() {
         const double ratio = (shadowTime + glowTime + particleTime) / sceneTime;
         std::printf("target effects/offscreen-vs-main-ratio = %.2f (goal <= 1.5) %s\n", ratio,
                     ratio <= 1.5 ? "met" : "missed");
-        for (Group* group : groups) delete group;
+        groups.clear();
     }
     SDL_Quit();
     return 0;

@@ -55,7 +55,7 @@ std::shared_ptr<Mesh> facingQuad(float halfWidth, float halfHeight) {
 
 LitScreen::LitScreen(const Level& level) {
     Found found;
-    for (const Group* root : level.rootGroups)
+    for (const auto& root : level.rootGroups)
         if (findMainLitGroup(*root, nullptr, nullptr, found)) break;
     if (!found.group) {
         whyNot = "no group with a shadow map, lights and a lit style";

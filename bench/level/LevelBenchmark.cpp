@@ -216,14 +216,14 @@ int main(int argc, char** argv) {
             triggers = level->triggers.size();
             colliders = level->colliders.size();
             bodies = level->resetSnapshots.size();
-            for (Group* group : level->rootGroups) models += group->models.size();
+            for (const auto& group : level->rootGroups) models += group->models.size();
         }
 
         // The frames: the level's own frame step (triggers, world, groups),
         // with the camera moved and a collider looked at by hand.
         std::vector<Physics::Collider*> watched;
-        for (Physics::Collider* collider : level->colliders)
-            if (!level->resetSnapshots.count(collider)) watched.push_back(collider);
+        for (const auto& collider : level->colliders)
+            if (!level->resetSnapshots.count(collider.get())) watched.push_back(collider.get());
         for (int f = 0; f < WARM_UP_FRAMES + (r == 0 ? measuredFrames : 0); ++f) {
             camera.setPosition(-25.0f + 50.0f * (f % 600) / 600.0f, 1.6f, -25.0f + 0.05f * f);
             env.lookedAtCollider = watched[(f / 7) % watched.size()];

@@ -109,7 +109,7 @@ int main()
         collider->setPosition(x, y, z);
         collider->syncToPhysics();
         dynamics->addCollisionObject(collider->collisionObject, collider->collisionFilter, collider->collisionFilter);
-        interpreter->level->colliders.push_back(collider);
+        interpreter->level->colliders.emplace_back(collider);
     };
 
     // Floor, 60 x 60, top at y = 0.
@@ -124,7 +124,7 @@ int main()
         body->setPosition(-24.5f + column * 1.0f, 0.25f, z);
         body->createBody();
         dynamics->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
-        interpreter->level->colliders.push_back(body);
+        interpreter->level->colliders.emplace_back(body);
         bodies.push_back(body);
     }
 
@@ -132,7 +132,7 @@ int main()
     for (int i = 0; i < GHOSTS; ++i) {
         auto* ghost = new Physics::GhostCollider(new btBoxShape(btVector3(0.4f, 1.0f, 1.8f)), &world);
         adopt(ghost, -24.5f + i * 1.0f, 0.5f, 0);
-        interpreter->level->triggers.push_back(new LevelScript::ColliderTrigger(word, ghost));
+        interpreter->level->triggers.emplace_back(new LevelScript::ColliderTrigger(word, ghost));
     }
 
     // The walker: the player's capsule and controller.
@@ -188,7 +188,7 @@ int main()
         }
         {
             OurSection section(ourSeconds);
-            for (LevelScript::Trigger* trigger : interpreter->level->triggers)
+            for (const auto& trigger : interpreter->level->triggers)
                 trigger->check(env);
         }
         double actionBefore = action.seconds + playerAction.seconds;
@@ -224,8 +224,8 @@ int main()
         sleeping += body->body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
     std::vector<Physics::Collider*> inside;
     long bodiesInGhosts = 0;
-    for (LevelScript::Trigger* trigger : interpreter->level->triggers) {
-        static_cast<LevelScript::ColliderTrigger*>(trigger)->ghost->overlappingColliders(inside);
+    for (const auto& trigger : interpreter->level->triggers) {
+        static_cast<LevelScript::ColliderTrigger&>(*trigger).ghost->overlappingColliders(inside);
         bodiesInGhosts += long(inside.size());
     }
 

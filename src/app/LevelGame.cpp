@@ -236,9 +236,9 @@ bool LevelGame::stateDigest(std::uint64_t& digest) const {
     hash = fold(hash, &static_cast<Physics::Collider&>(*player).phase[0], sizeof(glm::vec3));
     hash = fold(hash, &player->gunPhase[0], sizeof(glm::vec3));
     std::int64_t held = -1;
-    const std::vector<Physics::Collider*>& colliders = current->colliders;
+    const std::vector<Level::OwnedCollider>& colliders = current->colliders;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
-        if (colliders[i] == player->held) held = static_cast<std::int64_t>(i);
+        if (colliders[i].get() == player->held) held = static_cast<std::int64_t>(i);
         const glm::mat4 place = colliders[i]->getWorldMatrix();
         hash = fold(hash, &place[0][0], sizeof place);
         hash = fold(hash, &colliders[i]->phase[0], sizeof(glm::vec3));
@@ -484,7 +484,8 @@ void LevelGame::renderLoadingFrame() {
     if (loadingShader) {
         glUseProgram(loadingShader->program());
         const GLint location = loadingShader->uniformLocation(SAMPLER);
-        for (Group* group : current->rootGroups) group->renderFlat(*view, loadingShader.get(), location, SAMPLER);
+        for (const std::unique_ptr<Group>& group : current->rootGroups)
+            group->renderFlat(*view, loadingShader.get(), location, SAMPLER);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "level/Level.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <GL/glew.h>
 
@@ -40,8 +41,14 @@ Level::Level(std::string name, const Host& host, const WordTable& words)
     interpreter.level = this;
     environment.interpreter = &interpreter;
     environment.view = host.view;
-    pushOwnedTransform(new Transform);
+    pushOwnedTransform(std::make_unique<Transform>());
     if (host.view) host.view->time = 0.0f;
+}
+
+void Level::ColliderAndShapeDeleter::operator()(Physics::Collider* collider) const {
+    btCollisionShape* shape = collider->shape;
+    delete collider;
+    delete shape;
 }
 
 Level::~Level() {
@@ -52,27 +59,19 @@ Level::~Level() {
     // --- Physics (triggers, then colliders and rigid bodies, then the world) ---
     // Triggers take their centre transforms with them. Each collider leaves the
     // dynamics world before it goes, and the shape its word made goes after it
-    // (colliders do not own their shapes). The world goes last, empty.
-    for (LevelScript::Trigger* trigger : triggers) delete trigger;
+    // (OwnedCollider). The world goes last, empty.
     triggers.clear();
     resetSnapshots.clear();  // keyed by the bodies freed below
-    for (Physics::Collider* collider : colliders) {
-        btCollisionShape* shape = collider->shape;
-        delete collider;
-        delete shape;
-    }
     colliders.clear();
     physicsWorld.reset();
 
     // --- Scene: groups and lights ---
     // Child groups, models and particle systems added to a group go with their
     // group; models attached to colliders were let go by them above.
-    for (Group* group : rootGroups) delete group;
-    for (Group* group : zGroups) delete group;
-    rootGroups.clear();
-    zGroups.clear();
     namedGroups.clear();
     particleSystems.clear();
+    rootGroups.clear();
+    zGroups.clear();
     looseModels.clear();
     shadows.clear();
     projectors.clear();
@@ -80,23 +79,31 @@ Level::~Level() {
 
     // --- Render: styles, shaders, textures ---
     // Textures leave the texture registry and delete their GL textures.
-    for (auto& style : styles) delete style.second;
+    currentStyle = nullptr;
     styles.clear();
     replacedStyles.clear();
-    currentStyle = nullptr;
-    for (auto& shader : shaders) delete shader.second;
     shaders.clear();
     replacedShaders.clear();
     particleShaders.clear();
-    for (auto& texture : textures) delete texture.second;
     textures.clear();
     replacedTextures.clear();
 
     // --- Scene: transforms ---
-    for (auto& named : namedTransforms) delete named.second;
-    for (Transform* transform : retiredTransforms) delete transform;
-    for (Transform* transform : stackTransforms) delete transform;
+    spareTransforms.clear();
+    namedTransforms.clear();
+    retiredTransforms.clear();
+    stackTransforms.clear();
+    assert(hostHoldsNothing());
     // The compiled words go with the interpreter, the last member.
+}
+
+bool Level::hostHoldsNothing() const {
+    if (hostParts.glow && hostParts.glow->groups) return false;
+    const View* view = hostParts.view;
+    if (!view) return true;
+    const bool cameraBack = !hostParts.restCamera || view->camera == hostParts.restCamera;
+    return cameraBack && view->transparentQueue.empty() && view->lights.empty() &&
+           (!view->sounds || (view->sounds->tracks.empty() && view->sounds->soundsByName.empty()));
 }
 
 void Level::releaseHost() {
@@ -136,18 +143,20 @@ void Level::compileText(const std::string& text) {
 void Level::runMainProgram() { interpreter.runReporting(*interpreter.mainProgram); }
 
 void Level::finishLoad() {
-    for (Transform* transform : retiredTransforms) delete transform;
     retiredTransforms.clear();
     while (!interpreter.transformStack.empty()) {
         Transform* transform = interpreter.transformStack.pop();
         // Transforms that belong to someone else (a group's) are only taken off.
-        if (stackTransforms.erase(transform)) retiredTransforms.push_back(transform);
+        const auto owned = stackTransforms.find(transform);
+        if (owned == stackTransforms.end()) continue;
+        retiredTransforms.push_back(std::move(owned->second));
+        stackTransforms.erase(owned);
     }
-    pushOwnedTransform(new Transform);
+    pushOwnedTransform(std::make_unique<Transform>());
     if (hostParts.glow) hostParts.glow->groups = &rootGroups;
     // The program variants the groups draw with are compiled now, never in a frame.
-    for (Group* group : rootGroups) group->prepareShaderVariants();
-    for (Group* group : zGroups) group->prepareShaderVariants();
+    for (const std::unique_ptr<Group>& group : rootGroups) group->prepareShaderVariants();
+    for (const std::unique_ptr<Group>& group : zGroups) group->prepareShaderVariants();
 }
 
 PlayerController& Level::addPlayer(const glm::mat4& start) {
@@ -197,10 +206,10 @@ void Level::step(float seconds, const Input& input) {
 
     physicsWorld->dynamicsWorld()->stepSimulation(seconds, MAX_SUB_STEPS, SUB_STEP);
     // Every body, not only groups' colliders: a model placed on a body moves with it.
-    for (Physics::Collider* collider : colliders) collider->syncFromPhysics();
+    for (const OwnedCollider& collider : colliders) collider->syncFromPhysics();
     if (View* view = hostParts.view) {
-        for (Group* group : rootGroups) group->update(*view);
-        for (Group* group : zGroups) group->update(*view);
+        for (const std::unique_ptr<Group>& group : rootGroups) group->update(*view);
+        for (const std::unique_ptr<Group>& group : zGroups) group->update(*view);
     }
     for (ParticleSystem* particles : particleSystems) particles->step(seconds);
     environment.shotFired = false;
@@ -268,7 +277,7 @@ void Level::renderScene() {
     }
     if (passTimer) passTimer->passEnded(PassTimer::SHADOW_MAPS);
     view.shadowMapsRendered = true;
-    for (Group* group : rootGroups) group->render(view, nullptr, nullptr);
+    for (const std::unique_ptr<Group>& group : rootGroups) group->render(view, nullptr, nullptr);
     if (passTimer) passTimer->passEnded(PassTimer::LIT_GROUPS);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -285,7 +294,7 @@ void Level::renderScene() {
     if (!zGroups.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         if (passTimer) passTimer->passEnded(PassTimer::Z_DEPTH_CLEAR);
-        for (Group* group : zGroups) group->render(view, nullptr, nullptr);
+        for (const std::unique_ptr<Group>& group : zGroups) group->render(view, nullptr, nullptr);
     }
     view.shadowMapsRendered = false;
     glDisable(GL_DEPTH_TEST);
@@ -297,11 +306,11 @@ void Level::resetColliders() {
     // they go back into the world is the solver's order, and a replay needs the
     // same one as the recorded run. Only rigid bodies get snapshots (their words
     // make them), so every key is one.
-    for (Physics::Collider* collider : colliders) {
-        const auto found = resetSnapshots.find(collider);
+    for (const OwnedCollider& collider : colliders) {
+        const auto found = resetSnapshots.find(collider.get());
         if (found == resetSnapshots.end()) continue;
         const ResetSnapshot& snapshot = found->second;
-        auto* body = static_cast<Physics::RigidBody*>(collider);
+        auto* body = static_cast<Physics::RigidBody*>(collider.get());
         Physics::World& world = *body->world;
         btDiscreteDynamicsWorld* dynamics = world.dynamicsWorld();
         // Whoever holds a constraint on the old Bullet body lets go of it first.
@@ -319,9 +328,10 @@ void Level::resetColliders() {
     }
 }
 
-void Level::pushOwnedTransform(Transform* transform) {
-    stackTransforms.insert(transform);
-    interpreter.transformStack.push(transform);
+void Level::pushOwnedTransform(std::unique_ptr<Transform> transform) {
+    Transform* pushed = transform.get();
+    stackTransforms.emplace(pushed, std::move(transform));
+    interpreter.transformStack.push(pushed);
 }
 
 void Level::popTransform() {
@@ -335,8 +345,9 @@ void Level::popTransform() {
 
 Transform* Level::takeStackTransform() {
     if (spareTransforms.empty()) {
-        Transform* transform = new Transform;
-        stackTransforms.insert(transform);
+        auto made = std::make_unique<Transform>();
+        Transform* transform = made.get();
+        stackTransforms.emplace(transform, std::move(made));
         return transform;
     }
     Transform* transform = spareTransforms.back();

@@ -11,7 +11,8 @@
 // Its destructor is the one place a level is freed: first every pointer into
 // the level that its host holds (the view's camera, lights, transparent queue
 // and sounds, the glow's groups), then the player, then what the words made in
-// the reverse order of creation, the words last.
+// the reverse order of creation, the words last; a debug build then asserts
+// that the host holds nothing of the level.
 //
 //     Level level("gamma/level01.lvl", host);
 //     level.build();
@@ -23,7 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "level/LevelEnvironment.h"
@@ -138,7 +139,7 @@ public:
 
     // Transforms of the transform stack that the level owns.
     // Pushes a new transform that the level owns while it is on the stack.
-    void pushOwnedTransform(Transform* transform);
+    void pushOwnedTransform(std::unique_ptr<Transform> transform);
     // Pops the current transform; one the level owns is kept for the next push (the pop word).
     void popTransform();
     // A transform for `push`: a popped one made fresh again, else a new one (owned).
@@ -147,31 +148,40 @@ public:
     const std::string& name() const { return levelName; }
     const Host& host() const { return hostParts; }
 
+    // A collider with the shape its word made for it (colliders do not own their
+    // shapes): the collider leaves the world and goes first, then its shape.
+    struct ColliderAndShapeDeleter {
+        void operator()(Physics::Collider* collider) const;
+    };
+    using OwnedCollider = std::unique_ptr<Physics::Collider, ColliderAndShapeDeleter>;
+
     // --- What the level's words build; level words reach it through interpreter.level ---
+    // What the level owns it holds by std::unique_ptr (or by value); a plain
+    // pointer below points into what is owned here or by a group, and owns nothing.
     Interpreter interpreter;
     LevelEnvironment environment;
     std::unique_ptr<Physics::World> physicsWorld;
     std::unique_ptr<PlayerController> player;   // null until addPlayer
-    Style* currentStyle = nullptr;                   // target of the style words; owned through styles
+    Style* currentStyle = nullptr;                   // target of the style words: one of styles
     PassTimer* passTimer = nullptr;                  // told each render pass's end; null but in benchmarks
 
     std::map<Physics::Collider*, ResetSnapshot> resetSnapshots;  // one per rigid body not made private
-    std::map<std::string, Style*> styles;          // owned
-    std::map<std::string, Shader*> shaders;        // owned
-    std::map<std::string, Texture*> textures;      // owned
-    std::map<std::string, Transform*> namedTransforms;  // owned; a replaced one is moved in place
-    std::map<std::string, Group*> namedGroups;     // not owned (groups are owned through the two lists below)
-    std::vector<Group*> rootGroups;                // owned; updated and drawn every frame
-    std::vector<Group*> zGroups;                   // owned; updated and drawn after the root groups
-    std::vector<ParticleSystem*> particleSystems;  // not owned: by their group, else in looseModels
-    std::vector<LevelScript::Trigger*> triggers;   // owned; checked every frame in this order
+    std::map<std::string, std::unique_ptr<Style>> styles;
+    std::map<std::string, std::unique_ptr<Shader>> shaders;
+    std::map<std::string, std::unique_ptr<Texture>> textures;
+    std::map<std::string, std::unique_ptr<Transform>> namedTransforms;  // a replaced one is moved in place
+    std::map<std::string, Group*> namedGroups;     // groups of rootGroups and zGroups, or their children
+    std::vector<std::unique_ptr<Group>> rootGroups;  // updated and drawn every frame
+    std::vector<std::unique_ptr<Group>> zGroups;     // updated and drawn after the root groups
+    std::vector<ParticleSystem*> particleSystems;  // in their group, else in looseModels
+    std::vector<std::unique_ptr<LevelScript::Trigger>> triggers;  // checked every frame in this order
     std::size_t triggerWalkStart = 0;              // where the next frame's trigger walk begins
     std::int64_t triggerStatementsSpent = 0;       // by the last frame's trigger words
-    std::vector<Transform*> retiredTransforms;     // owned; taken off the transform stack by finishLoad
-    std::unordered_set<Transform*> stackTransforms;  // transforms made for the transform stack
-                                                   // (root, push, ...) that nothing else owns
+    std::vector<std::unique_ptr<Transform>> retiredTransforms;  // taken off the transform stack by finishLoad
+    // Transforms made for the transform stack (root, push, ...) that nothing else owns, by address.
+    std::unordered_map<const Transform*, std::unique_ptr<Transform>> stackTransforms;
     std::vector<Transform*> spareTransforms;       // popped ones of stackTransforms, kept for the next push
-    std::vector<Physics::Collider*> colliders;     // every collider, ghost collider and rigid body made
+    std::vector<OwnedCollider> colliders;          // every collider, ghost collider and rigid body made
     std::vector<std::unique_ptr<Light>> lights;    // lights added to groups (groups do not own them)
     std::vector<std::unique_ptr<Shadow>> shadows;  // groups' shadows (a replaced one is freed at once)
     std::vector<std::unique_ptr<Projector>> projectors;  // groups' projectors, likewise
@@ -182,6 +192,10 @@ public:
     std::vector<std::unique_ptr<Style>> replacedStyles;
     std::vector<std::unique_ptr<Shader>> replacedShaders;
     std::vector<std::unique_ptr<Texture>> replacedTextures;
+
+    // True when the host's view, glow and sound player hold nothing of this
+    // level: what the destructor's walk leaves (checked there in debug builds).
+    bool hostHoldsNothing() const;
 
 private:
     // Takes every pointer into the level out of the host's view and glow.

@@ -27,7 +27,7 @@ int divideRoundingUp(int value, int divisor) { return (value + divisor - 1) / di
 
 }  // namespace
 
-Glow::Glow(const std::vector<Group*>* groups, View* view, int width, int height, int scale)
+Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int width, int height, int scale)
     : FrameBuffer(width, height, KeepDefaultBuffers{}),
       groups(groups),
       view(view),
@@ -229,7 +229,7 @@ glm::ivec4 Glow::glowingArea() {
     hidingModels.clear();
     glowingRects.clear();
     if (groups)
-        for (const Group* group : *groups) sortModels(*group, nullptr);
+        for (const std::unique_ptr<Group>& group : *groups) sortModels(*group, nullptr);
 
     std::fill(glowingTiles.begin(), glowingTiles.end(), 0);
     glm::vec4 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);

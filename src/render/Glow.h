@@ -24,6 +24,7 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +60,8 @@ public:
     // level load). width x height (this frame buffer's, which holds the flat
     // colours) is the main view's size, kept for the glow's whole life; the blur
     // target is that divided by `scale` (1, 2 or 4), rounded up.
-    Glow(const std::vector<Group*>* groups, View* view, int width, int height, int scale = DEFAULT_SCALE);
+    Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int width, int height,
+         int scale = DEFAULT_SCALE);
     ~Glow() override;
 
     // The off-screen part: glow colours, blurred. Leaves the viewport at the
@@ -77,7 +79,7 @@ public:
     // nothing glows. Also finds glowingRects.
     glm::ivec4 glowingArea();
 
-    const std::vector<Group*>* groups;
+    const std::vector<std::unique_ptr<Group>>* groups;
     View* view;
     Shader* glowShader;
     GLint glowSamplerLocation;

@@ -53,6 +53,22 @@ bool isSamplerType(GLenum type) {
     }
 }
 
+// Calls visit(name, size, type) for each active uniform of a linked program,
+// with the name as the GL reports it ("lights[0]" for an array).
+template <typename Visit>
+void forEachActiveUniform(GLuint program, Visit visit) {
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint index = 0; index < count; ++index) {
+        char name[NAME_BUFFER] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(index), NAME_BUFFER, &length, &size, &type, name);
+        visit(static_cast<const char*>(name), size, type);
+    }
+}
+
 // One sampler (or one element of a sampler array): where it is, the unit linking gave it.
 struct SamplerSlot {
     GLint location;
@@ -191,15 +207,8 @@ void Shader::link(GLuint vertex, GLuint geometry, GLuint fragment) {
 bool Shader::validate(bool linked) {
     std::vector<SamplerSlot> samplers;
     if (linked) {
-        GLint count = 0;
-        glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
-        for (GLint index = 0; index < count; ++index) {
-            char name[NAME_BUFFER] = {};
-            GLsizei length = 0;
-            GLint size = 0;
-            GLenum type = 0;
-            glGetActiveUniform(program_, static_cast<GLuint>(index), NAME_BUFFER, &length, &size, &type, name);
-            if (!isSamplerType(type)) continue;
+        forEachActiveUniform(program_, [&](const char* name, GLint size, GLenum type) {
+            if (!isSamplerType(type)) return;
             // An array is reported as name[0]; its elements are looked up one by one.
             std::string base(name);
             if (size > 1 && base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0)
@@ -212,7 +221,7 @@ bool Shader::validate(bool linked) {
                 glGetUniformiv(program_, location, &slot.unit);
                 samplers.push_back(slot);
             }
-        }
+        });
     }
     GLint unitsAvailable = 0;
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &unitsAvailable);
@@ -252,16 +261,9 @@ bool Shader::validate(bool linked) {
 
 void Shader::readUniforms() {
     uniforms_.clear();
-    GLint count = 0;
-    glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
-    for (GLint index = 0; index < count; ++index) {
-        char name[NAME_BUFFER] = {};
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(program_, static_cast<GLuint>(index), NAME_BUFFER, &length, &size, &type, name);
+    forEachActiveUniform(program_, [&](const char* name, GLint, GLenum) {
         uniforms_[name] = glGetUniformLocation(program_, name);
-    }
+    });
 }
 
 GLint Shader::uniformLocation(std::string_view name) const {

@@ -26,6 +26,7 @@
 #include "level/Level.h"
 #include "render/View.h"
 #include "support/GLContext.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
 
 using TestSupport::GLContext;
@@ -66,17 +67,17 @@ void near(glm::vec3 actual, glm::vec3 expected, const char* what) {
 std::vector<Group*> groupsStyled(Level& level, const std::string& style) {
     std::vector<Group*> found;
     std::function<void(Group*)> walk = [&](Group* group) {
-        if (group->style == level.styles.at(style)) found.push_back(group);
+        if (group->style == level.styles.at(style).get()) found.push_back(group);
         for (Group* child : group->children) walk(child);
     };
-    for (Group* group : level.rootGroups) walk(group);
+    for (const auto& group : level.rootGroups) walk(group.get());
     return found;
 }
 
 std::vector<Physics::Collider*> collidersAt(Level& level, glm::vec3 where) {
     std::vector<Physics::Collider*> found;
-    for (Physics::Collider* collider : level.colliders)
-        if (glm::length(place(*collider) - where) < 1e-3f) found.push_back(collider);
+    for (const auto& collider : level.colliders)
+        if (glm::length(place(*collider) - where) < 1e-3f) found.push_back(collider.get());
     return found;
 }
 
@@ -97,35 +98,17 @@ std::vector<std::string> errorRecords() {
     return lines;
 }
 
-class CampaignWords : public ::testing::Test {
+class CampaignWords : public TestSupport::GameFixture<LevelGame, CampaignFolder> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         folder.reset(new CampaignFolder());
     }
-    void start(const std::string& levelName) {
-        game.reset(new LevelGame(levelName));
-        game->init(&window);
-        game->activate();
-    }
-    void TearDown() override {
-        if (game) game->release();
-        game.reset();
-        folder.reset();
-        Log::clearEntries();
-    }
-    void update(int turnPixels = 0) {
-        game->setInput(keys, 400, 300, turnPixels, 0, 0);
-        game->update(FRAME);
-    }
-    // One frame as the main loop draws it.
+    void start(const std::string& levelName) { GameFixture::start(std::make_unique<LevelGame>(levelName)); }
+    // One frame as the main loop draws it, turned by `turnPixels`.
     void frame(int turnPixels = 0) {
-        update(turnPixels);
-        game->clear();
-        game->render3D();
-        game->render2D();
+        GameFixture::frame(FRAME, turnPixels);
         glFinish();
     }
     // The window pixel a world point shows at.
@@ -146,11 +129,6 @@ protected:
             glm::rotate(glm::translate(glm::mat4(1.0f), feet), glm::radians(turn), glm::vec3(0, 1, 0)));
     }
     Level& level() { return *game->level(); }
-
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, 800, 600, "test", ""};
-    std::unique_ptr<CampaignFolder> folder;
-    std::unique_ptr<LevelGame> game;
 };
 
 TEST_F(CampaignWords, BuildTheirModelsCollidersAndLightWithoutErrors) {

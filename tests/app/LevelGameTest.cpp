@@ -26,6 +26,7 @@
 #include "script/Interpreter.h"
 #include "sound/SoundPlayer.h"
 #include "support/GLContext.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
 #include "support/LoopbackReceiver.h"
 
@@ -120,49 +121,27 @@ protected:
     }
 };
 
-class LevelGameTest : public ::testing::Test {
+// The fixture levels in a game folder with the game's other data; the records as the lodestone receives them.
+class LevelGameTest : public TestSupport::GameFixture<RecordingLoader> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         log.reset(new LogStream());
         ASSERT_TRUE(log->listening()) << "port 49935 is taken";
         folder.reset(new TestSupport::GameFolder(std::string(TURBINE_TEST_DATA_DIR) + "/app/levels"));
     }
     void TearDown() override {
-        if (game) game->release();
-        game.reset();
-        folder.reset();
+        GameFixture::TearDown();
         log.reset();
     }
     std::vector<std::string> logLines() { return log->lines(); }
 
-    void start(const std::string& level) {
-        game.reset(new RecordingLoader(level));
-        game->init(&window);
-        game->activate();
-    }
-    // One frame as the main loop runs it.
-    void frame(float seconds = FRAME) {
-        game->setInput(keys, 400, 300, 0, 0, 0);
-        game->update(seconds);
-        game->clear();
-        game->render3D();
-        game->render2D();
-    }
-    void update() {
-        game->setInput(keys, 400, 300, 0, 0, 0);
-        game->update(FRAME);
-    }
+    void start(const std::string& level) { GameFixture::start(std::make_unique<RecordingLoader>(level)); }
     PlayerController& player() { return *game->currentPlayer(); }
     Player& playerBody() { return *game->currentPlayer(); }
 
     std::unique_ptr<LogStream> log;
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, 800, 600, "test", ""};
-    std::unique_ptr<TestSupport::GameFolder> folder;  // fixture levels, the game's other data
-    std::unique_ptr<RecordingLoader> game;
 };
 
 TEST_F(LevelGameTest, InitLoadsTheLevelAndSaysLoaded) {
@@ -631,7 +610,7 @@ TEST(StateDigest, AChangeInEachPartOfTheStateItCoversChangesIt) {
     game.update(FRAME);
     PlayerController& player = *game.currentPlayer();
     Player& body = player;
-    const std::vector<Physics::Collider*>& bodies = game.level()->colliders;
+    const auto& bodies = game.level()->colliders;
     ASSERT_EQ(bodies.size(), 3u);
     auto flip = [](glm::vec3& phase) { phase = glm::vec3(1.0f) - phase; };
 
@@ -641,10 +620,10 @@ TEST(StateDigest, AChangeInEachPartOfTheStateItCoversChangesIt) {
         {"the player's pitch", [&] { player.tilt(10.0f); }},
         {"the player's phase", [&] { flip(static_cast<Physics::Collider&>(player).phase); }},
         {"the gun's phase", [&] { flip(player.gunPhase); }},
-        {"the body held", [&] { player.held = static_cast<Physics::RigidBody*>(bodies[2]); }},
+        {"the body held", [&] { player.held = static_cast<Physics::RigidBody*>(bodies[2].get()); }},
     };
     for (size_t k = 0; k < bodies.size(); ++k) {
-        Physics::Collider* collider = bodies[k];
+        Physics::Collider* collider = bodies[k].get();
         parts.push_back({"the place of body " + std::to_string(k),
                          [collider] { collider->translate(0.0f, 0.25f, 0.0f, Transform::SPACE_WORLD); }});
         parts.push_back({"the phase of body " + std::to_string(k), [collider, flip] { flip(collider->phase); }});

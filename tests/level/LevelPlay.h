@@ -43,7 +43,7 @@ public:
     float variable(const std::string& name) const;
     void runWord(const std::string& name);
     // The index-th collider the level made (in creation order), as T.
-    template <class T> T* collider(int index) const { return dynamic_cast<T*>(level->colliders.at(index)); }
+    template <class T> T* collider(int index) const { return dynamic_cast<T*>(level->colliders.at(index).get()); }
 
     Camera camera;
     View view;

@@ -141,8 +141,8 @@ TEST(LevelPlay, ColliderTriggerRunsForTheBodyInItsGhostAndKeepsTheColliderStackL
 
 TEST(LevelPlay, RaycastAndShotTriggersFireOnTheLookedAtCollider) {
     LevelPlay play("physics/triggers.lvl");
-    Physics::Collider* seenBox = play.interpreter->level->colliders.at(3);
-    Physics::Collider* shotBox = play.interpreter->level->colliders.at(4);
+    Physics::Collider* seenBox = play.interpreter->level->colliders.at(3).get();
+    Physics::Collider* shotBox = play.interpreter->level->colliders.at(4).get();
     ASSERT_EQ(position(seenBox), glm::vec3(0, 0, -30));
     ASSERT_EQ(position(shotBox), glm::vec3(5, 0, -30));
     struct Frame { Physics::Collider* looked; bool shot; float seen; float hit; };
@@ -188,6 +188,6 @@ TEST(LevelPlay, ALevelWithEveryKindOfPhysicsObjectIsReleased) {
     EXPECT_EQ(play.interpreter->level->triggers.size(), 9u);
     play.frames(30, {glm::vec3(0, 0, -9)});
     play.runWord("reset");
-    play.frames(30, {glm::vec3(20, 0, 0), play.interpreter->level->colliders.at(9), true});
+    play.frames(30, {glm::vec3(20, 0, 0), play.interpreter->level->colliders.at(9).get(), true});
     play.level.reset();
 }

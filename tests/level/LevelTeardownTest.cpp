@@ -25,7 +25,7 @@ T* adopt(Level& level, T* collider, glm::vec3 position)
     collider->syncToPhysics();
     interpreter.level->physicsWorld->dynamicsWorld()->addCollisionObject(collider->collisionObject,
         collider->collisionFilter, collider->collisionFilter);
-    interpreter.level->colliders.push_back(collider);
+    interpreter.level->colliders.emplace_back(collider);
     interpreter.colliderStack.push(collider);
     return collider;
 }
@@ -38,7 +38,7 @@ Physics::RigidBody* adoptBody(Level& level, glm::vec3 position)
     body->createBody();
     interpreter.level->resetSnapshots[body].placement = body->getWorldMatrix();
     interpreter.level->physicsWorld->dynamicsWorld()->addRigidBody(body->body, body->collisionFilter, body->collisionFilter);
-    interpreter.level->colliders.push_back(body);
+    interpreter.level->colliders.emplace_back(body);
     interpreter.colliderStack.push(body);
     return body;
 }
@@ -63,9 +63,9 @@ TEST(PhysicsLevelTeardown, ALevelWithALiveWorldReleasesEverything)
     auto* kinematic = adoptBody(*level, glm::vec3(3, 1, 0));
     kinematic->setKinematic();
 
-    level->triggers.push_back(new LevelScript::ColliderTrigger(word, ghost));
-    level->triggers.push_back(new LevelScript::ProximityTrigger(word, new Transform, 4.0f));
-    level->triggers.push_back(new LevelScript::RaycastTrigger(word, rebuilt));
+    level->triggers.emplace_back(new LevelScript::ColliderTrigger(word, ghost));
+    level->triggers.emplace_back(new LevelScript::ProximityTrigger(word, new Transform, 4.0f));
+    level->triggers.emplace_back(new LevelScript::RaycastTrigger(word, rebuilt));
 
     // A few frames so the world holds pairs, manifolds and sleeping islands.
     for (int frame = 0; frame < 30; ++frame) {

@@ -60,7 +60,7 @@ TEST(PhysicsWords, CreatingWordsPlaceRegisterAndPushTheirCollider) {
         ASSERT_EQ(interpreter.transformStack.size(), 2u);  // the transform stays current
         EXPECT_EQ(glm::vec3(interpreter.currentTransform()->getWorldMatrix()[3]), glm::vec3(0, 5, 0));
         ASSERT_EQ(interpreter.level->colliders.size(), 1u);
-        Physics::Collider* collider = interpreter.level->colliders[0];
+        Physics::Collider* collider = interpreter.level->colliders[0].get();
         EXPECT_EQ(interpreter.colliderStack.items().back(), collider);
         EXPECT_EQ(dynamic_cast<Physics::GhostCollider*>(collider) != nullptr, c.kind == Kind::Ghost);
         EXPECT_EQ(dynamic_cast<Physics::RigidBody*>(collider) != nullptr, c.kind == Kind::Rigid);
@@ -135,7 +135,7 @@ TEST(PhysicsWords, MovingWordsWithoutACurrentTransformLeaveTheColliderWhereItIs)
         SCOPED_TRACE(word);
         LevelPlay play;
         play.load("<text>", std::string("push 0 5 0 v3 translate 1 sphere-rigid-body cdup pop pop ") + word);
-        Physics::Collider* body = play.interpreter->level->colliders.at(0);
+        Physics::Collider* body = play.interpreter->level->colliders.at(0).get();
         EXPECT_EQ(glm::vec3(body->getWorldMatrix()[3]), glm::vec3(0, 5, 0));
         EXPECT_EQ(logLines(), std::vector<std::string>{std::string("error|") + word + "|No current transform"});
         EXPECT_EQ(play.interpreter->colliderStack.size(), 1u);  // the moved collider was taken
@@ -161,7 +161,7 @@ TEST(PhysicsWords, RigidBodyWordsOnOtherCollidersReportAndTouchNothing) {
             LevelPlay play;
             play.load("<text>", std::string(maker) + " push 0 9 0 v3 translate " + c.word);
             Interpreter& interpreter = *play.interpreter;
-            Physics::Collider* collider = interpreter.level->colliders.at(0);
+            Physics::Collider* collider = interpreter.level->colliders.at(0).get();
             EXPECT_EQ(logLines(), std::vector<std::string>{c.report});
             EXPECT_EQ(interpreter.colliderStack.size(), c.collidersLeft);
             EXPECT_TRUE(interpreter.floatStack.empty());  // a mass or friction was taken all the same
@@ -207,9 +207,9 @@ TEST(PhysicsWords, PhaseWordsSetTheFilterAndTheSnapshotOfBodiesNotMadePrivate) {
         "1 sphere-rigid-body 1 0 0 v3 phase-collider! "
         "1 sphere-rigid-body cdup private-rigid-body! 0 1 0 v3 phase-collider!");
     Interpreter& interpreter = *play.interpreter;
-    Physics::Collider* plain = interpreter.level->colliders.at(0);
-    Physics::Collider* body = interpreter.level->colliders.at(1);
-    Physics::Collider* privateBody = interpreter.level->colliders.at(2);
+    Physics::Collider* plain = interpreter.level->colliders.at(0).get();
+    Physics::Collider* body = interpreter.level->colliders.at(1).get();
+    Physics::Collider* privateBody = interpreter.level->colliders.at(2).get();
 
     EXPECT_EQ(plain->collisionObject->getBroadphaseHandle()->m_collisionFilterGroup, 384);
     EXPECT_EQ(plain->collisionObject->getBroadphaseHandle()->m_collisionFilterMask, 384);
@@ -308,7 +308,7 @@ TEST(PhysicsWords, TransformColliderWordsMoveTheColliderAndReadItsPlacement) {
     LevelPlay play("<text>",
         "1 1 1 v3 box-collider cdup push 2 3 4 v3 translate transform-collider! pop transform-collider@");
     Interpreter& interpreter = *play.interpreter;
-    Physics::Collider* collider = interpreter.level->colliders.at(0);
+    Physics::Collider* collider = interpreter.level->colliders.at(0).get();
     EXPECT_EQ(origin(*collider->collisionObject), glm::vec3(2, 3, 4));
     EXPECT_TRUE(interpreter.colliderStack.empty());
     EXPECT_TRUE(logLines().empty());
@@ -319,7 +319,7 @@ TEST(PhysicsWords, TransformColliderGetPushesANewTransformAtTheCollider) {
     runByHand(play, "push 2 3 4 v3 translate 1 sphere-collider pop transform-collider@");
     Transform* pushed = play.interpreter->currentTransform();
     ASSERT_EQ(play.interpreter->transformStack.size(), 2u);
-    EXPECT_NE(pushed, play.interpreter->level->colliders.at(0));
+    EXPECT_NE(pushed, play.interpreter->level->colliders.at(0).get());
     EXPECT_EQ(glm::vec3(pushed->getWorldMatrix()[3]), glm::vec3(2, 3, 4));
 }
 
@@ -356,9 +356,9 @@ TEST(PhysicsWords, TriggerWordsStoreTheirRadiiSquaredAndReportMissingWords) {
         EXPECT_EQ(play.interpreter->colliderStack.size(), c.collidersLeft);
     }
     LevelPlay proximity("<text>", ": w ; s\" w\" 3 proximity-trigger");
-    EXPECT_EQ(static_cast<LevelScript::ProximityTrigger*>(proximity.interpreter->level->triggers.at(0))->radiusSquared, 9.0f);
+    EXPECT_EQ(static_cast<LevelScript::ProximityTrigger*>(proximity.interpreter->level->triggers.at(0).get())->radiusSquared, 9.0f);
     LevelPlay inOut("<text>", ": w ; : v ; s\" w\" s\" v\" 2 5 in-out-trigger");
-    auto* trigger = static_cast<LevelScript::InOutTrigger*>(inOut.interpreter->level->triggers.at(0));
+    auto* trigger = static_cast<LevelScript::InOutTrigger*>(inOut.interpreter->level->triggers.at(0).get());
     EXPECT_EQ(trigger->innerRadiusSquared, 4.0f);
     EXPECT_EQ(trigger->outerRadiusSquared, 25.0f);
     EXPECT_EQ(trigger->word, inOut.interpreter->words.at("w"));
@@ -390,7 +390,7 @@ TEST(PhysicsWords, TriggerWordsRunEveryFrameKeepTheirTransformsFlat) {
         const size_t spares = level.spareTransforms.size();
         const size_t retired = level.retiredTransforms.size();
         const size_t named = level.namedTransforms.size();
-        const Transform* start = named ? level.namedTransforms.begin()->second : nullptr;
+        const Transform* start = named ? level.namedTransforms.begin()->second.get() : nullptr;
         allocations = 0;
         countingAllocations = true;
         play.frames(600);
@@ -401,7 +401,7 @@ TEST(PhysicsWords, TriggerWordsRunEveryFrameKeepTheirTransformsFlat) {
         EXPECT_EQ(level.retiredTransforms.size(), retired);
         ASSERT_EQ(level.namedTransforms.size(), named);
         if (named) {
-            EXPECT_EQ(level.namedTransforms.begin()->second, start);
+            EXPECT_EQ(level.namedTransforms.begin()->second.get(), start);
         }
         EXPECT_EQ(level.interpreter.transformStack.size(), 1u);
         if (!c.movesStart) continue;
@@ -508,11 +508,11 @@ TEST(PhysicsWords, ResetLevelPutsTheBodiesBackInTheOrderTheLevelMadeThem) {
                              "1 sphere-rigid-body cdrop 1 sphere-rigid-body cdup private-rigid-body! cdrop "
                              "1 sphere-rigid-body cdrop 1 sphere-rigid-body cdrop");
     ASSERT_TRUE(logLines().empty()) << logLines()[0];
-    std::vector<Physics::Collider*>& made = play.level->colliders;
+    std::vector<Level::OwnedCollider>& made = play.level->colliders;
     std::sort(made.begin(), made.end(), std::greater<>());
     std::vector<Physics::Collider*> reset;
-    for (Physics::Collider* collider : made)
-        if (play.level->resetSnapshots.count(collider)) reset.push_back(collider);
+    for (const Level::OwnedCollider& collider : made)
+        if (play.level->resetSnapshots.count(collider.get())) reset.push_back(collider.get());
     ASSERT_EQ(reset.size(), 4u);
 
     play.level->resetColliders();

@@ -146,7 +146,7 @@ TEST(ScaledPlacement, AProximityTriggerCentreUnderScaleMeasuresInWorldMetres) {
     LevelPlay play("<text>", "fvariable runs  : near  runs f@ 1 f+ runs f! ;\n"
                              "push 2 2 2 v3 scale push 0 0 -5 v3 translate s\" near\" 1 proximity-trigger pop pop");
     ASSERT_TRUE(logLines().empty()) << logLines()[0];
-    auto* trigger = dynamic_cast<LevelScript::ProximityTrigger*>(play.level->triggers.at(0));
+    auto* trigger = dynamic_cast<LevelScript::ProximityTrigger*>(play.level->triggers.at(0).get());
     ASSERT_NE(trigger, nullptr);
     expectRigidAt(trigger->node->getWorldMatrix(), glm::vec3(0, 0, -10));
     play.frames(2, FrameInput{glm::vec3(0, 0, -11.2f)});

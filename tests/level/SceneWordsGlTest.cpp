@@ -19,6 +19,8 @@
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/World.h"
+#include "player/PlayerController.h"
+#include "render/Glow.h"
 #include "render/Model.h"
 #include "render/ParticleSystem.h"
 #include "render/Projector.h"
@@ -61,8 +63,8 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         view->update(0.016f);
         view->computeFrustumPlanes();
-        for (Group* group : level.rootGroups) group->update(*view);
-        for (Group* group : level.rootGroups) group->render(*view, nullptr, nullptr);
+        for (const auto& group : level.rootGroups) group->update(*view);
+        for (const auto& group : level.rootGroups) group->render(*view, nullptr, nullptr);
         glFinish();
     }
     // The window pixel a world point projects to.
@@ -200,7 +202,7 @@ TEST_F(SceneWordsGl, ASecondShadowOrProjectorOnAGroupReplacesAndFreesTheFirst) {
     auto level = runText("group push 0 5 0 v3 translate 60 64 32 shadow-g! 60 16 16 shadow-g! "
                          "60 1 projector-g! 45 2 projector-g!");
     EXPECT_EQ(errors(), Strings{});
-    Group* group = level->rootGroups.at(0);
+    Group* group = level->rootGroups.at(0).get();
     ASSERT_EQ(level->shadows.size(), 1u);
     EXPECT_EQ(group->shadow, level->shadows[0].get());
     EXPECT_EQ(group->shadow->frameBuffer.width, 16);
@@ -263,7 +265,7 @@ TEST_F(SceneWordsGl, AModelMadeWithACurrentColliderKeepsItsPlaceAndFollowsTheCol
         collider = new Physics::Collider(new btBoxShape(btVector3(1, 1, 1)), made.physicsWorld.get());
         collider->setPosition(0, 3, 0);
         collider->setPhase(1, 0, 0);
-        made.colliders.push_back(collider);
+        made.colliders.emplace_back(collider);
         made.interpreter.colliderStack.push(collider);
     });
     EXPECT_EQ(errors(), Strings{});
@@ -354,13 +356,54 @@ TEST_F(SceneWordsGl, ALevelWithPhysicsTriggersAndSoundsBesideTheSceneIsReleasedO
     EXPECT_EQ(level->rootGroups.at(0)->models.size(), 2u) << "the models on the two bodies";
     level->finishLoad();
     for (int frame = 0; frame < 10; ++frame) {
-        env.lookedAtCollider = level->colliders[1];
+        env.lookedAtCollider = level->colliders[1].get();
         env.shotFired = true;
         level->step(1.0f / 60.0f);
         draw(*level);
     }
     level->resetColliders();
     level.reset();
+    view->sounds = nullptr;
+}
+
+// While it plays a level puts pointers to what it owns into its host: its groups
+// into the glow, its player's camera and its transparent models into the view,
+// its sounds and tracks into the sound player. Once it is freed the host holds
+// none of them.
+TEST_F(SceneWordsGl, AFreedLevelLeavesNothingOfItsOwnInTheViewTheGlowOrTheSoundPlayer) {
+    SoundPlayer sounds;  // the game's: it outlives the level
+    view->sounds = &sounds;
+    Camera* restCamera = view->camera;
+    Glow glow(nullptr, view.get(), 800, 600);
+    Level::Host host;
+    host.view = view.get();
+    host.restCamera = restCamera;
+    host.glow = &glow;
+    auto level = std::make_unique<Level>("<text>", host);
+    {
+        InFixture fixture;
+        level->buildText("s\" tone-mono.ogg\" s\" tone\" sound-new s\" tone\" add-looping-track "
+                         "s\" lit\" s\" lit\" shader s\" clear\" style s\" lit\" shader-style! "
+                         "s\" white-plastic\" material-style! 0.5 dissolved-style! "
+                         "group s\" clear\" style-g! push 0 0 -2 v3 translate s\" square.obj\" model pop gdrop");
+    }
+    ASSERT_EQ(errors(), Strings{});
+    level->addPlayer(glm::mat4(1.0f));
+    level->step(1.0f / 60.0f);
+    level->render();
+    EXPECT_EQ(glow.groups, &level->rootGroups);
+    EXPECT_EQ(view->camera, level->player->camera.get());
+    EXPECT_FALSE(view->transparentQueue.empty());
+    EXPECT_FALSE(sounds.soundsByName.empty());
+    EXPECT_FALSE(sounds.tracks.empty());
+
+    level.reset();
+    EXPECT_EQ(glow.groups, nullptr);
+    EXPECT_EQ(view->camera, restCamera);
+    EXPECT_TRUE(view->transparentQueue.empty());
+    EXPECT_TRUE(view->lights.empty());
+    EXPECT_TRUE(sounds.soundsByName.empty());
+    EXPECT_TRUE(sounds.tracks.empty());
     view->sounds = nullptr;
 }
 

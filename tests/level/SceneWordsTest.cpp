@@ -133,10 +133,12 @@ TEST(SceneWords, GroupsFormRootChildAndZGroupsAndAreFoundByName) {
     Group* root = level->namedGroups.at("root");
     Group* child = level->namedGroups.at("child");
     Group* z = level->namedGroups.at("z");
-    EXPECT_EQ(level->rootGroups, std::vector<Group*>{root});
+    ASSERT_EQ(level->rootGroups.size(), 1u);
+    EXPECT_EQ(level->rootGroups[0].get(), root);
     EXPECT_EQ(root->children, std::vector<Group*>{child});
     EXPECT_EQ(child->parent, root);
-    EXPECT_EQ(level->zGroups, std::vector<Group*>{z});
+    ASSERT_EQ(level->zGroups.size(), 1u);
+    EXPECT_EQ(level->zGroups[0].get(), z);
     EXPECT_EQ(z->parent, nullptr);
     EXPECT_TRUE(child->children.empty());
     EXPECT_EQ(child->name, "child");
@@ -149,7 +151,7 @@ TEST(SceneWords, StylesAreDefinedFoundAndReplacedByName) {
     EXPECT_EQ(errors(), (Strings{"Style not defined|ghost", "Shader not defined|lit", "Texture not defined|s1::stone",
                                  "dissolved-style!|Style has no material",
                                  "Cannot set Group-Style, not defined|zzz"}));
-    Style* second = level->styles.at("a");
+    Style* second = level->styles.at("a").get();
     EXPECT_EQ(level->currentStyle, second) << "get-style finds the second definition; an undefined name keeps it";
     EXPECT_EQ(second->material, nullptr) << "an unknown material leaves none";
     EXPECT_EQ(second->shader, nullptr);
@@ -164,7 +166,7 @@ TEST(SceneWords, StylesAreDefinedFoundAndReplacedByName) {
 TEST(SceneWords, LightsTakeTheirArgumentsInConstructorOrderAndAGroupHoldsTwo) {
     auto level = runFile("lights.lvl");
     EXPECT_EQ(errors(), Strings{"Cannot add Light to Group|<unknown>: a group holds at most 2 lights"});
-    Group* root = level->rootGroups.at(0);
+    Group* root = level->rootGroups.at(0).get();
     ASSERT_EQ(root->lights.size(), 2u);
     const Light& point = *root->lights[0];
     EXPECT_EQ(point.kind, Light::POINT);
@@ -204,7 +206,7 @@ TEST(SceneWords, LightsTakeTheirArgumentsInConstructorOrderAndAGroupHoldsTwo) {
 TEST(SceneWords, TransformGetPushesTheGroupsTransformWhichPopOnlyTakesOff) {
     auto level = runFile("grouptransform.lvl");
     EXPECT_EQ(errors(), Strings{});
-    Group* group = level->rootGroups.at(0);
+    Group* group = level->rootGroups.at(0).get();
     ASSERT_NE(group->transform, nullptr);
     expectNear(glm::vec3(group->transform->getWorldMatrix()[3]), {0, 3, 0}, "the group's own transform");
     expectNear(namedPosition(*level, "beside"), {1, 3, 0}, "placed below the group's transform");
@@ -262,7 +264,7 @@ TEST(SceneWords, WordsWithoutWhatTheyNeedReportAndChangeNothing) {
                     level->particleShaders.empty() && level->lights.empty() && level->shadows.empty() &&
                     level->projectors.empty() && level->namedGroups.empty())
             << c.text << ": nothing is created";
-        for (Group* group : level->rootGroups) {
+        for (const auto& group : level->rootGroups) {
             EXPECT_TRUE(group->style == nullptr && group->collider == nullptr && group->transform == nullptr &&
                         group->shadow == nullptr && group->projector == nullptr && group->lights.empty() &&
                         group->models.empty() && group->castShadow && group->name == "<unknown>")

@@ -95,18 +95,11 @@ TEST_F(SoundWords, AThousandShotsFromATriggerWordAndTheLastIsStillHeard) {
             return ScriptTest::logLines().empty() && level.view.sounds->tracks.size() <= size_t(PER_VOLLEY);
         });
     WaveFile wave(folder.wavePath());
-    int bursts = 0;
-    double lastOn = -1.0, lastOff = -1.0;
-    for (double on = wave.soundFrom(0.0, SILENT); on >= 0.0; on = wave.soundFrom(lastOff, SILENT)) {
-        ++bursts;
-        lastOn = on;
-        lastOff = wave.silenceFrom(on, SILENT);
-        if (lastOff < 0.0) break;
-    }
-    EXPECT_EQ(VOLLEYS + 1, bursts);
-    ASSERT_GE(lastOn, 0.0);
-    EXPECT_GT(wave.rms(lastOn + 0.05, 0.2), HEARD);
-    EXPECT_NEAR(0.35, lastOff - lastOn, 0.05);
+    const std::vector<WaveFile::Burst> bursts = wave.bursts(SILENT);
+    EXPECT_EQ(size_t(VOLLEYS + 1), bursts.size());
+    ASSERT_FALSE(bursts.empty());
+    EXPECT_GT(wave.rms(bursts.back().on + 0.05, 0.2), HEARD);
+    EXPECT_NEAR(0.35, bursts.back().off - bursts.back().on, 0.05);
 }
 
 }  // namespace

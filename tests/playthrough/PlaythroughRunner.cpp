@@ -384,8 +384,9 @@ void PlaythroughRunner::traceState() {
 }
 
 std::string PlaythroughRunner::describeCollider(const Physics::Collider* collider) const {
-    const std::vector<Physics::Collider*>& all = game->level()->colliders;
-    const auto found = std::find(all.begin(), all.end(), collider);
+    const auto& all = game->level()->colliders;
+    const auto found =
+        std::find_if(all.begin(), all.end(), [collider](const Level::OwnedCollider& made) { return made.get() == collider; });
     if (found == all.end()) return "a collider";
     Physics::Collider& c = **found;
     return "collider #" + std::to_string(found - all.begin()) + " at " + triple(glm::vec3(c.getWorldMatrix()[3]), 1) +

@@ -78,11 +78,11 @@ public:
         std::memcpy(state.head, &head[0][0], sizeof state.head);
         std::memcpy(state.phase, &static_cast<Physics::Collider&>(player).phase[0], sizeof state.phase);
         std::memcpy(state.gunPhase, &player.gunPhase[0], sizeof state.gunPhase);
-        const std::vector<Physics::Collider*>& colliders = level()->colliders;
+        const std::vector<Level::OwnedCollider>& colliders = level()->colliders;
         state.held = -1;
         state.colliders = state.colliderPhases = 14695981039346656037ull;
         for (size_t i = 0; i < colliders.size(); ++i) {
-            if (colliders[i] == player.held) state.held = static_cast<int>(i);
+            if (colliders[i].get() == player.held) state.held = static_cast<int>(i);
             const glm::mat4 place = colliders[i]->getWorldMatrix();
             state.colliders = fold(state.colliders, &place[0][0], sizeof place);
             state.colliderPhases = fold(state.colliderPhases, &colliders[i]->phase[0], sizeof(glm::vec3));

@@ -116,9 +116,10 @@ TEST(Runtime, FinishLoadLeavesExactlyOneFreshTransform) {
     Interpreter& interpreter = level.interpreter;
     ASSERT_EQ(interpreter.transformStack.size(), 1u);
     Transform* root = interpreter.currentTransform();
-    Transform* child = new Transform;
+    auto made = std::make_unique<Transform>();
+    Transform* child = made.get();
     root->addChild(child, false);
-    interpreter.level->pushOwnedTransform(child);
+    interpreter.level->pushOwnedTransform(std::move(made));
     Transform notOwned;  // e.g. a group's transform pushed by a word
     interpreter.transformStack.push(&notOwned);
 
@@ -143,8 +144,9 @@ TEST(Runtime, PopTransformKeepsOnlyOwnedTransformsForTheNextPush) {
     interpreter.transformStack.push(&shared);
     interpreter.level->popTransform();  // not owned: only taken off
     EXPECT_TRUE(interpreter.level->spareTransforms.empty());
-    Transform* owned = new Transform;
-    interpreter.level->pushOwnedTransform(owned);
+    auto made = std::make_unique<Transform>();
+    Transform* owned = made.get();
+    interpreter.level->pushOwnedTransform(std::move(made));
     interpreter.level->popTransform();  // owned: kept, freed with the level (LeakSanitizer would notice otherwise)
     EXPECT_EQ(interpreter.transformStack.size(), 1u);
     EXPECT_EQ(interpreter.level->spareTransforms, std::vector<Transform*>{owned});

@@ -73,3 +73,13 @@ double WaveFile::findBlock(double from, double level, bool loud) const
         if ((rms(at, block) > level) == loud) return at;
     return -1.0;
 }
+
+std::vector<WaveFile::Burst> WaveFile::bursts(double level) const
+{
+    std::vector<Burst> found;
+    for (double on = soundFrom(0.0, level); on >= 0.0; on = soundFrom(found.back().off, level)) {
+        found.push_back({on, silenceFrom(on, level)});
+        if (found.back().off < 0.0) break;
+    }
+    return found;
+}

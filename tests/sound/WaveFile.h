@@ -19,6 +19,14 @@ public:
     double soundFrom(double from, double level) const { return findBlock(from, level, true); }
     double silenceFrom(double from, double level) const { return findBlock(from, level, false); }
 
+    // One sound between silences: where it starts and where the silence after it
+    // does (-1 when it lasts to the file's end).
+    struct Burst {
+        double on, off;
+    };
+    // Every burst in order, silence being a block at most `level`.
+    std::vector<Burst> bursts(double level) const;
+
     double seconds() const { return rate ? double(frames()) / rate : 0.0; }
     size_t frames() const { return channels ? samples.size() / channels : 0; }
 

@@ -29,6 +29,7 @@
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
 #include "support/GameDriver.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
 #include "support/LoopbackReceiver.h"
 
@@ -75,52 +76,39 @@ protected:
     uint32_t now() const override { return clock; }
 };
 
-class LevelPlay : public ::testing::Test {
+class LevelPlay : public TestSupport::GameFixture<ClockedRunner, DataFolder> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         folder.reset(new DataFolder());
-    }
-    void TearDown() override {
-        if (runner) runner->release();
-        runner.reset();
-        folder.reset();
-        Log::clearEntries();
     }
 
     void start(const std::string& level) {
-        runner.reset(new ClockedRunner(level));
-        runner->init(&window);
-        runner->activate();
+        GameFixture::start(std::make_unique<ClockedRunner>(level));
         frames(100);  // the first look at the files
     }
     // One frame as the main loop runs it, the watch clock FRAME_MS on.
     void frame() {
-        runner->clock += FRAME_MS;
-        runner->setInput(keys, 400, 300, 0, 0, 0);
-        runner->update(FRAME);
-        runner->clear();
-        runner->render3D();
-        runner->render2D();
+        game->clock += FRAME_MS;
+        GameFixture::frame(FRAME);
     }
     void frames(uint32_t ms) {
         for (uint32_t t = 0; t < ms; t += FRAME_MS) frame();
     }
     // Milliseconds of frames until the runner built a level again, or -1 within `limit`.
     int msUntilReload(uint32_t limit = 2000) {
-        const unsigned loads = runner->levelLoads();
+        const unsigned loads = game->levelLoads();
         for (uint32_t t = FRAME_MS; t <= limit; t += FRAME_MS) {
             frame();
-            if (runner->levelLoads() != loads) return static_cast<int>(t);
+            if (game->levelLoads() != loads) return static_cast<int>(t);
         }
         return -1;
     }
     bool hasGroup(const std::string& name) {
-        return runner->level()->namedGroups.count(name) == 1;
+        return game->level()->namedGroups.count(name) == 1;
     }
-    PlayerController& player() { return *runner->currentPlayer(); }
+    PlayerController& player() { return *game->currentPlayer(); }
     glm::vec3 viewDirection() { return glm::vec3(player().head->getWorldMatrix()[2]); }
     glm::vec3 feet() { return glm::vec3(static_cast<Player&>(player()).getWorldMatrix()[3]); }
 
@@ -136,38 +124,33 @@ protected:
             if (line.rfind(prefix, 0) == 0) return true;
         return false;
     }
-
-    std::unique_ptr<DataFolder> folder;
-    std::unique_ptr<ClockedRunner> runner;
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, 800, 600, "test", ""};
 };
 
 TEST_F(LevelPlay, EditsOfTheLevelAndOfAnIncludedFileAreRebuiltOnceTheSaveSettled) {
     folder->write("part.lvl", namedGroup("part"));
     folder->write("main.lvl", including("part.lvl"));
     start("main.lvl");
-    EXPECT_EQ(runner->watchedFiles(), (Names{"main.lvl", "part.lvl"}));
+    EXPECT_EQ(game->watchedFiles(), (Names{"main.lvl", "part.lvl"}));
     EXPECT_EQ(msUntilReload(1000), -1) << "nothing changed";
 
     // A save written in two goes: the second write, within the settling time of
     // the first, postpones the reload, which plays the second text. The watch
     // clock is stepped by hand here, 60 ms at a time.
-    const unsigned loads = runner->levelLoads();
+    const unsigned loads = game->levelLoads();
     folder->write("main.lvl", including("part.lvl") + namedGroup("first"));
-    uint32_t t = runner->clock + LevelRunner::POLL_INTERVAL_MS;
-    runner->watchFiles(t);        // the change is seen
-    runner->watchFiles(t += 60);  // nothing more yet
+    uint32_t t = game->clock + LevelRunner::POLL_INTERVAL_MS;
+    game->watchFiles(t);        // the change is seen
+    game->watchFiles(t += 60);  // nothing more yet
     folder->write("main.lvl", including("part.lvl") + namedGroup("second"));
-    runner->watchFiles(t += 60);  // seen: the settling time starts again
-    runner->watchFiles(t += 60);
-    EXPECT_EQ(runner->levelLoads(), loads) << "not before the save settled";
-    runner->watchFiles(t += 60);  // settled: the level is asked for again
-    EXPECT_EQ(runner->levelLoads(), loads) << "built at the next update";
-    runner->clock = t;
+    game->watchFiles(t += 60);  // seen: the settling time starts again
+    game->watchFiles(t += 60);
+    EXPECT_EQ(game->levelLoads(), loads) << "not before the save settled";
+    game->watchFiles(t += 60);  // settled: the level is asked for again
+    EXPECT_EQ(game->levelLoads(), loads) << "built at the next update";
+    game->clock = t;
     frame();
-    EXPECT_EQ(runner->levelLoads(), loads + 1);
-    EXPECT_EQ(runner->levelName(), "main.lvl");
+    EXPECT_EQ(game->levelLoads(), loads + 1);
+    EXPECT_EQ(game->levelName(), "main.lvl");
     EXPECT_TRUE(hasGroup("second"));
     EXPECT_FALSE(hasGroup("first"));
     EXPECT_TRUE(logged("info|Reloaded|main.lvl in ")) << ::testing::PrintToString(records());
@@ -182,10 +165,10 @@ TEST_F(LevelPlay, EditsOfTheLevelAndOfAnIncludedFileAreRebuiltOnceTheSaveSettled
 // Saved after the level's files were read but before the first frame looked at them.
 TEST_F(LevelPlay, ASaveWhileTheLevelLoadsIsNotLost) {
     folder->write("main.lvl", room());
-    runner.reset(new ClockedRunner("main.lvl"));
-    runner->init(&window);
+    game.reset(new ClockedRunner("main.lvl"));
+    game->init(&window);
     folder->write("main.lvl", room(namedGroup("saved-meanwhile")));
-    runner->activate();
+    game->activate();
     ASSERT_NE(msUntilReload(), -1);
     EXPECT_TRUE(hasGroup("saved-meanwhile"));
 }
@@ -210,7 +193,7 @@ TEST_F(LevelPlay, ABrokenEditIsShownOverThePictureAndFades) {
     start("main.lvl");
     folder->write("main.lvl", "blorp\n" + room());
     EXPECT_EQ(msUntilReload(1500), -1);
-    const std::vector<RecordOverlay::Line> shown = runner->records().visible(runner->clock);
+    const std::vector<RecordOverlay::Line> shown = game->records().visible(game->clock);
     ASSERT_GE(shown.size(), 2u);
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const RecordOverlay::Line& line) {
         return line.text == "levelcheck: main.lvl:1:1: error: blorp: unknown word";
@@ -219,14 +202,14 @@ TEST_F(LevelPlay, ABrokenEditIsShownOverThePictureAndFades) {
     EXPECT_TRUE(shown.back().error);
     EXPECT_EQ(shown.back().opacity, 1.0f);
     // Shown in full for SHOWN_MS, then fading.
-    const uint32_t shownAt = runner->clock;
-    auto newest = [&] { return runner->records().visible(runner->clock); };
+    const uint32_t shownAt = game->clock;
+    auto newest = [&] { return game->records().visible(game->clock); };
     while (!newest().empty() && newest().back().opacity == 1.0f) frame();
     ASSERT_FALSE(newest().empty());
-    EXPECT_GE(runner->clock - shownAt, RecordOverlay::SHOWN_MS - 1500);
+    EXPECT_GE(game->clock - shownAt, RecordOverlay::SHOWN_MS - 1500);
     EXPECT_GT(newest().back().opacity, 0.0f);
     frames(RecordOverlay::FADE_MS);
-    EXPECT_TRUE(runner->records().visible(runner->clock).empty());
+    EXPECT_TRUE(game->records().visible(game->clock).empty());
 }
 
 // Each break keeps the old level (its groups, its player) and logs the findings
@@ -261,14 +244,14 @@ TEST_F(LevelPlay, ABrokenEditKeepsTheOldLevelRunningAndLogsTheErrors) {
         folder->write("part.lvl", namedGroup("part"));
         folder->write("main.lvl", including("part.lvl"));
         start("main.lvl");
-        const unsigned loads = runner->levelLoads();
-        PlayerController* const playing = runner->currentPlayer();
+        const unsigned loads = game->levelLoads();
+        PlayerController* const playing = game->currentPlayer();
         Log::clearEntries();
 
         c.breakIt(*folder);
         EXPECT_EQ(msUntilReload(1500), -1);
-        EXPECT_EQ(runner->levelLoads(), loads);
-        EXPECT_EQ(runner->currentPlayer(), playing);
+        EXPECT_EQ(game->levelLoads(), loads);
+        EXPECT_EQ(game->currentPlayer(), playing);
         EXPECT_TRUE(hasGroup("room"));
         EXPECT_TRUE(hasGroup("part"));
         const Names lines = records();
@@ -287,8 +270,8 @@ TEST_F(LevelPlay, ABrokenEditKeepsTheOldLevelRunningAndLogsTheErrors) {
         folder->write("main.lvl", including("part.lvl") + "\n");
         EXPECT_NE(msUntilReload(), -1) << "the fix is played";
         EXPECT_TRUE(hasGroup("part-fixed"));
-        runner->release();
-        runner.reset();
+        game->release();
+        game.reset();
     }
 }
 
@@ -303,7 +286,7 @@ TEST_F(LevelPlay, AnEditThatIncludesAMissingFilePlaysOnceTheFileIsWritten) {
     folder->write("new.lvl", namedGroup("new"));
     ASSERT_NE(msUntilReload(), -1);
     EXPECT_TRUE(hasGroup("new"));
-    EXPECT_EQ(runner->watchedFiles(), (Names{"main.lvl", "new.lvl"}));
+    EXPECT_EQ(game->watchedFiles(), (Names{"main.lvl", "new.lvl"}));
 }
 
 // The player stood at (3 0 0), turned and looking up a little, in the green phase,
@@ -360,8 +343,8 @@ TEST_F(LevelPlay, ThePlayerKeepsItsPlaceWhenTheNewLevelHasRoomForIt) {
         }
         frames(200);
         EXPECT_NEAR(glm::distance(feet(), after), 0.0f, 0.1f) << "the player stands where it was put";
-        runner->release();
-        runner.reset();
+        game->release();
+        game.reset();
     }
 }
 
@@ -370,20 +353,20 @@ TEST_F(LevelPlay, ALevelSwitchMovesTheWatchToTheNewLevel) {
     folder->write("part.lvl", namedGroup("part"));
     folder->write("b.lvl", including("part.lvl"));
     start("a.lvl");
-    EXPECT_EQ(runner->watchedFiles(), Names{"a.lvl"});
+    EXPECT_EQ(game->watchedFiles(), Names{"a.lvl"});
 
-    runner->levelEnvironment().nextLevel = "b.lvl";
+    game->levelEnvironment().nextLevel = "b.lvl";
     frame();  // the request and the loading frame
     frame();  // built
-    ASSERT_EQ(runner->levelName(), "b.lvl");
+    ASSERT_EQ(game->levelName(), "b.lvl");
     frame();
-    EXPECT_EQ(runner->watchedFiles(), (Names{"b.lvl", "part.lvl"}));
+    EXPECT_EQ(game->watchedFiles(), (Names{"b.lvl", "part.lvl"}));
 
     folder->write("a.lvl", room(namedGroup("a-edited")));
     EXPECT_EQ(msUntilReload(1000), -1) << "the level left is no longer watched";
     folder->write("part.lvl", namedGroup("part-edited"));
     ASSERT_NE(msUntilReload(), -1);
-    EXPECT_EQ(runner->levelName(), "b.lvl");
+    EXPECT_EQ(game->levelName(), "b.lvl");
     EXPECT_TRUE(hasGroup("part-edited"));
 }
 
@@ -492,23 +475,23 @@ TEST_F(LevelPlay, AReplayRebuildsWhereTheRecordingDidWithoutWatchingTheFiles) {
     Window replaying(0, 800, 600, "replay", "");
     replaying.created = true;
     replaying.replay = &replay;
-    runner.reset(new ClockedRunner("main.lvl"));
-    replaying.start(runner.get());
+    game.reset(new ClockedRunner("main.lvl"));
+    replaying.start(game.get());
     Window::running = true;
     bool saved = false;
     while (Window::running) {
         // A save once the recorded rebuild is played: a watch would rebuild it before the switch.
-        if (!saved && runner->levelLoads() == 2) {
+        if (!saved && game->levelLoads() == 2) {
             folder->write("main.lvl", room(namedGroup("saved") + switching));
             saved = true;
         }
-        runner->clock += FRAME_MS;
+        game->clock += FRAME_MS;
         replaying.frame();
     }
     EXPECT_FALSE(replay.failed()) << replay.message();
     EXPECT_TRUE(saved);
-    EXPECT_EQ(runner->levelLoads(), 3u);
-    EXPECT_EQ(runner->levelName(), "other.lvl");
+    EXPECT_EQ(game->levelLoads(), 3u);
+    EXPECT_EQ(game->levelName(), "other.lvl");
     std::remove(path.c_str());
 }
 

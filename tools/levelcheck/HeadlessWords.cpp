@@ -6,6 +6,8 @@
 
 #include "StackEffects.h"
 #include "level/Level.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
 #include "script/Compiler.h"
 #include "script/Interpreter.h"
 #include "script/Statement.h"
@@ -32,7 +34,8 @@ private:
 template <class Resource>
 class NamesResource : public Ast::Statement {
 public:
-    explicit NamesResource(std::map<std::string, Resource*> Level::*resources) : resources(resources) {}
+    explicit NamesResource(std::map<std::string, std::unique_ptr<Resource>> Level::*resources)
+        : resources(resources) {}
     int execute(Interpreter& interpreter) override {
         std::string key = interpreter.stringStack.pop();
         interpreter.stringStack.pop();  // the file
@@ -41,7 +44,7 @@ public:
     }
 
 private:
-    std::map<std::string, Resource*> Level::*resources;
+    std::map<std::string, std::unique_ptr<Resource>> Level::*resources;
 };
 
 }  // namespace

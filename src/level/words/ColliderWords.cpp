@@ -20,7 +20,7 @@ namespace {
 // Places a new collider at `at` (its position and rotation), registers it with
 // its filter and makes it current.
 void addCollider(Interpreter& interpreter, Transform& at, Physics::Collider* collider) {
-    interpreter.level->colliders.push_back(collider);
+    interpreter.level->colliders.emplace_back(collider);
     placeRigidlyAt(*collider, at);
     collider->syncToPhysics();
     collider->world->dynamicsWorld()->addCollisionObject(collider->collisionObject, collider->collisionFilter,
@@ -107,11 +107,7 @@ int ColliderSetKinematic::execute(Interpreter& interpreter) {
 int ColliderSetTransform::execute(Interpreter& interpreter) {
     Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), "transform-collider!");
     if (!collider) return 0;
-    Transform* at = placementOrReport(interpreter, "transform-collider!");
-    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
-    placeRigidlyAt(*collider, *at);
-    collider->syncToPhysics();
-    collider->wakeWorld();
+    moveToPlacementOrReport(interpreter, *collider, *this, "transform-collider!");
     return 0;
 }
 

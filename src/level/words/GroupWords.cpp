@@ -45,9 +45,8 @@ int largestShadowMapSide() {
 
 int GroupNew::execute(Interpreter& interpreter) {
     if (interpreter.groupStack.empty()) {
-        auto group = std::make_unique<Group>(nullptr);
-        interpreter.level->rootGroups.push_back(group.get());
-        interpreter.groupStack.push(group.release());
+        interpreter.level->rootGroups.push_back(std::make_unique<Group>(nullptr));
+        interpreter.groupStack.push(interpreter.level->rootGroups.back().get());
     } else {
         // The constructor enters it among the parent's children, which own it.
         interpreter.groupStack.push(new Group(interpreter.groupStack.items().back()));
@@ -56,9 +55,8 @@ int GroupNew::execute(Interpreter& interpreter) {
 }
 
 int GroupNewZ::execute(Interpreter& interpreter) {
-    auto group = std::make_unique<Group>(nullptr);
-    interpreter.level->zGroups.push_back(group.get());
-    interpreter.groupStack.push(group.release());
+    interpreter.level->zGroups.push_back(std::make_unique<Group>(nullptr));
+    interpreter.groupStack.push(interpreter.level->zGroups.back().get());
     return 0;
 }
 
@@ -66,12 +64,8 @@ int GroupSetStyle::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
     Group* group = currentGroupOrReport(interpreter, "style-g!");
     if (!group) return 0;
-    const auto found = interpreter.level->styles.find(name);
-    if (found == interpreter.level->styles.end()) {
-        Log::error("Cannot set Group-Style, not defined", name);
-        return 0;
-    }
-    group->setStyle(found->second);
+    if (Style* style = namedOrReport(interpreter.level->styles, name, "Cannot set Group-Style, not defined"))
+        group->setStyle(style);
     return 0;
 }
 
@@ -177,12 +171,8 @@ int GroupSetName::execute(Interpreter& interpreter) {
 
 int GroupGetByName::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
-    const auto found = interpreter.level->namedGroups.find(name);
-    if (found == interpreter.level->namedGroups.end()) {
-        Log::error("Group not defined", name);
-        return 0;
-    }
-    interpreter.groupStack.push(found->second);
+    if (Group* group = namedOrReport(interpreter.level->namedGroups, name, "Group not defined"))
+        interpreter.groupStack.push(group);
     return 0;
 }
 

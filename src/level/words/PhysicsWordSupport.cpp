@@ -6,6 +6,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "level/words/NumberChecks.h"
+#include "level/words/SceneWordSupport.h"
 #include "log/Log.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
@@ -35,6 +37,16 @@ Physics::RigidBody* rigidBodyOrReport(Physics::Collider* collider, const char* w
     auto* body = dynamic_cast<Physics::RigidBody*>(collider);
     if (!body) Log::error(word, "Is not a Rigid Body");
     return body;
+}
+
+bool moveToPlacementOrReport(Interpreter& interpreter, Physics::Collider& collider, const Ast::Statement& statement,
+                             const char* word) {
+    Transform* at = placementOrReport(interpreter, word);
+    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), statement)) return false;
+    placeRigidlyAt(collider, *at);
+    collider.syncToPhysics();
+    collider.wakeWorld();
+    return true;
 }
 
 btCollisionShape* scaledBoxShape(const glm::vec3& halfExtents, Transform& at) {

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 class btCollisionShape;
+namespace Ast { class Statement; }
 class Interpreter;
 class Transform;
 namespace Physics { class World; class Collider; class RigidBody; }
@@ -24,6 +25,11 @@ Transform* placementOrReport(Interpreter& interpreter, const char* word);
 Physics::Collider* colliderOrReport(Physics::Collider* collider, const char* word);
 // `collider` as a rigid body, or null after reporting what it is not.
 Physics::RigidBody* rigidBodyOrReport(Physics::Collider* collider, const char* word);
+// The transform words: `collider` goes to the current transform's place and
+// rotation (not its scale), physics takes it over and its world wakes. False,
+// after a report, without a current transform or with a placement not finite.
+bool moveToPlacementOrReport(Interpreter& interpreter, Physics::Collider& collider, const Ast::Statement& statement,
+                             const char* word);
 
 // A box of `halfExtents` scaled per axis by the scale of at's world matrix.
 btCollisionShape* scaledBoxShape(const glm::vec3& halfExtents, Transform& at);

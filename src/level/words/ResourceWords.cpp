@@ -31,12 +31,8 @@ int TextureNew::execute(Interpreter& interpreter) {
 
 int TextureClamp::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
-    const auto found = interpreter.level->textures.find(name);
-    if (found == interpreter.level->textures.end()) {
-        Log::error("Clamp: Texture not defined", name);
-        return 0;
-    }
-    found->second->clampToBorder();
+    if (Texture* texture = namedOrReport(interpreter.level->textures, name, "Clamp: Texture not defined"))
+        texture->clampToBorder();
     return 0;
 }
 

@@ -21,7 +21,7 @@ namespace {
 // Places a new body at `at` (its position and rotation), builds it, keeps its snapshot, registers it and makes it current.
 void addRigidBody(Interpreter& interpreter, Transform& at, btCollisionShape* shape) {
     auto* body = new Physics::RigidBody(shape, &physicsWorldOf(interpreter));
-    interpreter.level->colliders.push_back(body);
+    interpreter.level->colliders.emplace_back(body);
     placeRigidlyAt(*body, at);
     body->createBody();
     ResetSnapshot& snapshot = interpreter.level->resetSnapshots[body];
@@ -99,11 +99,7 @@ int RigidBodySetKinematic::execute(Interpreter& interpreter) {
 int RigidBodySetTransform::execute(Interpreter& interpreter) {
     Physics::RigidBody* body = rigidBodyOrReport(interpreter.colliderStack.pop(), "transform-rigid-body!");
     if (!body) return 0;
-    Transform* at = placementOrReport(interpreter, "transform-rigid-body!");
-    if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
-    placeRigidlyAt(*body, *at);
-    body->syncToPhysics();
-    body->wakeWorld();
+    if (!moveToPlacementOrReport(interpreter, *body, *this, "transform-rigid-body!")) return 0;
     body->world->clearMarkedInertia();
     return 0;
 }

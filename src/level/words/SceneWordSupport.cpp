@@ -27,6 +27,10 @@ Style* currentStyleOrReport(Interpreter& interpreter, const char* word) {
     return interpreter.level->currentStyle;
 }
 
+void reportNotDefined(const char* caption, const std::string& name, const std::string& qualifier) {
+    Log::error(caption, qualifier.empty() ? name : qualifier + "::" + name);
+}
+
 void placeAt(Transform& object, Transform& at) { object.setLocalMatrix(at.getWorldMatrix()); }
 
 void placeRigidlyAt(Transform& object, Transform& at) {

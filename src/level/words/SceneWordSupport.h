@@ -29,14 +29,38 @@ void placeAt(Transform& object, Transform& at);
 // is simulated or lights, as against what is drawn.
 void placeRigidlyAt(Transform& object, Transform& at);
 
+// Reports `caption` with `name` (as "qualifier::name" when a qualifier is given).
+void reportNotDefined(const char* caption, const std::string& name, const std::string& qualifier);
+
+// The object an entry of a level map points at (null for a name that stands for nothing, as in levelcheck).
+template <class T>
+T* pointee(T* entry) {
+    return entry;
+}
+template <class T, class Deleter>
+T* pointee(const std::unique_ptr<T, Deleter>& entry) {
+    return entry.get();
+}
+
+// What a level map (styles, shaders, textures, named groups) holds under
+// `name`, or null after reporting `caption` (see reportNotDefined).
+template <class Table>
+auto namedOrReport(const Table& table, const std::string& name, const char* caption,
+                   const std::string& qualifier = std::string()) -> decltype(pointee(table.begin()->second)) {
+    const auto found = table.find(name);
+    if (found != table.end()) return pointee(found->second);
+    reportNotDefined(caption, name, qualifier);
+    return nullptr;
+}
+
 // Stores `made` under key; an earlier entry moves to `replaced`, which keeps it
 // alive with the level (whatever pointed at it still may).
 template <class T, class Made>
-void storeReplacing(std::map<std::string, T*>& table, std::vector<std::unique_ptr<T>>& replaced,
+void storeReplacing(std::map<std::string, std::unique_ptr<T>>& table, std::vector<std::unique_ptr<T>>& replaced,
                     std::string key, std::unique_ptr<Made> made) {
-    T*& entry = table[std::move(key)];
-    if (entry) replaced.emplace_back(entry);
-    entry = made.release();
+    std::unique_ptr<T>& entry = table[std::move(key)];
+    if (entry) replaced.push_back(std::move(entry));
+    entry = std::move(made);
 }
 
 }  // namespace LevelScript

@@ -22,12 +22,8 @@ int StyleNew::execute(Interpreter& interpreter) {
 
 int StyleGet::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
-    const auto found = interpreter.level->styles.find(name);
-    if (found == interpreter.level->styles.end()) {
-        Log::error("Style not defined", name);
-        return 0;
-    }
-    interpreter.level->currentStyle = found->second;
+    if (Style* style = namedOrReport(interpreter.level->styles, name, "Style not defined"))
+        interpreter.level->currentStyle = style;
     return 0;
 }
 
@@ -35,12 +31,8 @@ int StyleSetShader::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
     Style* style = currentStyleOrReport(interpreter, "shader-style!");
     if (!style) return 0;
-    const auto found = interpreter.level->shaders.find(name);
-    if (found == interpreter.level->shaders.end()) {
-        Log::error("Shader not defined", name);
-        return 0;
-    }
-    style->setShader(found->second);
+    if (Shader* shader = namedOrReport(interpreter.level->shaders, name, "Shader not defined"))
+        style->setShader(shader);
     return 0;
 }
 
@@ -68,12 +60,8 @@ int StyleAddTexture::execute(Interpreter& interpreter) {
     const std::string name = interpreter.stringStack.pop();
     Style* style = currentStyleOrReport(interpreter, "texture-style+!");
     if (!style) return 0;
-    const auto found = interpreter.level->textures.find(name);
-    if (found == interpreter.level->textures.end()) {
-        Log::error("Texture not defined", sampler + "::" + name);
-        return 0;
-    }
-    style->addTexture(sampler, found->second);
+    if (Texture* texture = namedOrReport(interpreter.level->textures, name, "Texture not defined", sampler))
+        style->addTexture(sampler, texture);
     return 0;
 }
 

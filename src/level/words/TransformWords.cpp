@@ -71,8 +71,8 @@ int NamedTransform::execute(Interpreter& interpreter) {
     // Nothing keeps a pointer to a named transform (the level looks
     // "player-start" up at each respawn), so a replaced one is updated in place:
     // a checkpoint word moving the start every frame allocates nothing.
-    Transform*& entry = interpreter.level->namedTransforms[std::move(name)];
-    if (!entry) entry = new Transform;
+    std::unique_ptr<Transform>& entry = interpreter.level->namedTransforms[std::move(name)];
+    if (!entry) entry = std::make_unique<Transform>();
     entry->setLocalMatrix(placement);
     return 0;
 }

@@ -39,12 +39,9 @@ bool TriggerNew::roomForTrigger(const Interpreter& interpreter) {
     return interpreter.level->triggers.size() < MAX_TRIGGERS;
 }
 
-void TriggerNew::addTrigger(Interpreter& interpreter, Trigger* trigger) const {
-    if (!roomForTrigger(interpreter)) {
-        delete trigger;
-        return;
-    }
-    interpreter.level->triggers.push_back(trigger);
+void TriggerNew::addTrigger(Interpreter& interpreter, std::unique_ptr<Trigger> trigger) const {
+    if (!roomForTrigger(interpreter)) return;
+    interpreter.level->triggers.push_back(std::move(trigger));
     if (interpreter.level->triggers.size() == MAX_TRIGGERS)
         Log::error("Too many triggers", label + " - " + detail + ": the level has " + std::to_string(MAX_TRIGGERS) +
                                             ", further ones are refused");
@@ -52,7 +49,7 @@ void TriggerNew::addTrigger(Interpreter& interpreter, Trigger* trigger) const {
 
 int TriggerPermanentNew::execute(Interpreter& interpreter) {
     if (StatementList* word = findWord(interpreter, interpreter.stringStack.pop()))
-        if (roomForTrigger(interpreter)) addTrigger(interpreter, new PermanentTrigger(word));
+        if (roomForTrigger(interpreter)) addTrigger(interpreter, std::make_unique<PermanentTrigger>(word));
     return 0;
 }
 
@@ -62,7 +59,8 @@ int TriggerProximityNew::execute(Interpreter& interpreter) {
     if (!word) return 0;
     Transform* at = placementOrReport(interpreter, "proximity-trigger");
     if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
-    if (roomForTrigger(interpreter)) addTrigger(interpreter, new ProximityTrigger(word, centreAt(*at), radius * radius));
+    if (roomForTrigger(interpreter))
+        addTrigger(interpreter, std::make_unique<ProximityTrigger>(word, centreAt(*at), radius * radius));
     return 0;
 }
 
@@ -73,7 +71,7 @@ int TriggerColliderNew::execute(Interpreter& interpreter) {
         return 0;
     }
     if (StatementList* word = findWord(interpreter, interpreter.stringStack.pop()))
-        if (roomForTrigger(interpreter)) addTrigger(interpreter, new ColliderTrigger(word, ghost));
+        if (roomForTrigger(interpreter)) addTrigger(interpreter, std::make_unique<ColliderTrigger>(word, ghost));
     return 0;
 }
 
@@ -88,7 +86,8 @@ int TriggerInOutNew::execute(Interpreter& interpreter) {
     Transform* at = placementOrReport(interpreter, "in-out-trigger");
     if (!at || !acceptPlacementOrReport(at->getWorldMatrix(), *this)) return 0;
     if (roomForTrigger(interpreter))
-        addTrigger(interpreter, new InOutTrigger(entering, centreAt(*at), inner * inner, outer * outer, leaving));
+        addTrigger(interpreter,
+                   std::make_unique<InOutTrigger>(entering, centreAt(*at), inner * inner, outer * outer, leaving));
     return 0;
 }
 
@@ -97,25 +96,25 @@ namespace {
 // raycast-trigger and shot-trigger: the collider is taken only when the word
 // exists; the new trigger, or null.
 template <class Kind>
-Kind* newLookTrigger(Interpreter& interpreter, StatementList* word, const char* name) {
+std::unique_ptr<Kind> newLookTrigger(Interpreter& interpreter, StatementList* word, const char* name) {
     if (!word) return nullptr;
     Physics::Collider* collider = colliderOrReport(interpreter.colliderStack.pop(), name);
-    return collider ? new Kind(word, collider) : nullptr;
+    return collider ? std::make_unique<Kind>(word, collider) : nullptr;
 }
 
 }  // namespace
 
 int TriggerRaycastNew::execute(Interpreter& interpreter) {
-    if (auto* trigger = newLookTrigger<RaycastTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()),
+    if (auto trigger = newLookTrigger<RaycastTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()),
                                                        "raycast-trigger"))
-        addTrigger(interpreter, trigger);
+        addTrigger(interpreter, std::move(trigger));
     return 0;
 }
 
 int TriggerShotNew::execute(Interpreter& interpreter) {
-    if (auto* trigger =
+    if (auto trigger =
             newLookTrigger<ShotTrigger>(interpreter, findWord(interpreter, interpreter.stringStack.pop()), "shot-trigger"))
-        addTrigger(interpreter, trigger);
+        addTrigger(interpreter, std::move(trigger));
     return 0;
 }
 

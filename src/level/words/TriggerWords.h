@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "script/Statement.h"
@@ -31,7 +32,7 @@ protected:
     static StatementList* findWord(Interpreter& interpreter, const std::string& name);
     // Adds the trigger the statement made, or refuses it (destroying it) when the
     // level has MAX_TRIGGERS already; reaching the bound is reported once.
-    void addTrigger(Interpreter& interpreter, Trigger* trigger) const;
+    void addTrigger(Interpreter& interpreter, std::unique_ptr<Trigger> trigger) const;
     // False when a new trigger would be refused (checked before making one).
     static bool roomForTrigger(const Interpreter& interpreter);
 };

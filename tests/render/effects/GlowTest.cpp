@@ -53,7 +53,7 @@ protected:
             holder->setStyle(childStyle);
         }
         holder->addModel(new Model(boxMesh.get()));
-        groups.push_back(group);
+        groups.emplace_back(group);
         group->update(main.view);
         Glow glow(&groups, &main.view, 800, 600);
         renderAndComposite(glow);
@@ -90,22 +90,18 @@ protected:
     Group* glowingBoxGroup() {
         style.addTexture("glowSampler", white.get());
         Group* group = new Group(nullptr);
-        groups.push_back(group);
+        groups.emplace_back(group);
         group->setStyle(&style);
         group->addModel(new Model(boxMesh.get()));
         group->update(main.view);
         return group;
     }
 
-    void TearDown() override {
-        for (Group* group : groups) delete group;
-    }
-
     EffectsScene::MainView main{glm::vec3(0, 0, 5), glm::vec3(0, 0, 0)};
     std::unique_ptr<Texture> white;
     std::unique_ptr<Mesh> boxMesh;
     Style style;
-    std::vector<Group*> groups;
+    std::vector<std::unique_ptr<Group>> groups;  // top-level, as a level holds them
 };
 
 TEST_F(GlowTest, AGlowingTextureBrightensAroundItsModel) {
@@ -165,7 +161,7 @@ TEST_F(GlowTest, AModelThatDoesNotGlowHidesAGlowingOneBehindIt) {
     cover->setPosition(0.0f, 0.0f, 1.5f);
     front->addModel(cover);
     front->update(main.view);
-    groups.push_back(front);
+    groups.emplace_back(front);
     renderGlow("glowSampler");
     EXPECT_EQ(0, brightness(0, 0, 800, 600));
 }
@@ -180,7 +176,7 @@ TEST_F(GlowTest, AnUnstyledGroupAfterAGlowingChildGlowsLikeItsParent) {
     dull.addTexture("diffuseSampler", white.get());
     glowing.addTexture("glowSampler", white.get());
     Group* parent = new Group(nullptr);
-    groups.push_back(parent);
+    groups.emplace_back(parent);
     parent->setStyle(&dull);
     Group* middle = new Group(parent);
     Group* child = new Group(middle);
@@ -256,7 +252,8 @@ TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         Group* group = new Group(nullptr);
-        groups.assign(1, group);
+        groups.clear();
+        groups.emplace_back(group);
         group->setStyle(&style);
         std::vector<std::unique_ptr<Mesh>> meshes;
         for (const auto& [lowest, highest] : scene.boxes) {
@@ -283,7 +280,6 @@ TEST_F(GlowTest, TheGlowOverTheTilesOfEachModelIsTheWholeScreensGlow) {
         EXPECT_LT(area.z * area.w, 800 * 600 / 2) << "the area is not bounded";
         EXPECT_GT(brightness(0, 0, 800, 600), 0);
         EXPECT_EQ(0, differingPixels(whole, limited));
-        delete group;
         groups.clear();
     }
 }
@@ -302,7 +298,8 @@ TEST_F(GlowTest, AModelAtTheScreensTopOrRightEdgeGlowsAsOverTheWholeScreen) {
         SCOPED_TRACE(scene.edge);
         const std::unique_ptr<Mesh> mesh(EffectsScene::box(scene.lowest, scene.highest));
         Group* group = new Group(nullptr);
-        groups.assign(1, group);
+        groups.clear();
+        groups.emplace_back(group);
         group->setStyle(&style);
         group->addModel(new Model(mesh.get()));
         group->update(main.view);
@@ -315,7 +312,6 @@ TEST_F(GlowTest, AModelAtTheScreensTopOrRightEdgeGlowsAsOverTheWholeScreen) {
         const std::vector<TestSupport::Pixel> whole = TestSupport::GLContext::readPixels(0, 0, 800, 600);
         EXPECT_GT(brightness(0, 0, 800, 600), 0);
         EXPECT_EQ(0, differingPixels(whole, limited));
-        delete group;
         groups.clear();
     }
 }
@@ -344,7 +340,7 @@ TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
     glowingBoxGroup();
     // Joined to the list for the render only: a model without an extent, so
     // blurs and composite cover the whole screen.
-    Group* unbounded = new Group(nullptr);
+    auto unbounded = std::make_unique<Group>(nullptr);
     unbounded->setStyle(&style);
     unbounded->addModel(new Model(nullptr));
     for (int scale : {1, 2, 4}) {
@@ -352,8 +348,9 @@ TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
         glow.glowingArea();
         const glm::ivec4 bounds = glow.glowingBounds;
         ASSERT_GT(bounds.z, 0);
-        groups.push_back(unbounded);
+        groups.push_back(std::move(unbounded));
         renderAndComposite(glow);
+        unbounded = std::move(groups.back());
         groups.pop_back();
         const std::vector<TestSupport::Pixel> pixels = TestSupport::GLContext::readPixels(0, 0, 800, 600);
         int reach = 0;
@@ -369,7 +366,6 @@ TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
         EXPECT_GT(reach, 0) << "scale " << scale;
         EXPECT_LE(reach, Glow::BLUR_REACH) << "scale " << scale;
     }
-    groups.push_back(unbounded);
 }
 
 // The glow of a half-size target against a full-size one, over a scene of a
@@ -392,7 +388,7 @@ TEST_F(GlowTest, AHalfSizeTargetAddsTheGlowOfAFullSizeOne) {
         model->rotateY(turn, Transform::SPACE_LOCAL);
         group->addModel(model);
         group->update(main.view);
-        groups.push_back(group);
+        groups.emplace_back(group);
     };
     addGroup(signStyle, panel.get(), glm::vec3(-1.1f, 0.5f, 0.0f), 20.0f);
     addGroup(orangeStyle, boxMesh.get(), glm::vec3(1.3f, -0.6f, 0.0f), 30.0f);
