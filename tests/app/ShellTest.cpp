@@ -98,7 +98,7 @@ protected:
         EXPECT_TRUE(game->stateDigest(still.digest));
         still.time = game->mainView()->time;
         still.feet = glm::vec3(static_cast<Player&>(*game->currentPlayer()).getWorldMatrix()[3]);
-        for (Physics::Collider* collider : game->level()->colliders)
+        for (const auto& collider : game->level()->colliders)
             if (glm::vec3(collider->getWorldMatrix()[3]).x == 0.0f && collider->getWorldMatrix()[3].z < -2.0f)
                 still.crate = glm::vec3(collider->getWorldMatrix()[3]);
         return still;
