@@ -233,7 +233,11 @@ bool GameDriver::key(unsigned long window, const std::string& keys) {
     // Without a window manager keys go to the focus or to the window under the
     // pointer; a game that grabbed the keyboard gets them either way.
     xdotool({"windowfocus", std::to_string(window)});
-    return xdotool({"key", keys}).exitCode == 0;
+    // One argument per key: "Escape Up Return" is three keys pressed in turn.
+    std::vector<std::string> args{"key"};
+    std::istringstream names(keys);
+    for (std::string name; names >> name;) args.push_back(name);
+    return xdotool(args).exitCode == 0;
 }
 
 int GameDriver::pressUntilExit(unsigned long window, const std::string& keys, std::chrono::milliseconds timeout) {

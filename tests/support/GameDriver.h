@@ -50,7 +50,7 @@ public:
     unsigned long waitForWindow(const std::string& namePattern,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
     std::string windowName(unsigned long window);
-    // Focuses the window, then types the keys (xdotool key names, e.g. "Escape").
+    // Focuses the window, then types the keys (xdotool key names, e.g. "Escape"; several apart by spaces).
     bool key(unsigned long window, const std::string& keys);
     // What a player presses to end the game: Escape opens the pause menu, Up
     // goes from Resume round to Quit, Return chooses it.
