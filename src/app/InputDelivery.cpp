@@ -14,10 +14,7 @@ void InputDelivery::reset() {
     std::memset(places, 0, sizeof places);
 }
 
-int InputDelivery::placeOf(const InputEvent& event) {
-    if (event.place > 0 && event.place < KeyPlaces::PLACE_LIMIT) return event.place;
-    return KeyPlaces::usPlace(event.code);
-}
+int InputDelivery::placeOf(const InputEvent& event) { return KeyPlaces::placeOfKey(event.code, event.place); }
 
 void InputDelivery::deliver(const InputFrame& frame, Window& window) {
     for (const InputEvent& event : frame.events) {

@@ -273,8 +273,6 @@ int LevelGame::playerKey(KeyBindings::Action action) {
     return -1;
 }
 
-int LevelGame::placeOf(int key, int place) { return place > 0 ? place : KeyPlaces::usPlace(key); }
-
 bool LevelGame::placeHeld(int place) const {
     if (place <= 0 || place >= KeyPlaces::PLACE_LIMIT) return false;
     if (keyPlaces) return keyPlaces[place] != 0;
@@ -318,7 +316,7 @@ PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
 
 void LevelGame::keyDown(int key, int place) {
     if (paused()) {
-        carryOut(shell.keyDown(key, placeOf(key, place)));
+        carryOut(shell.keyDown(key, KeyPlaces::placeOfKey(key, place)));
         return;
     }
     if (key == SDLK_ESCAPE) {
@@ -328,7 +326,7 @@ void LevelGame::keyDown(int key, int place) {
     Game::keyDown(key, place);
     PlayerController* player = currentPlayer();
     if (!player) return;
-    const KeyBindings::Action action = active.keys.actionAt(placeOf(key, place));
+    const KeyBindings::Action action = active.keys.actionAt(KeyPlaces::placeOfKey(key, place));
     if (action == KeyBindings::Action::Noclip) {
         const bool noclip = player->toggleNoclip();
         Log::info("F10", noclip ? "Noclip mode enabled" : "Noclip mode disabled");
@@ -341,7 +339,7 @@ void LevelGame::keyDown(int key, int place) {
 void LevelGame::keyUp(int key, int place) {
     if (!current) return;
     // A key let go in the menus is let go for the player too; F12 counts in play only.
-    const int code = playerKey(active.keys.actionAt(placeOf(key, place)));
+    const int code = playerKey(active.keys.actionAt(KeyPlaces::placeOfKey(key, place)));
     if (code >= 0) current->player->keyUp(code);
     if (key == SDLK_F12 && !paused()) current->environment.nextLevel = F12_LEVEL;
 }

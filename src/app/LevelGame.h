@@ -162,8 +162,6 @@ private:
     // Does what the player chose in the menus.
     void carryOut(const Shell::Command& command);
     uint32_t sinceStart(int row) const;
-    // The place meant by a key event (the US place of the symbol when none is given).
-    static int placeOf(int key, int place);
     bool placeHeld(int place) const;
     // The key state the player reads this frame, from the bound places held.
     void fillPlayerKeys();

@@ -117,6 +117,10 @@ int usPlace(int symbol) {
     return 0;
 }
 
+int placeOfKey(int symbol, int place) {
+    return place > 0 && place < PLACE_LIMIT ? place : usPlace(symbol);
+}
+
 std::string label(int place) {
     const Place* entry = find(place);
     // Keys that type no character are named the same in every layout.

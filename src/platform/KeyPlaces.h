@@ -22,6 +22,9 @@ int usSymbol(int place);
 // The place of the key that gives SDL key symbol `symbol` in the US layout;
 // 0 when no key of a standard keyboard does.
 int usPlace(int symbol);
+// The place a key event means: its own when it has one, else the US place of
+// its symbol (recordings older than places, scripts, callers that give none).
+int placeOfKey(int symbol, int place);
 
 // What the key at `place` shows in the layout in use, as UTF-8 ("A", "É", "&",
 // "Space", "Left Ctrl", "F10"). Asks the X server (SDL's video must be up);

@@ -17,15 +17,11 @@
 #include "app/PlayerFiles.h"
 #include "log/Log.h"
 #include "platform/KeyPlaces.h"
+#include "support/FileText.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using TestSupport::readFile;
 
 bool exists(const std::string& path) {
     struct stat info;

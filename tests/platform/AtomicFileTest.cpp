@@ -13,15 +13,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ConfigFolder.h"
+#include "support/FileText.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using TestSupport::readFile;
 
 std::string scratchFolder(const char* name) {
     const std::string folder = ::testing::TempDir() + name + "-" + std::to_string(getpid());

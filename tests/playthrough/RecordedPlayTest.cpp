@@ -29,6 +29,7 @@
 #include "playthrough/PlayScript.h"
 #include "support/GLContext.h"
 #include "support/GameDriver.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -193,12 +194,7 @@ size_t after(const std::vector<Playthrough::Step>& steps, Playthrough::Step::Kin
     return steps.size();
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using TestSupport::readFile;
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/GameDriver.h"
+#include "support/FileText.h"
 
 using TestSupport::CommandResult;
 using TestSupport::GameDriver;
@@ -52,12 +53,7 @@ protected:
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using TestSupport::readFile;
 
 TEST_F(Runner, PassesWhenTheExitAsksForTheExpectedLevel) {
     const CommandResult result = play("level walk.lvl\nexpect goal.lvl\nhold w\nwait 3\n");

@@ -18,6 +18,7 @@
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingReader.h"
 #include "recording/RecordingWriter.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ std::string temporaryPath(const char* stem) {
     return ::testing::TempDir() + stem + "-" + std::to_string(getpid()) + ".rec";
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using TestSupport::readFile;
 
 uint32_t bitsOf(float value) {
     uint32_t bits;
