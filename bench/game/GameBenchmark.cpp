@@ -12,9 +12,9 @@
 // the player standing still at "player-start") and reports the medians of the
 // rounds and the heap allocations of the level frames (operator new and
 // Bullet's allocator are counted in this binary). Then it plays more level and
-// lit-screen frames with a PassTimer, which waits for the GL after every pass,
-// and reports where the time goes: those frames are slower than the others, so
-// they do not enter the medians.
+// lit-screen frames with the game's own PassTimer (and one for the lit screen)
+// waiting for the GL after every pass, and reports where the time goes: those
+// frames are slower than the others, so they do not enter the medians.
 #include <SDL.h>
 #include <GL/glew.h>
 #include <glob.h>
@@ -87,12 +87,11 @@ public:
     explicit FrameDriver(Window& window) : window(window) { std::memset(keys, 0, sizeof keys); }
 
     // One frame as the main loop runs it: events, input, update, clear, draw,
-    // swap. With a timer, the clear and the swap are its passes too (the level
-    // game marks the rest).
+    // swap. With the level game's timer, the clear and the swap are its passes
+    // too (the game starts the frame and marks the rest).
     void frame(Game& game, PassTimer* timer) {
         pollEvents();
         game.setInput(keys, window.centerX, window.centerY, 0, 0, 0);
-        if (timer) timer->frameStarted();
         game.update(FRAME);
         game.clear();
         if (timer) timer->passEnded(PassTimer::CLEAR);
@@ -234,11 +233,14 @@ int measureLevel(const std::string& level) {
     }
     const double frames = double(ROUNDS) * FRAMES_PER_ROUND;
 
-    PassTimer levelPasses, litPasses;
+    PassTimer& levelPasses = game.passTimer();
+    PassTimer litPasses;
+    levelPasses.reset();
+    litPasses.waitForGl = true;
     for (int round = 0; round < PASS_ROUNDS; ++round) {
-        game.setPassTimer(&levelPasses);
+        levelPasses.waitForGl = true;
         for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, &levelPasses);
-        game.setPassTimer(nullptr);
+        levelPasses.waitForGl = false;
         if (litScreen.ready())
             for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, &litPasses);
     }

@@ -204,19 +204,23 @@ void Game::render2D() {
     }
 }
 
+void Game::setInput(const InputState& state) { input = state; }
+
 void Game::setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t buttons) {
-    this->keys = keys;
-    mouseX = x;
-    mouseY = y;
-    mouseDX = dx;
-    mouseDY = dy;
-    mouseButtons = buttons;
+    InputState state;
+    state.keys = keys;
+    state.places = input.places;
+    state.x = x;
+    state.y = y;
+    state.dx = dx;
+    state.dy = dy;
+    state.buttons = buttons;
+    setInput(state);
 }
 
 int Game::addStatistic(const std::string& name) {
     const int index = static_cast<int>(statName.size());
     statName.push_back(name);
-    statStart.push_back(0);
     statValue.push_back(0);
     return index;
 }

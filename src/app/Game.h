@@ -3,7 +3,7 @@
 // slot order.
 //
 // The base owns what every game has: two text fonts, a camera and the main view
-// with the sound player it plays through, the last frame's input, the frame-rate
+// with the sound player it plays through, the frame's held input, the frame-rate
 // meter, the statistic rows of the overlay and the F1-F9 rendering toggles.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "recording/InputState.h"
 
 class Camera;
 class Font;
@@ -55,13 +57,17 @@ public:
     // The statistics overlay (when F2 turned it on).
     virtual void render2D();
 
-    // Once per frame before update: SDL's key state array (indexed by key symbol),
-    // mouse position, motion since the last frame and button mask.
-    virtual void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t buttons);
-    // The keys held by place (KeyPlaces::PLACE_LIMIT entries, non-zero = held),
-    // given with setInput by whoever knows them (the window); null: only the key
-    // symbols are known, and places are the US layout's of the symbols held.
-    void setKeyPlaces(const uint8_t* places) { keyPlaces = places; }
+    // Once per frame before update, from the input delivery: the keys held (by
+    // symbol, and by place where known), the pointer, its motion and buttons.
+    // The game keeps it for the frame.
+    virtual void setInput(const InputState& state);
+    // The same from its parts, the places kept as setKeyPlaces last gave them
+    // (tests and tools that drive a game by hand).
+    void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t buttons);
+    // The keys held by place (KeyPlaces::PLACE_LIMIT entries, non-zero = held);
+    // null: only the key symbols are known, and places are the US layout's of
+    // the symbols held.
+    void setKeyPlaces(const uint8_t* places) { input.places = places; }
     // The vertical field of view of the main view, degrees (75 until set).
     void setFieldOfView(float degrees);
     float fieldOfView() const { return fieldOfViewDegrees; }
@@ -96,13 +102,9 @@ protected:
     uint32_t frameIndex = 0;
     int frameRate_ = INITIAL_FRAME_RATE;
 
-    int mouseX = 0, mouseY = 0, mouseDX = 0, mouseDY = 0;
-    uint8_t mouseButtons = 0;
-    const uint8_t* keys = nullptr;
-    const uint8_t* keyPlaces = nullptr;
+    InputState input;  // this frame's, as setInput gave it
     float fieldOfViewDegrees = 75.0f;
 
-    std::vector<uint32_t> statStart;
     std::vector<uint32_t> statValue;
     std::vector<std::string> statName;
     std::vector<std::string> overlayRows;  // scratch: the overlay's lines of one frame

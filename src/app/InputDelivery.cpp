@@ -41,8 +41,13 @@ void InputDelivery::deliver(const InputFrame& frame, Window& window) {
         }
     }
     // A pointer held at the centre is the centre plus the motion; a free one is where the frame says.
-    const int x = frame.pointerFree ? frame.pointerX : window.centerX + frame.dx;
-    const int y = frame.pointerFree ? frame.pointerY : window.centerY + frame.dy;
-    window.current->setKeyPlaces(places);
-    window.current->setInput(keys, x, y, frame.dx, frame.dy, frame.buttons);
+    InputState state;
+    state.keys = keys;
+    state.places = places;
+    state.x = frame.pointerFree ? frame.pointerX : window.centerX + frame.dx;
+    state.y = frame.pointerFree ? frame.pointerY : window.centerY + frame.dy;
+    state.dx = frame.dx;
+    state.dy = frame.dy;
+    state.buttons = frame.buttons;
+    window.current->setInput(state);
 }

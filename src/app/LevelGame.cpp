@@ -126,17 +126,16 @@ void LevelGame::init(Window* window) {
     stat2D = addStatistic("2D");
 }
 
-void LevelGame::setPassTimer(PassTimer* timer) {
-    passTimer = timer;
-    if (current) current->passTimer = timer;
+void LevelGame::requestLevel(const std::string& path) {
+    if (current) current->askForLevel(path);
 }
 
-void LevelGame::requestLevel(const std::string& path) { pendingLevel = path; }
-
-void LevelGame::loadLevel(const std::string& path) {
-    pendingLevel.clear();
-    buildLevel(path);
+const std::string& LevelGame::requestedLevel() const {
+    static const std::string none;
+    return current && current->stoppedForNextLevel() ? current->environment.nextLevel : none;
 }
+
+void LevelGame::loadLevel(const std::string& path) { buildLevel(path); }
 
 void LevelGame::buildLevel(const std::string& path) {
     // The old level goes first, with every pointer into it; then the models
@@ -151,7 +150,7 @@ void LevelGame::buildLevel(const std::string& path) {
     host.restCamera = camera.get();
     host.glow = glow.get();
     current.reset(new Level(path, host));
-    current->passTimer = passTimer;
+    current->passTimer = &passes;
     current->build();
     endModelLoads();
     deathsShown = 0;
@@ -197,7 +196,6 @@ void LevelGame::placePlayer() {
 void LevelGame::dropLevel(const std::string& what) {
     const std::string dropped = currentLevel;
     Log::error(DROPPED_CAPTION, dropped + ": " + what);
-    pendingLevel.clear();
     current.reset();
     // A start level other than the campaign's first (the last level reached,
     // --level) gives way to it; the campaign's first that drops is fatal.
@@ -248,8 +246,6 @@ bool LevelGame::stateDigest(std::uint64_t& digest) const {
     return true;
 }
 
-uint32_t LevelGame::sinceStart(int row) const { return SDL_GetTicks() - statStart[row]; }
-
 int LevelGame::playerKey(KeyBindings::Action action) {
     using Action = KeyBindings::Action;
     switch (action) {
@@ -275,9 +271,9 @@ int LevelGame::playerKey(KeyBindings::Action action) {
 
 bool LevelGame::placeHeld(int place) const {
     if (place <= 0 || place >= KeyPlaces::PLACE_LIMIT) return false;
-    if (keyPlaces) return keyPlaces[place] != 0;
+    if (input.places) return input.places[place] != 0;
     const int symbol = KeyPlaces::usSymbol(place);
-    return keys && symbol >= 0 && keys[symbol] != 0;
+    return input.keys && symbol >= 0 && input.keys[symbol] != 0;
 }
 
 void LevelGame::fillPlayerKeys() {
@@ -341,6 +337,7 @@ void LevelGame::keyUp(int key, int place) {
     // A key let go in the menus is let go for the player too; F12 counts in play only.
     const int code = playerKey(active.keys.actionAt(KeyPlaces::placeOfKey(key, place)));
     if (code >= 0) current->player->keyUp(code);
+    // Asked for as the level's load-level asks: the level's step still sees this frame.
     if (key == SDLK_F12 && !paused()) current->environment.nextLevel = F12_LEVEL;
 }
 
@@ -418,6 +415,7 @@ const Progress& LevelGame::progress() const { return playerFiles_ ? playerFiles_
 
 
 void LevelGame::update(float seconds) {
+    passes.frameStarted();
     messages.advance(seconds);
     // A player's file that could not be written (a level reached, a setting), once.
     if (playerFiles_) {
@@ -426,7 +424,7 @@ void LevelGame::update(float seconds) {
     }
     if (paused()) {
         // The level stands still; the menus take the frame's pointer and clicks.
-        carryOut(shell.pointer(mouseX, mouseY));
+        carryOut(shell.pointer(input.x, input.y));
         return;
     }
     try {
@@ -434,48 +432,34 @@ void LevelGame::update(float seconds) {
             skipNextUpdate = false;
             return;
         }
-        if (!pendingLevel.empty()) switchLevel();
+        if (!requestedLevel().empty()) switchLevel();
         updateLevel(seconds);
     } catch (const std::exception& failure) {
         dropLevel(failure.what());
     } catch (...) {
         dropLevel("an unknown exception");
     }
-    if (passTimer) passTimer->passEnded(PassTimer::UPDATE);
+    passes.passEnded(PassTimer::UPDATE);
 }
 
 void LevelGame::switchLevel() {
-    const std::string next = pendingLevel;
-    pendingLevel.clear();
+    // A copy: the level that holds the name goes first.
+    const std::string next = requestedLevel();
     // The new level plays this frame; the next update is skipped (buildLevel).
     buildLevel(next);
 }
 
 void LevelGame::updateLevel(float seconds) {
-    statValue[statTotal] = sinceStart(statTotal);
-    statStart[statTotal] = SDL_GetTicks();
-    statStart[statUpdate] = SDL_GetTicks();
     if (showStatistics) recordFrameTime(seconds);
 
     fillPlayerKeys();
-    Level::Input input;
-    input.keys = playerKeys;
-    input.mouseX = mouseX;
-    input.mouseY = mouseY;
-    input.mouseDX = mouseDX;
-    input.mouseDY = mouseDY;
-    input.buttons = mouseButtons;
+    input.actions = playerKeys;
     current->step(seconds, input);
     if (current->deaths != deathsShown) {
         deathsShown = current->deaths;
         messages.show("You Died");
     }
     faultCheck("frame");
-    if (!current->environment.nextLevel.empty()) {
-        pendingLevel = current->environment.nextLevel;
-        current->environment.nextLevel.clear();
-    }
-    statValue[statUpdate] = sinceStart(statUpdate);
 }
 
 void LevelGame::renderLoadingFrame() {
@@ -501,26 +485,20 @@ void LevelGame::render3D() {
 }
 
 void LevelGame::renderLevel() {
-    if (!pendingLevel.empty()) {
+    if (!requestedLevel().empty()) {
         renderLoadingFrame();
         return;
     }
-    statStart[statGlow] = SDL_GetTicks();
-    current->renderGlow();
-    statValue[statGlow] = sinceStart(statGlow);
-    statStart[stat3D] = SDL_GetTicks();
-    current->renderScene();
-    statValue[stat3D] = sinceStart(stat3D);
+    current->render();
 }
 
 const Physics::Collider* LevelGame::crosshairTarget() const {
-    const PlayerController* player = currentPlayer();
-    return player ? player->shotTarget() : nullptr;
+    return currentPlayer() ? current->environment.lookedAtCollider : nullptr;
 }
 
 void LevelGame::render2D() {
     if (!current) return;
-    if (!pendingLevel.empty()) {
+    if (!requestedLevel().empty()) {
         glDisable(GL_DEPTH_TEST);
         fontLarge->drawText(*view, 0.5f, 0.5f, "Loading", glm::vec4(1.0f), static_cast<float>(window->centerX),
                             static_cast<float>(window->centerY));
@@ -528,20 +506,25 @@ void LevelGame::render2D() {
         glEnable(GL_DEPTH_TEST);
         return;
     }
-    statStart[stat2D] = SDL_GetTicks();
     if (!paused()) renderHud();
     const int width = window->width, height = window->height;
     if (paused()) shell.draw(*view, *fontLarge, width, height);
     messages.draw(*view, *fontLarge, width, height);
 
     glEnable(GL_DEPTH_TEST);
-    statValue[stat2D] = sinceStart(stat2D);
     glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
-    if (passTimer) passTimer->passEnded(PassTimer::TEXT);
+    passes.passEnded(PassTimer::TEXT);
 }
 
 // The statistics overlay, the phase brackets and the crosshair.
 void LevelGame::renderHud() {
+    // The rows show the last whole frame, as the frame's one timer measured it.
+    const auto whole = [](double milliseconds) { return static_cast<uint32_t>(milliseconds); };
+    statValue[statTotal] = whole(passes.lastFrameLength());
+    statValue[statUpdate] = whole(passes.lastFrame(PassTimer::UPDATE));
+    statValue[statGlow] = whole(passes.lastFrame(PassTimer::GLOW_OFF_SCREEN));
+    statValue[stat3D] = whole(passes.lastFrame(PassTimer::SHADOW_MAPS, PassTimer::Z_GROUPS));
+    statValue[stat2D] = whole(passes.lastFrame(PassTimer::TEXT));
     Game::render2D();
 
     PlayerController& player = *current->player;

@@ -3,9 +3,11 @@
 // the player's input, draws the level with its glow and the HUD (statistics,
 // phase brackets, crosshair).
 //
-// A level asked for (load-level, F12, a tool's reload) is built at the start of
-// the next update: the frame in between is the loading frame (the old level
-// drawn flat under "Loading"), drawn by the ordinary render path; then the old
+// A level asked for (load-level, F12, the menus, a tool's reload: all through
+// the level's environment.nextLevel, Level::askForLevel) is built at the start
+// of the update after the level stopped for it: the frame in between is the
+// loading frame (the old level drawn flat under "Loading"), drawn by the
+// ordinary render path; then the old
 // level is freed, the new one built and played. The update after every build
 // but the start level's (a switch, a drop, loadLevel) is skipped so that the
 // build time never reaches physics as one huge step.
@@ -39,11 +41,11 @@
 #include "app/Shell.h"
 #include "level/Level.h"
 #include "player/Player.h"
+#include "render/PassTimer.h"
 
 class Font;
 class Glow;
 class Model;
-class PassTimer;
 class Shader;
 class Texture;
 class PlayerController;
@@ -79,7 +81,8 @@ public:
     // The levels reached: the player's progress, or this run's without player's files.
     const Progress& progress() const;
 
-    // Asks for `path`: it is built at the start of the next update, after the loading frame.
+    // Asks the current level for `path` (Level::askForLevel): it is built at
+    // the start of the next update, after the loading frame.
     void requestLevel(const std::string& path);
     // Frees the current level (if any) and builds `path` now, with its player;
     // the next update is skipped, as after every build.
@@ -106,17 +109,20 @@ public:
     // game handles itself (noclip).
     static int playerKey(KeyBindings::Action action);
 
-    // Times the passes of every frame from now on (null: none, as in the game);
-    // the caller marks the frame's start, the clear and the swap.
-    void setPassTimer(PassTimer* timer);
+    // The frame's timing: the game marks the frame's start, the update and the
+    // 2-D pass, its level each render pass; the statistics overlay shows the
+    // last whole frame. A benchmark turns on waitForGl and marks the clear and
+    // the swap, which belong to whoever drives the frame.
+    PassTimer& passTimer() { return passes; }
 
     // The current level (null before init).
     Level* level() const { return current.get(); }
     PlayerController* currentPlayer() const { return current ? current->player.get() : nullptr; }
     LevelEnvironment& levelEnvironment() { return current->environment; }
     const std::string& levelName() const override { return currentLevel; }
-    // The level asked for and not built yet; empty when none is.
-    const std::string& requestedLevel() const { return pendingLevel; }
+    // The level asked for that the current level stopped for, not built yet;
+    // empty when none is.
+    const std::string& requestedLevel() const;
     // How many levels were built so far (the start level, switches, reloads): a
     // change tells a watcher that the level it looked at is gone.
     unsigned levelLoads() const override { return loads; }
@@ -129,7 +135,8 @@ public:
     static glm::vec4 bracketColour(const glm::vec3& phase);
     static glm::vec4 crosshairColour(const glm::vec3& gunPhase);
     static const glm::vec4 PLAIN_CROSSHAIR;
-    // The collider under the crosshair: the one a shot would reach (null: none).
+    // The collider under the crosshair: the one the frame's view ray reached
+    // (the level's step casts it, the shot triggers read it too; null: none).
     // The crosshair takes the gun's colour when it is shiftable.
     const Physics::Collider* crosshairTarget() const;
 
@@ -161,7 +168,6 @@ private:
     void renderHud();
     // Does what the player chose in the menus.
     void carryOut(const Shell::Command& command);
-    uint32_t sinceStart(int row) const;
     bool placeHeld(int place) const;
     // The key state the player reads this frame, from the bound places held.
     void fillPlayerKeys();
@@ -176,9 +182,8 @@ private:
     std::unique_ptr<Font> bracketFont;
     std::string levelPath;     // the start level
     std::string currentLevel;  // the level being played
-    std::string pendingLevel;  // asked for, built at the start of the next update
     std::unique_ptr<Glow> glow;
-    PassTimer* passTimer = nullptr;
+    PassTimer passes;
     int statTotal = -1, statUpdate = -1, statGlow = -1, stat3D = -1, stat2D = -1;
     unsigned loads = 0;
     bool skipNextUpdate = false;

@@ -176,7 +176,12 @@ bool Level::playerStart(glm::mat4& start) const {
     return true;
 }
 
-void Level::step(float seconds, const Input& input) {
+void Level::askForLevel(const std::string& path) {
+    environment.nextLevel = path;
+    stopped = true;
+}
+
+void Level::step(float seconds, const InputState& input) {
     if (player) {
         Player& body = *player;
         body.updateWorldMatrix();
@@ -189,7 +194,7 @@ void Level::step(float seconds, const Input& input) {
             // feet, as at construction, not at the feet.
             player->respawn(start);
         }
-        player->update(seconds, input.keys, input.mouseX, input.mouseY, input.mouseDX, input.mouseDY, input.buttons);
+        player->update(seconds, input.actions, input.x, input.y, input.dx, input.dy, input.buttons);
     }
     if (View* view = hostParts.view) {
         view->update(seconds);
@@ -200,12 +205,14 @@ void Level::step(float seconds, const Input& input) {
     checkTriggers();
     if (!environment.nextLevel.empty()) {
         // The level is about to go: its world does not step again.
+        stopped = true;
         environment.shotFired = false;
         return;
     }
 
     physicsWorld->dynamicsWorld()->stepSimulation(seconds, MAX_SUB_STEPS, SUB_STEP);
-    // Every body, not only groups' colliders: a model placed on a body moves with it.
+    // Every body, not only groups' colliders (a model placed on a body moves
+    // with it), and only here: the groups' update reads the placements.
     for (const OwnedCollider& collider : colliders) collider->syncFromPhysics();
     if (View* view = hostParts.view) {
         for (const std::unique_ptr<Group>& group : rootGroups) group->update(*view);
@@ -254,21 +261,12 @@ void Level::checkTriggers() {
 }
 
 void Level::render() {
-    renderGlow();
-    renderScene();
-}
-
-void Level::renderGlow() {
+    View& view = *hostParts.view;
     if (hostParts.glow) {
         hostParts.glow->render();
-        const View& view = *hostParts.view;
         glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
     }
     if (passTimer) passTimer->passEnded(PassTimer::GLOW_OFF_SCREEN);
-}
-
-void Level::renderScene() {
-    View& view = *hostParts.view;
     // The maps first, as a pass of their own: each group's render finds its map
     // current then. A map depends on placements only, which the step has set.
     if (!shadows.empty()) {

@@ -29,6 +29,7 @@
 
 #include "level/LevelEnvironment.h"
 #include "level/ResetSnapshot.h"
+#include "recording/InputState.h"
 #include "script/Interpreter.h"
 
 class Camera;
@@ -53,13 +54,6 @@ class Collider;
 class World;
 }  // namespace Physics
 
-// One frame's input for the level's player.
-struct LevelInput {
-    const std::uint8_t* keys = nullptr;  // SDL key state, indexed by key symbol
-    int mouseX = 0, mouseY = 0, mouseDX = 0, mouseDY = 0;
-    std::uint8_t buttons = 0;
-};
-
 class Level {
 public:
     // What a level plays in, owned by whoever runs it. The level puts pointers
@@ -70,8 +64,6 @@ public:
         Camera* restCamera = nullptr;  // the view's camera once the level is gone
         Glow* glow = nullptr;          // drawn over the level's groups; optional
     };
-
-    using Input = LevelInput;
 
     // Below this height the player is put back at the start.
     static constexpr float DEATH_HEIGHT = -30.0f;
@@ -110,15 +102,19 @@ public:
     // The world matrix of the named transform "player-start"; false when the level has none.
     bool playerStart(glm::mat4& start) const;
 
-    // One frame: the player (respawned below DEATH_HEIGHT) takes its input,
-    // the view its time, the look-at ray its collider; every trigger is checked
+    // One frame: the player (respawned below DEATH_HEIGHT) takes its input
+    // (the player's keys of `input.actions`, the motion), the view its time, the
+    // look-at ray its collider, the one ray of the frame: the triggers and the
+    // crosshair read it in environment.lookedAtCollider; every trigger is checked
     // in creation order, re-reading the count so that a trigger a trigger word
     // made gets its first check in this frame after the others, and their words
     // run within the frame's trigger budget (see checkTriggers); then, unless a
-    // trigger asked for another level, the world steps, the groups follow their
-    // colliders and the particles move. The shot flag is cleared at the end:
-    // every shot trigger has seen it.
-    void step(float seconds, const Input& input = Input());
+    // trigger asked for another level, the world steps, every collider takes
+    // its place from physics (once: the groups then read it) and the particles
+    // move. The shot flag is cleared at the end: every shot trigger has seen it.
+    // A level asked for (environment.nextLevel) before or during the step stops
+    // the level's world for good: see stoppedForNextLevel.
+    void step(float seconds, const InputState& input = InputState());
     // How often step restarted the player after a fall ("You Died").
     unsigned deaths = 0;
     // The triggers' part of step on its own. The frame's trigger word runs
@@ -126,13 +122,21 @@ public:
     // remaining triggers still watch their conditions but run no word; see
     // Level.cpp for how the word runs go on in the next frame.
     void checkTriggers();
-    // Draws the level: renderGlow, then renderScene.
+    // Draws the level, the one way every runner draws it: the glow's off-screen
+    // part (when the host has a glow), the shadow maps that need it, the groups,
+    // the transparent queue, the glow over them, then the z-groups over a
+    // cleared depth buffer; each pass's end is told to passTimer.
     void render();
-    // The glow's off-screen part (when the host has a glow).
-    void renderGlow();
-    // The shadow maps that need it, the groups, the transparent queue, the glow
-    // over them, then the z-groups over a cleared depth buffer.
-    void renderScene();
+
+    // The one way a level is asked for is environment.nextLevel: the
+    // load-level word and F12 write it while the level plays, and the level's
+    // step, seeing it, steps the world no more; askForLevel writes it from
+    // outside a step (the menus, a tool's reload), with nothing left to play.
+    // Either way the runner then builds the level asked for, at the start of
+    // its next update.
+    void askForLevel(const std::string& path);
+    // True once the level has stopped for environment.nextLevel.
+    bool stoppedForNextLevel() const { return stopped; }
 
     // Restores every rigid body that has a reset snapshot (reset-level).
     void resetColliders();
@@ -163,7 +167,7 @@ public:
     std::unique_ptr<Physics::World> physicsWorld;
     std::unique_ptr<PlayerController> player;   // null until addPlayer
     Style* currentStyle = nullptr;                   // target of the style words: one of styles
-    PassTimer* passTimer = nullptr;                  // told each render pass's end; null but in benchmarks
+    PassTimer* passTimer = nullptr;                  // told each render pass's end (the runner's); may be null
 
     std::map<Physics::Collider*, ResetSnapshot> resetSnapshots;  // one per rigid body not made private
     std::map<std::string, std::unique_ptr<Style>> styles;
@@ -203,5 +207,6 @@ private:
 
     std::string levelName;
     Host hostParts;
+    bool stopped = false;  // see stoppedForNextLevel
     const WordTable& words;
 };

@@ -2,7 +2,8 @@
 // data: the frame time update is given, the key and button events in the order
 // they came, the mouse motion and the button mask. The window builds one from
 // SDL every frame, a replay reads one from a recording, and both hand it to the
-// game the same way (InputDelivery).
+// game the same way (InputDelivery), which gives the game the keys held with it
+// as one InputState.
 //
 // While the game holds the pointer at the window's centre its place is not part
 // of a frame (it is the centre plus the motion); while the pointer is free (a

@@ -13,7 +13,6 @@
 #include "render/Texture.h"
 #include "render/View.h"
 #include "render/Light.h"
-#include "scene/SimulatedTransform.h"
 
 const glm::mat4 Group::BIAS(0.5f, 0.0f, 0.0f, 0.0f,
                             0.0f, 0.5f, 0.0f, 0.0f,
@@ -82,9 +81,6 @@ void Group::addModel(Model* model) {
 
 void Group::update(View& view) {
     lightBlock.fill(lights, view.viewMatrix);
-    if (collider) {
-        collider->syncFromPhysics();
-    }
     if (shadow) shadow->updateView();
     if (projector) projector->updateView();
     for (Model* model : models) model->updateWorldMatrix();

@@ -3,8 +3,8 @@
 // a style (inherited by children without one), up to two lights, and optionally
 // a shadow map, a projector, a collider and a transform of its own.
 //
-// Each frame the level (Level::step) calls update on every top-level group, and
-// Level::renderScene calls render.
+// Each frame the level (Level::step) brings every collider up to date from
+// physics, then calls update on every top-level group; Level::render calls render.
 #pragma once
 
 #include "render/LightBlock.h"
@@ -73,7 +73,7 @@ public:
     static const glm::mat4 BIAS;
 
     Style* style = nullptr;                    // not owned; null: the parent's applies
-    SimulatedTransform* collider = nullptr;    // not owned; a physics collider, synced each update
+    SimulatedTransform* collider = nullptr;    // not owned; a physics collider, synced by its level
     Transform* transform = nullptr;            // owned (made by setTransform)
     std::vector<Light*> lights;                // not owned, at most MAX_LIGHTS
     Projector* projector = nullptr;            // not owned

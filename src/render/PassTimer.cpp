@@ -1,7 +1,15 @@
-// PassTimer: a glFinish and a clock reading at every pass boundary.
+// PassTimer: a clock reading (and, for benchmarks, a glFinish) at every pass boundary.
 #include "render/PassTimer.h"
 
 #include <GL/glew.h>
+
+namespace {
+
+double millisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+}  // namespace
 
 const char* PassTimer::name(Pass pass) {
     static const char* const names[PASS_COUNT] = {
@@ -11,16 +19,34 @@ const char* PassTimer::name(Pass pass) {
 }
 
 void PassTimer::frameStarted() {
-    glFinish();
-    lastBoundary = Clock::now();
+    if (waitForGl) glFinish();
+    const Clock::time_point now = Clock::now();
+    if (started) {
+        previousLength = millisecondsBetween(frameStart, now);
+        for (int pass = 0; pass < PASS_COUNT; ++pass) {
+            previous[pass] = current[pass];
+            current[pass] = 0.0;
+        }
+    }
+    started = true;
+    frameStart = lastBoundary = now;
     ++framesStarted;
 }
 
 void PassTimer::passEnded(Pass pass) {
-    glFinish();
+    if (!started) return;  // no frame to charge it to
+    if (waitForGl) glFinish();
     const Clock::time_point now = Clock::now();
-    totals[pass] += std::chrono::duration<double, std::milli>(now - lastBoundary).count();
+    const double spent = millisecondsBetween(lastBoundary, now);
+    totals[pass] += spent;
+    current[pass] += spent;
     lastBoundary = now;
+}
+
+double PassTimer::lastFrame(Pass first, Pass last) const {
+    double sum = 0.0;
+    for (int pass = first; pass <= last; ++pass) sum += previous[pass];
+    return sum;
 }
 
 void PassTimer::reset() {

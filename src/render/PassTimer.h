@@ -1,8 +1,12 @@
-// PassTimer: where a frame's GPU and CPU time goes, pass by pass. The level and
-// the level game call passEnded at each pass boundary when a timer is set (a
-// benchmark sets one; the game never does): the call waits for the GL work
-// queued so far (glFinish) and charges the time since the previous boundary to
-// the pass that just ended. Without the wait, deferred drawing would land in
+// PassTimer: where a frame's time goes, pass by pass, the one timing owner of
+// a frame. The level game owns one: it starts the frame, marks the update and
+// the 2-D pass, and its level marks each render pass; the statistics overlay
+// reads the last whole frame's figures, and a benchmark reads the totals.
+//
+// While waitForGl is off (the game) a boundary only reads the clock, so a pass
+// is the CPU time it took to hand its work to the GL. A benchmark turns it on:
+// every boundary then waits for the GL work queued so far (glFinish) and charges
+// it to the pass that queued it; without the wait, deferred drawing would land in
 // whichever call happens to block, usually the swap.
 #pragma once
 
@@ -27,20 +31,33 @@ public:
     };
     static const char* name(Pass pass);
 
-    // Waits for the GL and starts the clock: call it where a frame begins.
+    // Wait for the GL at every boundary (benchmarks); off in the game.
+    bool waitForGl = false;
+
+    // Starts the clock where a frame begins; the frame before it is then whole.
     void frameStarted();
-    // Waits for the GL and charges the time since the last boundary to `pass`.
+    // Charges the time since the last boundary to `pass`.
     void passEnded(Pass pass);
-    // Forgets what was measured.
+    // Forgets the totals.
     void reset();
 
     // Milliseconds charged to `pass` since the last reset, and the frames begun.
     double milliseconds(Pass pass) const { return totals[pass]; }
     int frames() const { return framesStarted; }
+    // The last whole frame: what `pass` took, what the passes from `first` to
+    // `last` took together, and the time from its start to the next frame's.
+    double lastFrame(Pass pass) const { return previous[pass]; }
+    double lastFrame(Pass first, Pass last) const;
+    double lastFrameLength() const { return previousLength; }
 
 private:
     using Clock = std::chrono::steady_clock;
+    Clock::time_point frameStart;
     Clock::time_point lastBoundary;
+    bool started = false;
     double totals[PASS_COUNT] = {};
+    double current[PASS_COUNT] = {};
+    double previous[PASS_COUNT] = {};
+    double previousLength = 0.0;
     int framesStarted = 0;
 };

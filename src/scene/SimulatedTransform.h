@@ -1,8 +1,8 @@
 // SimulatedTransform: a scene node whose placement a simulation writes.
 //
-// Groups hold their collider as one of these, so that the renderer can bring a
-// collider's node up to date each frame (syncFromPhysics) without knowing the
-// physics library that implements it.
+// Groups hold their collider as one of these, without knowing the physics
+// library that implements it; the level brings every collider's node up to
+// date once a frame, after the physics step (syncFromPhysics).
 #pragma once
 
 #include "scene/Transform.h"

@@ -23,10 +23,11 @@ public:
     void mouseDown(int button) override { heard.push_back(name + std::string(" md ") + std::to_string(button)); }
     void mouseUp(int button) override { heard.push_back(name + std::string(" mu ") + std::to_string(button)); }
     void focusLost() override { heard.push_back(name + std::string(" focus lost")); }
-    void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t buttons) override {
-        keyState = keys;
-        heard.push_back(name + std::string(" input ") + std::to_string(x) + " " + std::to_string(y) + " " +
-                        std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(buttons));
+    void setInput(const InputState& state) override {
+        keyState = state.keys;
+        heard.push_back(name + std::string(" input ") + std::to_string(state.x) + " " + std::to_string(state.y) +
+                        " " + std::to_string(state.dx) + " " + std::to_string(state.dy) + " " +
+                        std::to_string(state.buttons));
     }
     const uint8_t* keyState = nullptr;
 

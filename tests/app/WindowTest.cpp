@@ -42,9 +42,9 @@ public:
     void keyUp(int key, int) override { calls.push_back("keyUp " + std::to_string(key)); }
     void mouseDown(int button) override { calls.push_back("mouseDown " + std::to_string(button)); }
     void mouseUp(int button) override { calls.push_back("mouseUp " + std::to_string(button)); }
-    void setInput(const uint8_t* keys, int x, int y, int dx, int dy, uint8_t) override {
-        calls.push_back(keys ? "setInput" : "setInput without keys");
-        inputs.push_back({x, y, dx, dy});
+    void setInput(const InputState& state) override {
+        calls.push_back(state.keys ? "setInput" : "setInput without keys");
+        inputs.push_back({state.x, state.y, state.dx, state.dy});
     }
     void update(float seconds) override {
         calls.push_back("update");

@@ -35,7 +35,7 @@ struct TriggerScene {
     Level level{"<text>", host()};
     Interpreter& interpreter = level.interpreter;
     LevelEnvironment& env = level.environment;
-    std::vector<std::unique_ptr<LevelScript::Trigger>> triggers;
+    std::vector<std::unique_ptr<LevelScript::Trigger>>& triggers = level.triggers;
 
     TriggerScene() { Log::clearEntries(); }
 
@@ -72,12 +72,12 @@ struct TriggerScene {
 
     void moveCamera(glm::vec3 position) { camera.setPosition(position.x, position.y, position.z); }
 
-    // One frame of the level game's trigger walk; returns the markers the words left.
+    // One frame of the level's own trigger walk (its budget, its start); returns
+    // the markers the words left.
     std::vector<float> frame()
     {
         interpreter.floatStack = Ast::Stack<float>();
-        for (size_t i = 0; i < triggers.size(); ++i)
-            triggers[i]->check(env);
+        level.checkTriggers();
         const std::deque<float>& left = interpreter.floatStack.items();
         return std::vector<float>(left.begin(), left.end());
     }
