@@ -201,19 +201,24 @@ bool Window::replayInput() {
 // its update leaves the level standing and its 3-D pass draws the picture it
 // kept; the menus come with the 2-D pass.
 void Window::playFrame(const InputFrame& frameInput) {
-    // 1. Input: noted in the recording, then handed to the game (events, key state, pointer).
+    // 1. Input: noted in the recording, then handed to the game (the events, then
+    //    what is held, once, as the InputState the level's step reads too).
     if (recorder) recorder->frame(frameInput, *current);
     delivery.deliver(frameInput, *this);
 
-    // 2. Update: the level's step (player, view, triggers, physics, groups, particles).
+    // 2. Update: a level asked for is built, then the level's step (player, view,
+    //    the frame's one view ray, triggers, physics, the colliders' one sync,
+    //    groups, particles).
     current->update(frameInput.seconds);
     if (recorder) recorder->levelsOf(*current);
 
-    // 3. The render passes: clear, then the 3-D scene (glow, groups, transparent, z-groups).
+    // 3. The render passes: clear, then the 3-D scene, Level::render (glow off-screen,
+    //    shadow maps, groups, transparent, glow composite, z-groups).
     current->clear();
     current->render3D();
 
-    // 4. 2-D: the overlay, the HUD, the messages and the menus.
+    // 4. 2-D: the overlay (the frame timer's last frame), the HUD (its crosshair
+    //    from the step's ray), the messages and the menus.
     current->render2D();
 
     // 5. Swap: the frame is shown.

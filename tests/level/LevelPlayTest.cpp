@@ -167,9 +167,20 @@ TEST(LevelPlay, RaycastAndShotTriggersFireOnTheLookedAtCollider) {
 TEST(LevelPlay, LoadLevelInATriggerWordSetsTheNextLevelAndTheWordRunsToItsEnd) {
     LevelPlay play("physics/triggers.lvl");
     EXPECT_TRUE(play.frame({glm::vec3(0, 0, 59.5f)}));  // noticed
+    EXPECT_FALSE(play.level->stoppedForNextLevel());
     EXPECT_FALSE(play.frame({glm::vec3(0, 0, 59.5f)}));
     EXPECT_EQ(play.env->nextLevel, "gamma/level04.lvl");
+    EXPECT_TRUE(play.level->stoppedForNextLevel()) << "the step saw it";
     EXPECT_EQ(play.variable("after-load"), 1.0f);
+}
+
+// The runner's own ask (the menus, a reload) lands where the level's words ask,
+// and the level stops for it at once: no step has anything left to play.
+TEST(LevelPlay, ALevelAskedForFromOutsideTheStepIsTheNextLevelAndStopsTheLevelAtOnce) {
+    LevelPlay play("physics/triggers.lvl");
+    play.level->askForLevel("gamma/level02.lvl");
+    EXPECT_EQ(play.env->nextLevel, "gamma/level02.lvl");
+    EXPECT_TRUE(play.level->stoppedForNextLevel());
 }
 
 TEST(LevelPlay, SoundWordsWithoutASoundPlayerTakeTheirNamesAndReportIt) {
