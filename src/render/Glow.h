@@ -2,7 +2,7 @@
 // level's normal top-level groups whose style has a "glowSampler" texture are
 // drawn once more off screen with the "frameBuffer/Glow" shader; the result is
 // blurred both ways and added over the finished scene by the level
-// (Level::renderScene) through `composite`.
+// (Level::render) through `composite`.
 //
 // Models whose groups have no "glowSampler" are drawn for their depth alone:
 // they hide glowing models behind them but never glow themselves.
