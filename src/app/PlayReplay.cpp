@@ -5,12 +5,13 @@
 #include "recording/BuildVersion.h"
 #include "app/Game.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 
 namespace {
 
 bool isLevelFile(const std::string& name) {
     struct stat info;
-    return isContainedAssetName(name) && stat(("levels/" + name).c_str(), &info) == 0 &&
+    return isContainedAssetName(name) && stat(Platform::DataFolder::locate("levels/" + name).c_str(), &info) == 0 &&
            S_ISREG(info.st_mode);
 }
 

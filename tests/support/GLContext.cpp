@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/Display.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +23,7 @@ bool GLContext::ensure(int width, int height) {
         lastError = "DISPLAY is not set";
         return false;
     }
+    Platform::chooseVideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         lastError = SDL_GetError();
         return false;
