@@ -25,7 +25,8 @@ namespace {
 const char* const USAGE =
     "usage: playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]\n"
     "                   [--shots DIR] [--render-every N] [--size WIDTHxHEIGHT] [--record FILE]\n"
-    "       playthrough --convert RECORDING [--expect LEVEL] [--merge-looks] > SCRIPT.play\n";
+    "       playthrough --convert RECORDING [--expect LEVEL] [--merge-looks] > SCRIPT.play\n"
+    "       playthrough --help | --version\n";
 
 int usage(const std::string& problem) {
     std::cout << "playthrough: " << problem << "\n" << USAGE;
