@@ -11,8 +11,8 @@ namespace {
 
 bool isLevelFile(const std::string& name) {
     struct stat info;
-    return isContainedAssetName(name) && stat(Platform::DataFolder::locate("levels/" + name).c_str(), &info) == 0 &&
-           S_ISREG(info.st_mode);
+    return isContainedAssetName(name) &&
+           stat(Platform::DataFolder::locate("levels/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace

@@ -35,9 +35,10 @@ public:
     // The file `name` (a path below the data folder, "textures/floor.png") of the
     // first folder that holds it as a file; else where the first folder would
     // hold it, for messages and for watching a file not written yet. A file of
-    // the folder that is the working directory reads as `name` ("textures/floor.png"),
-    // as in messages of a game started in its folder. Without folders, `name` itself. A name that leaves its folder (absolute, "..") is
-    // never looked up: the first folder's path is given, as for a missing file.
+    // the folder that is the working directory reads as `name`, as in messages
+    // of a game started in its folder. Without folders, `name` itself. A name
+    // that leaves its folder (absolute, "..") is never looked up: the first
+    // folder's path is given, as for a missing file.
     static std::string locate(const std::string& name);
     // True when some folder holds `name` as a file.
     static bool holds(const std::string& name);

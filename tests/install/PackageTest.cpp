@@ -24,7 +24,9 @@ std::string onlyFile(const fs::path& folder, const std::string& extension) {
     std::string found;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+        const bool ends = name.size() > extension.size() &&
+                          name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+        if (ends) {
             EXPECT_TRUE(found.empty()) << "two packages: " << found << " and " << name;
             found = entry.path().string();
         }

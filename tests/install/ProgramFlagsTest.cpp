@@ -35,7 +35,8 @@ TEST(ProgramFlags, HelpAndVersionAnswerAndAnUnknownFlagGivesTheUsage) {
     for (const Program& program : programs) {
         const CommandResult help = run(program, "--help", false);
         EXPECT_EQ(help.exitCode, 0) << program.name;
-        EXPECT_EQ(help.output.rfind(std::string("usage: ") + program.name, 0), 0u) << program.name << ": " << help.output;
+        EXPECT_EQ(help.output.rfind(std::string("usage: ") + program.name, 0), 0u)
+            << program.name << ": " << help.output;
         EXPECT_NE(help.output.find("--version"), std::string::npos) << program.name << ": " << help.output;
 
         const CommandResult version = run(program, "--version", false);

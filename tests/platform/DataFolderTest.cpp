@@ -70,7 +70,8 @@ TEST_F(DataFolders, TheAuthorsFileWinsAndTheGameGivesWhatTheAuthorLacks) {
 TEST_F(DataFolders, ANameLeavingItsFolderIsNeverLookedUp) {
     DataFolder::use(folder("game"), folder("author"));
     const std::string author = fs::canonical(folder("author")).string();
-    for (const std::string name : {"levels/../../outside.lvl", "../outside.lvl", "levels/../../game/textures/wall.png"}) {
+    for (const std::string name :
+         {"levels/../../outside.lvl", "../outside.lvl", "levels/../../game/textures/wall.png"}) {
         EXPECT_EQ(DataFolder::locate(name), author + "/" + name) << name;
         EXPECT_FALSE(DataFolder::holds(name)) << name;
     }
