@@ -18,7 +18,9 @@ foreach(program turbine levelplay levelcheck lodestone)
     list(APPEND TURBINE_INSTALLED_PROGRAMS ${program})
   endif()
 endforeach()
-install(TARGETS ${TURBINE_INSTALLED_PROGRAMS} RUNTIME DESTINATION bin)
+if(TURBINE_INSTALLED_PROGRAMS)  # a build of part of the chain may have none
+  install(TARGETS ${TURBINE_INSTALLED_PROGRAMS} RUNTIME DESTINATION bin)
+endif()
 
 foreach(sub ${TURBINE_DATA_SUBFOLDERS})
   install(DIRECTORY ${TURBINE_DATA_DIR}/${sub} DESTINATION share/turbine)

@@ -9,6 +9,7 @@
 //
 // The game's data folder is found from the executable (DataFolder), whatever the
 // working directory.
+//
 // The player's settings and progress (PlayerFiles) are read from the config
 // folder; a replay plays with the settings it was recorded with and writes
 // neither file.

@@ -29,6 +29,12 @@ CommandResult runIn(const std::string& folder, const std::vector<std::string>& a
     return runCommand(command, std::chrono::seconds(60));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+const std::chrono::seconds LOAD_TIMEOUT(180);  // the sanitizer build loads far slower
+#else
+const std::chrono::seconds LOAD_TIMEOUT(60);
+#endif
+
 // The start level, copied under a name only the installed data has: found, it
 // can only have come from there.
 const char* const INSTALLED_ONLY = "gamma/installed-only.lvl";
@@ -84,7 +90,7 @@ TEST_F(InstalledTree, TheInstalledGamePlaysALevelOfItsDataFromAnotherFolder) {
     GameDriver game(prefix / "bin/turbine", elsewhere.path.string());
     ASSERT_TRUE(game.start({"--level", INSTALLED_ONLY}));
     bool loaded = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + LOAD_TIMEOUT;
     while (!loaded && game.running() && std::chrono::steady_clock::now() < deadline) {
         for (const std::string& line : receiver.lines()) loaded = loaded || line.rfind("info|Loaded|", 0) == 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
