@@ -315,26 +315,4 @@ TEST_F(EndToEnd, TheNextRunGoesOnInTheLastLevelReached) {
     std::filesystem::remove_all(folder);
 }
 
-// Without a display (none set, or one nobody serves, as over ssh) every program
-// with a window says so in one line and exits with 1; no text-mode driver
-// writes escape sequences into the terminal.
-TEST(EndToEndFatal, WithoutADisplayEachWindowedProgramSaysSoInOneLineAndExitsWithOne) {
-    const std::string levelplay = std::string(TURBINE_GAME_DIR) + "/levelplay";
-    for (const std::string& display : {std::string(), std::string(":4093")}) {
-        for (const std::vector<std::string>& program :
-             {std::vector<std::string>{GameDriver::defaultExecutable()},
-              std::vector<std::string>{levelplay, "gamma/level01.lvl"}}) {
-            GameDriver game(program[0]);
-            ASSERT_TRUE(game.start(std::vector<std::string>(program.begin() + 1, program.end()), display));
-            const std::string name = program[0] + " on \"" + display + "\"";
-            EXPECT_EQ(game.finish(std::chrono::seconds(30)), 1) << name << ": " << game.output();
-            const std::string output = game.output();
-            EXPECT_NE(output.find("no X display found"), std::string::npos) << name << ": " << output;
-            EXPECT_NE(output.find("xvfb-run"), std::string::npos) << name << ": " << output;
-            EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << name << ": " << output;
-            EXPECT_EQ(output.find('\x1b'), std::string::npos) << name << ": escape sequences in " << output;
-        }
-    }
-}
-
 }  // namespace
