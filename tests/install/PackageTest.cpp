@@ -1,7 +1,7 @@
 // The packages cpack makes of the install tree. The .deb is checked with
 // dpkg-deb, not installed: its dependencies must be the ones dpkg-shlibdeps
 // worked out from the programs' shared libraries, and its files the install
-// layout below /usr. The .tar.gz holds the same tree.
+// layout below /usr. The .tar.gz holds the same tree, and runs unpacked.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,6 +79,13 @@ TEST(Packages, TheDebDependsOnTheLibrariesItUsesAndHoldsTheInstallTreeAsDoesTheT
     for (const char* path : {"/bin/turbine", "/bin/lodestone", "/share/turbine/levels/gamma/level01.lvl",
                              "/share/applications/turbine.desktop"})
         EXPECT_TRUE(lists(tarred.output, path)) << path;
+    // Unpacked anywhere, its programs find the data in the tree.
+    const std::string archive = fs::path(tarball).filename().string();
+    const std::string top = archive.substr(0, archive.size() - std::string(".tar.gz").size());
+    ASSERT_EQ(runCommand({"tar", "-xzf", tarball, "-C", out.path.string()}).exitCode, 0);
+    const CommandResult checked = runCommand({out / (top + "/bin/levelcheck"), "gamma/level01.lvl"});
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_EQ(checked.output, "levelcheck: 1 level, 0 errors, 0 warnings\n");
 }
 
 }  // namespace
