@@ -12,13 +12,10 @@ namespace Platform {
 
 namespace {
 
-// Absolute paths, so that a change of the working directory finds the same files.
-struct Folders {
-    std::vector<std::string> absolute;
-};
-
-Folders& current() {
-    static Folders folders;
+// The folders looked in, in order: absolute paths, so that a change of the
+// working directory finds the same files.
+std::vector<std::string>& current() {
+    static std::vector<std::string> folders;
     return folders;
 }
 
@@ -58,11 +55,11 @@ std::string DataFolder::besideExecutable(const std::vector<std::string>& alsoTri
 }
 
 void DataFolder::use(const std::string& game, const std::string& author) {
-    Folders folders;
+    std::vector<std::string> folders;
     for (const std::string& given : {author, game}) {
         if (given.empty()) continue;
         const std::string path = realPath(given);
-        folders.absolute.push_back(path.empty() ? given : path);
+        folders.push_back(path.empty() ? given : path);
     }
     current() = folders;
 }
@@ -88,14 +85,14 @@ bool DataFolder::setUp(const std::string& given, Given role, std::string& error,
     return true;
 }
 
-void DataFolder::reset() { current() = Folders(); }
+void DataFolder::reset() { current().clear(); }
 
 std::string DataFolder::locate(const std::string& name) {
-    const Folders& folders = current();
-    if (folders.absolute.empty()) return name;
-    const std::string* found = &folders.absolute.front();
+    const std::vector<std::string>& folders = current();
+    if (folders.empty()) return name;
+    const std::string* found = &folders.front();
     if (isContainedAssetName(name)) {
-        for (const std::string& folder : folders.absolute) {
+        for (const std::string& folder : folders) {
             if (!isFile(folder + "/" + name)) continue;
             found = &folder;
             break;
@@ -109,6 +106,6 @@ std::string DataFolder::locate(const std::string& name) {
 
 bool DataFolder::holds(const std::string& name) { return isContainedAssetName(name) && isFile(locate(name)); }
 
-const std::vector<std::string>& DataFolder::folders() { return current().absolute; }
+const std::vector<std::string>& DataFolder::folders() { return current(); }
 
 }  // namespace Platform
