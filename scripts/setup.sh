@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ pkg-config make
+  # packaging: dpkg-shlibdeps works out the .deb's dependencies (cpack -G DEB)
+  dpkg-dev
   # the engine's libraries
   libsdl1.2-dev libglew-dev libfreetype-dev libdevil-dev libopenal-dev libvorbis-dev
   libbullet-dev libboost-system-dev libglm-dev libx11-dev

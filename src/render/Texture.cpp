@@ -3,6 +3,7 @@
 
 #include "log/Log.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 
 #include <IL/il.h>
 
@@ -36,7 +37,7 @@ void Texture::limitAnisotropy(float wanted) {
 
 Texture::Texture(bool mipmapped_, GLenum minFilter_, GLenum magFilter_, const std::string& fileName,
                  float wantedAnisotropy)
-    : path("textures/" + fileName), mipmapped(mipmapped_), minFilter(minFilter_), magFilter(magFilter_) {
+    : path(Platform::DataFolder::locate("textures/" + fileName)), mipmapped(mipmapped_), minFilter(minFilter_), magFilter(magFilter_) {
     initImageLibrary();
     ILuint image = 0;
     ilGenImages(1, &image);

@@ -15,6 +15,7 @@
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
+#include "platform/DataFolder.h"
 #include "player/PlayerController.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
@@ -76,13 +77,17 @@ bool PlaythroughRunner::run() {
 }
 
 bool PlaythroughRunner::start() {
-    if (chdir(options.dataDir.c_str()) != 0) {
-        fail("cannot enter the data folder " + options.dataDir);
+    // The runner sits in the build's tests/playthrough/, the game's data in game/.
+    std::string error;
+    if (!Platform::DataFolder::setUp(options.dataDir, Platform::DataFolder::Given::AuthorFolder, error,
+                                     {"../../game"})) {
+        fail(error);
         return false;
     }
-    if (access(("levels/" + script.level).c_str(), R_OK) != 0) {
+    if (!Platform::DataFolder::holds("levels/" + script.level)) {
         fail(script.fileName + ":" + std::to_string(script.levelLineNumber()) + ": the level " + script.level +
-             " is not in " + options.dataDir + "/levels");
+             " is not in " + (options.dataDir.empty() ? "" : options.dataDir + "/levels nor in ") +
+             "the game's levels/");
         return false;
     }
     if (!TestSupport::GLContext::ensure(options.width, options.height)) {

@@ -30,7 +30,9 @@ namespace Playthrough {
 
 
 struct RunOptions {
-    std::string dataDir;         // the game folder (levels/, shaders/, ...) to play in
+    // An author's folder looked in before the game's data (found beside the
+    // runner's build folder) for every file; empty: the game's data alone.
+    std::string dataDir;
     bool trace = false;          // the player's state every 0.25 s and every record
     std::string screenshotPath;  // a PNG of the screenshot step (or the last frame); empty: none
     // Rendering every frame costs more than the rest of the frame on a software

@@ -553,13 +553,13 @@ TEST(LevelPlayProgram, WithoutALevelOrWithAMissingOneSaysHowToUseIt) {
         {{}, "usage: levelplay LEVEL [--data DIR]"},
         {{"a.lvl", "b.lvl"}, "usage: levelplay LEVEL [--data DIR]"},
         {{"nowhere.lvl"}, "levelplay: no level file levels/nowhere.lvl"},
-        {{"a.lvl", "--data", "/nonexistent-folder"}, "levelplay: cannot enter data folder /nonexistent-folder"},
+        {{"a.lvl", "--data", "/nonexistent-folder"}, "levelplay: the data folder /nonexistent-folder does not exist"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv{"sh", "-c", "cd " TURBINE_GAME_DIR " && \"$0\" \"$@\" 2>&1", levelplay};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         const TestSupport::CommandResult result = TestSupport::runCommand(argv);
-        EXPECT_EQ(result.exitCode, 2) << c.says;
+        EXPECT_EQ(result.exitCode, 1) << c.says;
         EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
     }
 }
