@@ -215,19 +215,28 @@ TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
     EXPECT_GT(skyAfter3D().r, 200) << "the next pause draws the level once more";
 }
 
-// W let go while the menu is open: after Resume the player stands.
-TEST_F(ShellTest, AKeyLetGoInTheMenusIsLetGoForThePlayer) {
+// W and Shift let go while the menu is open: after Resume the player stands,
+// and a phase key shifts the gun's phase, not the player's own.
+TEST_F(ShellTest, KeysLetGoInTheMenusAreLetGoForThePlayer) {
+    PlayerController& player = *game->currentPlayer();
+    tap('3');
     press('w');
+    press(SDLK_LSHIFT);
     for (int i = 0; i < 10; ++i) frame();
     tap(SDLK_ESCAPE);
     frame();
     release('w');
+    release(SDLK_LSHIFT);
     tap(SDLK_ESCAPE);
     ASSERT_FALSE(game->paused());
     for (int i = 0; i < 10; ++i) frame();  // the walk's own speed runs down
     const glm::vec3 stopped = now().feet;
     for (int i = 0; i < 30; ++i) frame();
     EXPECT_NEAR(glm::length(now().feet - stopped), 0.0f, 0.01f) << "still walking";
+    const glm::vec3 ownPhase = player.phase;
+    tap('2');
+    EXPECT_EQ(player.gunPhase, glm::vec3(0, 1, 0)) << "Shift still held";
+    EXPECT_EQ(player.phase, ownPhase);
 }
 
 TEST_F(ShellTest, TheMenusAnswerKeysAndThePointerWhereTheyAreDrawn) {
