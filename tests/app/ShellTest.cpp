@@ -8,6 +8,9 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -413,12 +416,26 @@ TEST_F(ShellTest, LinesOnScreenNeverLieOverAnOpenMenu) {
 TEST_F(ShellTest, KeyLabelsOfAFrenchLayoutAreDrawnOnTheSettingsPage) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_NE(display, nullptr);
+    // The display's keymap (and the layout's name it reports) is kept and put
+    // back as it was, whatever happens: the display may be a person's own.
     const std::string layout = std::string("setxkbmap -display ") + display + " ";
-    ASSERT_EQ(std::system((layout + "fr").c_str()), 0);
+    std::string named = "us";
+    if (FILE* query = popen((layout + "-query").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, query))
+            if (std::strncmp(line, "layout:", 7) == 0) named = std::strtok(line + 7, " \t\n");
+        pclose(query);
+    }
+    const std::string kept = ::testing::TempDir() + "shell-test-keymap-" + std::to_string(getpid()) + ".xkb";
+    ASSERT_EQ(std::system(("xkbcomp -w 0 " + std::string(display) + " " + kept).c_str()), 0);
     struct Restore {
-        std::string command;
-        ~Restore() { (void)std::system(command.c_str()); }
-    } restore{layout + "us"};
+        std::string command, file;
+        ~Restore() {
+            (void)std::system(command.c_str());
+            std::remove(file.c_str());
+        }
+    } restore{layout + named + " && xkbcomp -w 0 " + kept + " " + display, kept};
+    ASSERT_EQ(std::system((layout + "fr").c_str()), 0);
     auto relabelled = [&] {
         Settings settings = game->settings();
         settings.keys.refreshLabels();
