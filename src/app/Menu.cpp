@@ -20,7 +20,7 @@ const glm::vec4 GREY(0.55f, 0.55f, 0.55f, 1.0f);
 const glm::vec4 VALUE(1.0f, 0.85f, 0.45f, 1.0f);
 const glm::vec4 NOTE(0.75f, 0.8f, 0.9f, 1.0f);
 const int MARGIN = 16;        // the window's border kept free
-const int PADDING = 18;       // inside the panel
+const int PADDING = 26;       // inside the panel: room for the scroll marks left of the labels
 const int COLUMN_GAP = 40;    // between the labels and the values
 const int MIN_WIDTH = 280;    // the panel's least width
 
@@ -194,7 +194,8 @@ void Menu::draw(View& view, Font& font, int width, int height) const {
         if (!item.value.empty()) font.drawText(view, 1.0f, 0.5f, drawn(item.value), item.enabled ? VALUE : GREY, textRight, centre);
     }
     // What is scrolled out of sight above and below.
-    const float edge = static_cast<float>(left + PADDING / 4);
+    // Centred in the padding, clear of the labels.
+    const float edge = static_cast<float>(left) + 0.5f * static_cast<float>(PADDING - font.measure("v").total);
     if (firstShown > 0) font.drawText(view, 0.0f, 0.5f, "^", NOTE, edge, up(listTop + rowHeight / 2));
     if (firstShown + shownRows < count)
         font.drawText(view, 0.0f, 0.5f, "v", NOTE, edge, up(listTop + shownRows * rowHeight - rowHeight / 2));
