@@ -14,7 +14,7 @@ packages=(
   # data the game ships or converts
   fonts-dejavu-core fonts-font-awesome
   # tests: virtual display, input injection, screenshots, audio measurement
-  libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick sox vorbis-tools
+  libgtest-dev libgmock-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick sox vorbis-tools
   # benchmarks
   gforth valgrind
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes

@@ -18,6 +18,7 @@
 #include "physics/RigidBody.h"
 #include "player/PlayerController.h"
 #include "render/CrosshairCodepage.h"
+#include "render/Latin1Codepage.h"
 #include "render/Font.h"
 #include "render/Glow.h"
 #include "render/Group.h"
@@ -79,6 +80,7 @@ void LevelGame::release() {
     loadingShader.reset();
     crosshairFont.reset();
     bracketFont.reset();
+    menuFont.reset();
     Game::release();
     releaseView();
 }
@@ -107,6 +109,8 @@ void LevelGame::init(Window* window) {
     glDepthFunc(GL_LESS);
     crosshairFont.reset(new Font(48, new Fonts::Crosshair(), "fontawesome.ttf"));
     bracketFont.reset(new Font(48, new Fonts::Parenthesis(), "DejaVuSans-Bold.ttf"));
+    // The large font's face and size over Latin-1: key labels such as "É".
+    menuFont.reset(new Font(16, new Fonts::Latin1(), "Michroma.ttf"));
     Log::info("Loaded", "in " + std::to_string(SDL_GetTicks()) + "ms");
 
     debugModel.reset(loadModel("debugXYZ.obj"));
@@ -508,8 +512,10 @@ void LevelGame::render2D() {
     }
     if (!paused()) renderHud();
     const int width = window->width, height = window->height;
-    if (paused()) shell.draw(*view, *fontLarge, width, height);
-    messages.draw(*view, *fontLarge, width, height);
+    if (paused())
+        shell.draw(*view, *menuFont, width, height, messages);
+    else
+        messages.draw(*view, *menuFont, width, height);
 
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.5f, 0.0f, 1.0f);

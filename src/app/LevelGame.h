@@ -180,6 +180,7 @@ private:
     std::unique_ptr<Shader> loadingShader;
     std::unique_ptr<Font> crosshairFont;
     std::unique_ptr<Font> bracketFont;
+    std::unique_ptr<Font> menuFont;  // the menus and the lines on screen
     std::string levelPath;     // the start level
     std::string currentLevel;  // the level being played
     std::unique_ptr<Glow> glow;

@@ -165,6 +165,11 @@ TEST_F(PlayerFilesTest, NothingIsWrittenUnlessSomethingChanged) {
     EXPECT_EQ(files.settings.step(Settings::MusicVolume, +1), Settings::Applied::Now);
     EXPECT_FALSE(files.saveSettings().written);
 
+    // A change saved once is not written again.
+    EXPECT_EQ(files.settings.step(Settings::EffectsVolume, -1), Settings::Applied::Now);
+    EXPECT_TRUE(files.saveSettings().written);
+    EXPECT_FALSE(files.saveSettings().written);
+
     // Reaching a level is a change once; reaching it again is none.
     EXPECT_TRUE(files.levelReached("gamma/level02.lvl").written);
     struct stat first;
@@ -173,6 +178,39 @@ TEST_F(PlayerFilesTest, NothingIsWrittenUnlessSomethingChanged) {
     struct stat second;
     ASSERT_EQ(stat(files.progressPath().c_str(), &second), 0);
     EXPECT_EQ(first.st_ino, second.st_ino);  // not replaced
+}
+
+// Lines as a person writes them: blanks and a Windows line end after the
+// value, a tab between name and value, a name given twice (the last one read
+// holds, and a save gives every one of them the new value).
+TEST_F(PlayerFilesTest, HandEditedLinesReadAsMeantAndANameGivenTwiceChangesEverywhere) {
+    writeSettings("invert-look yes \t\r\nfield-of-view\t60\nmusic-volume 40  \nfield-of-view 90\n");
+    PlayerFiles files(folder);
+    files.load();
+    EXPECT_EQ(files.warningCount(), 0);
+    EXPECT_TRUE(files.settings.invertLook);
+    EXPECT_EQ(files.settings.musicVolume, 40);
+    EXPECT_EQ(files.settings.fieldOfView, 90);
+    files.settings.fieldOfView = 100;
+    ASSERT_TRUE(files.saveSettings().written);
+    const std::string text = readFile(files.settingsPath());
+    EXPECT_EQ(text.find("field-of-view 90"), std::string::npos) << text;
+    EXPECT_EQ(text.find("field-of-view\t60"), std::string::npos) << text;
+    PlayerFiles again(folder);
+    again.load();
+    EXPECT_EQ(again.settings.fieldOfView, 100) << text;
+}
+
+// Only a key changed: that is a change, saved and read back.
+TEST_F(PlayerFilesTest, AKeyReboundAloneIsSaved) {
+    PlayerFiles files(folder);
+    files.load();
+    EXPECT_EQ(files.settings.bindKey(KeyBindings::Action::Jump, KeyPlaces::usPlace('j')), Settings::Applied::Now);
+    ASSERT_TRUE(files.saveSettings().written);
+    EXPECT_NE(readFile(files.settingsPath()).find("\nkey-jump j\n"), std::string::npos);
+    PlayerFiles again(folder);
+    again.load();
+    EXPECT_EQ(again.settings.keys.place(KeyBindings::Action::Jump), KeyPlaces::usPlace('j'));
 }
 
 TEST_F(PlayerFilesTest, ProgressGoesOnWithTheLastLevelAndListsTheReachedInCampaignOrder) {
@@ -207,6 +245,11 @@ TEST_F(PlayerFilesTest, ProgressGoesOnWithTheLastLevelAndListsTheReachedInCampai
     EXPECT_EQ(files.progress.startLevel(), "gamma/level02.lvl");
     files.levelReached("gamma/level03.lvl");
     EXPECT_NE(readFile(files.progressPath()).find("future thing\n"), std::string::npos);
+
+    // A last level written by hand without its "reached" line is one reached.
+    std::ofstream(files.progressPath()) << "reached gamma/level02.lvl\nlast gamma/level05.lvl\n";
+    files.load();
+    EXPECT_EQ(files.progress.reachedInOrder(), (std::vector<std::string>{"gamma/level02.lvl", "gamma/level05.lvl"}));
 }
 
 TEST_F(PlayerFilesTest, AFolderThatCannotBeWrittenCostsOneWarningAndTheGamePlaysOn) {
@@ -228,6 +271,33 @@ TEST_F(PlayerFilesTest, AFolderThatCannotBeWrittenCostsOneWarningAndTheGamePlays
     // What could not be saved is still in force.
     EXPECT_TRUE(files.settings.invertLook);
     EXPECT_EQ(files.progress.startLevel(), "gamma/level02.lvl");
+}
+
+// A value set by hand between two steps goes to the step above or below it.
+TEST(Settings, AValueBetweenStepsStepsToTheNeighbouringStepEitherWay) {
+    const struct {
+        Settings::Id id;
+        int from, direction, to;
+    } cases[] = {
+        {Settings::FieldOfView, 77, +1, 80}, {Settings::FieldOfView, 77, -1, 75}, {Settings::FieldOfView, 75, -1, 70},
+        {Settings::FieldOfView, 51, -1, 50}, {Settings::MusicVolume, 33, -1, 30}, {Settings::MusicVolume, 33, +1, 35},
+        {Settings::EffectsVolume, 99, +1, 100}, {Settings::EffectsVolume, 1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        std::string error;
+        ASSERT_TRUE(s.setText(c.id, std::to_string(c.from), error)) << error;
+        s.step(c.id, c.direction);
+        EXPECT_EQ(s.text(c.id), std::to_string(c.to)) << Settings::info(c.id).name << " " << c.from << " by " << c.direction;
+    }
+}
+
+// A key event without a place, whose symbol no US key gives (an old
+// recording made on another layout), is no action's key.
+TEST(KeyBindings, AKeyWithoutAPlaceIsNoActionsKey) {
+    const KeyBindings keys;
+    EXPECT_EQ(keys.actionAt(KeyPlaces::placeOfKey(233, 0)), KeyBindings::Action::Count);
+    EXPECT_EQ(keys.actionAt(KeyPlaces::placeOfKey('w', 0)), KeyBindings::Action::WalkForward);
 }
 
 TEST(Settings, StepsStayInRangeAndSayWhenTheyApply) {

@@ -179,6 +179,11 @@ void PlaythroughRunner::perform(const Step& step) {
         pendingDX = step.input.dx;
         pendingDY = step.input.dy;
         buttons = step.input.buttons;
+        // A free pointer goes where the recording had it (held, it stays at the centre).
+        if (step.input.pointerFree) {
+            pointerX = step.input.pointerX;
+            pointerY = step.input.pointerY;
+        }
         frame(step.input.seconds);
         break;
     }

@@ -105,8 +105,8 @@ TEST(RecordedPlaythrough, ConvertsToAScriptFrameForFrame) {
          "f 0.0166666675 m 4 4 b 1 md 1\nf 0.0166666675 b 1\nf 0.0166666675 mu 1\n" + ticks(2) +
              "f 0.0166666675 md 3\n",
          "click\nlook 4 4\nwait 0.05\nclick right\n"},
-        {"button releases, the wheel and Escape are left out",
-         "f 0.0166666675 md 4 mu 4 kd escape\nf 0.0166666675 ku escape mu 1\n", "wait 0.033\n"},
+        {"button releases and the wheel are left out",
+         "f 0.0166666675 md 4 mu 4\nf 0.0166666675 mu 1\n", "wait 0.033\n"},
         {"at 30 fps a frame lands in every second 60 fps frame",
          "f 0.0333333351\nf 0.0333333351 kd w\nf 0.0333333351 m 1 1\nf 0.0333333351\n",
          "wait 0.033\nhold w\nwait 0.033\nlook 1 1\nwait 0.05\n"},
@@ -122,6 +122,31 @@ TEST(RecordedPlaythrough, ConvertsToAScriptFrameForFrame) {
         PlayScript parsed;
         EXPECT_TRUE(parsed.parse(script, "out.play")) << c.what << ": " << parsed.error();
     }
+}
+
+// A pause: Escape taps, the free pointer's places, a click in the menu, and
+// the focus lost, each in the frame it came.
+TEST(RecordedPlaythrough, ConvertsPausesThePointerOfTheMenusAndALostFocus) {
+    const std::string head = "turbine-recording 3\nbuild test\nlevel \"a.lvl\"\n";
+    RecordedPlaythrough recorded;
+    ASSERT_TRUE(recorded.loadText(head +
+                                      "f 0.0166666675 kd escape 9\n"
+                                      "f 0.0166666675 p 400 300 ku escape 9\n"
+                                      "f 0.0166666675 p 400 300\n"
+                                      "f 0.0166666675 p 380 250\n"
+                                      "f 0.0166666675 b 1 p 380 250 md 1\n"
+                                      "f 0.0166666675 p 380 250 mu 1 fl\n"
+                                      "f 0.0166666675 kd w 25 fl\n"
+                                      "level \"b.lvl\"\n",
+                                  "r.rec"))
+        << recorded.error();
+    const std::string script = recorded.playText();
+    EXPECT_EQ(body(script),
+              "tap escape\npoint 400 300\nwait 0.033\npoint 380 250\nwait 0.017\nclick\nfocus-lost\nwait 0.017\n"
+              "hold w\nfocus-lost\nwait 0.017\n");
+    PlayScript parsed;
+    ASSERT_TRUE(parsed.parse(script, "out.play")) << parsed.error();
+    EXPECT_EQ(parsed.scriptFrames(), 7);
 }
 
 TEST(RecordedPlaythrough, MergedLooksSumARunOfMotionIntoItsFirstFrame) {
