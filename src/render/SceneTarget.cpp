@@ -11,6 +11,8 @@
 SceneTarget::~SceneTarget() { release(); }
 
 void SceneTarget::release() {
+    // Nothing made, nothing to free: also without a GL (a game that never opened its window).
+    if (!framebuffer) return;
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteFramebuffers(1, &resolveFramebuffer);
     glDeleteRenderbuffers(1, &colourBuffer);
@@ -24,6 +26,18 @@ namespace {
 void checkComplete() {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) Log::error("Scene target", FrameBuffer::statusName(status));
+}
+
+// A scaled side is a whole number of SIDE_STEP pixels (the nearest): the glow's
+// tiles and mip levels then halve evenly, so it rebuilds only the levels'
+// glowing part instead of whole mipmaps. The scene keeps the window's aspect
+// in its projection; stretched back over the window, a pixel is a few
+// hundredths of itself wider or taller, which nothing on screen shows.
+int scaledSide(int windowSide, int scale) {
+    if (scale == 100) return windowSide;
+    const int side = (windowSide * scale + 50) / 100;
+    const int step = SceneTarget::SIDE_STEP;
+    return std::max(step, (side + step / 2) / step * step);
 }
 
 }  // namespace
@@ -46,8 +60,8 @@ void SceneTarget::configure(int newWindowWidth, int newWindowHeight, int scalePe
     scale = scalePercent;
     sceneSamples = samplesNow;
     windowSampleCount = windowSamples;
-    sceneWidth = std::max(1, (windowWidth * scale + 50) / 100);
-    sceneHeight = std::max(1, (windowHeight * scale + 50) / 100);
+    sceneWidth = scaledSide(windowWidth, scale);
+    sceneHeight = scaledSide(windowHeight, scale);
     // The window's own size and samples: the scene is drawn into it.
     if (scale == 100 && sceneSamples == windowSampleCount) return;
 

@@ -18,6 +18,9 @@ class View;
 
 class SceneTarget {
 public:
+    // A scaled scene's sides are multiples of this (the glow's tile).
+    static constexpr int SIDE_STEP = 16;
+
     SceneTarget() = default;
     ~SceneTarget();
     SceneTarget(const SceneTarget&) = delete;
@@ -30,7 +33,8 @@ public:
 
     // Whether the scene goes off screen (a size or sample count the window has not).
     bool offScreen() const { return framebuffer != 0; }
-    // The scene's size in pixels (the window's when not off screen).
+    // The scene's size in pixels: the window's at 100%, else its scaled sides
+    // to the nearest SIDE_STEP.
     int width() const { return sceneWidth; }
     int height() const { return sceneHeight; }
     int samples() const { return sceneSamples; }

@@ -171,12 +171,13 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         int sceneWidth, sceneHeight, glowBlurWidth, shadowMap;
     } steps[] = {
         {Settings::TextureFiltering, +1, 1.0f, WIDTH, HEIGHT, WIDTH / 2, 512},
-        {Settings::RenderScale, +1, 1.0f, 600, 450, 300, 512},
-        {Settings::RenderScale, +1, 1.0f, 400, 300, 200, 512},
-        {Settings::GlowResolution, +1, 1.0f, 400, 300, 100, 512},
-        {Settings::ShadowMapSize, +1, 1.0f, 400, 300, 100, 256},
-        {Settings::TextureFiltering, -1, 16.0f, 400, 300, 100, 256},
-        {Settings::RenderScale, -1, 16.0f, 600, 450, 150, 256},
+        // Scaled sides to the nearest 16 pixels: 600 x 450 and 400 x 300 become these.
+        {Settings::RenderScale, +1, 1.0f, 608, 448, 304, 512},
+        {Settings::RenderScale, +1, 1.0f, 400, 304, 200, 512},
+        {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 512},
+        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 100, 256},
+        {Settings::TextureFiltering, -1, 16.0f, 400, 304, 100, 256},
+        {Settings::RenderScale, -1, 16.0f, 608, 448, 152, 256},
     };
     for (const auto& s : steps) {
         Settings next = game->settings();
@@ -219,10 +220,10 @@ TEST_F(GraphicsTest, TheSceneTargetHasTheSizeAndSamplesAskedUpToTheWindows) {
     } cases[] = {
         {100, 4, 4, false, 800, 600, 4},  // full in a 4x window: the window itself
         {100, 2, 4, true, 800, 600, 2},   {100, 0, 4, true, 800, 600, 0},
-        {75, 4, 4, true, 600, 450, 4},    {50, 0, 4, true, 400, 300, 0},
-        {50, 2, 4, true, 400, 300, 2},
+        {75, 4, 4, true, 608, 448, 4},    {50, 0, 4, true, 400, 304, 0},
+        {50, 2, 4, true, 400, 304, 2},
         {100, 4, 0, false, 800, 600, 0},  // a window without samples draws full as it always has
-        {50, 4, 0, true, 400, 300, 0},
+        {50, 4, 0, true, 400, 304, 0},
     };
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
