@@ -4,7 +4,7 @@
 // (16x anisotropy, 4x multisampling, the scene at the window's size, the glow
 // and the maps as the level asks) and "fast", the cheapest combination that
 // still shows the same picture on a software rasterizer (measured with
-// `bench/run game`: fast-vs-full and fast-psnr-db).
+// `bench/run game`: fast-vs-full and fast-psnr-db; see fast()).
 //
 // A machine without a graphics card (the GL renderer llvmpipe, softpipe or
 // swrast) starts with "fast" unless the player chose a look.

@@ -83,7 +83,8 @@ struct KeyRows {
         for (int i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
             const auto action = static_cast<KeyBindings::Action>(i);
             names[i] = std::string("key-") + KeyBindings::name(action);
-            rows[i] = {names[i].c_str(), KeyBindings::description(action), Kind::Key, 0, 0, 0, false, true};
+            rows[i] = {names[i].c_str(), KeyBindings::description(action), Kind::Key, 0, 0, 0, false, true, nullptr,
+                       nullptr, 0};
         }
     }
 };

@@ -242,10 +242,11 @@ TEST_F(GraphicsTest, TheSceneTargetHasTheSizeAndSamplesAskedUpToTheWindows) {
         EXPECT_EQ(target.width, c.width) << name;
         EXPECT_EQ(target.height, c.height) << name;
         // The GL may round a count up (llvmpipe makes every multisampled buffer 4x).
-        if (c.targetSamples == 0)
+        if (c.targetSamples == 0) {
             EXPECT_EQ(target.samples, 0) << name;
-        else
+        } else {
             EXPECT_GE(target.samples, c.targetSamples) << name;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE)) << name;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
