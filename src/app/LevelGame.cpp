@@ -26,6 +26,7 @@
 #include "render/ModelLoader.h"
 #include "render/ParenthesisCodepage.h"
 #include "render/Shader.h"
+#include "render/Shadow.h"
 #include "render/Texture.h"
 #include "render/View.h"
 #include "scene/Camera.h"
@@ -87,6 +88,11 @@ void LevelGame::release() {
 
 void LevelGame::init(Window* window) {
     Game::init(window);
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    windowSamples = samples;
+    takeSoftwareDefault();
     applySettings(active);
     active.keys.refreshLabels();  // the window is up: the layout can be asked
     // What the player's files could not take (a bad line, an unreadable file), on screen too.
@@ -94,7 +100,7 @@ void LevelGame::init(Window* window) {
         for (const LogEntry* entry : Log::entries())
             if (entry->level == LOG_WARNING && (entry->caption == "Settings" || entry->caption == "Progress"))
                 messages.show(entry->message, 2.0f * ScreenMessages::SHOWN_SECONDS);
-    glow.reset(new Glow(nullptr, view.get(), static_cast<int>(view->width), static_cast<int>(view->height)));
+    applyGraphics();
     try {
         buildLevel(levelPath);
     } catch (const std::exception& failure) {
@@ -157,6 +163,7 @@ void LevelGame::buildLevel(const std::string& path) {
     current->passTimer = &passes;
     current->build();
     endModelLoads();
+    applyGraphicsToLevel();
     deathsShown = 0;
     messages.show(path);
     placePlayer();
@@ -305,6 +312,37 @@ void LevelGame::applySettings(const Settings& settings) {
     const float effects = static_cast<float>(active.effectsVolume) / 100.0f;
     if (soundPlayer) soundPlayer->setVolumes(music * music, effects * effects);
     if (PlayerController* player = currentPlayer()) applyLook(*player);
+    applyGraphics();
+}
+
+void LevelGame::takeSoftwareDefault() {
+    // Only the player's own game: replays, the runner, tools and tests draw the look they are given.
+    if (!playerFiles_ || active.graphicsChosen) return;
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    if (!renderer || !GraphicsLook::softwareRenderer(reinterpret_cast<const char*>(renderer))) return;
+    active.graphics = GraphicsLook::Preset::Fast;
+    Log::info("Graphics", GraphicsLook::SOFTWARE_NOTICE);
+    messages.show(GraphicsLook::SOFTWARE_NOTICE);
+}
+
+void LevelGame::applyGraphics() {
+    if (!window || !view) return;
+    const GraphicsLook look = active.look();
+    scene.configure(window->width, window->height, look.scalePercent, look.samples, windowSamples);
+    // The glow draws at the scene's size (its rectangles are the scene's pixels).
+    if (!glow || glow->width != scene.width() || glow->height != scene.height() || glow->scale != look.glowScale()) {
+        std::unique_ptr<Glow> next(new Glow(nullptr, view.get(), scene.width(), scene.height(), look.glowScale()));
+        if (current) current->replaceGlow(next.get());
+        glow = std::move(next);
+    }
+    applyGraphicsToLevel();
+}
+
+void LevelGame::applyGraphicsToLevel() {
+    if (!current) return;
+    const GraphicsLook look = active.look();
+    for (const auto& named : current->textures) named.second->setAnisotropy(look.anisotropy);
+    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setMapDivisor(look.shadowDivisor());
 }
 
 PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
@@ -475,6 +513,13 @@ void LevelGame::renderLoadingFrame() {
     }
 }
 
+void LevelGame::clear() {
+    // The loading frame draws into the window itself; a level frame (or the
+    // frozen picture) covers every pixel of it, and the 2-D overlay tests no depth.
+    if (current && pendingLevel.empty() && scene.offScreen()) return;
+    Game::clear();
+}
+
 // Paused, the level is drawn once more (it stands still: the picture the player
 // last saw), kept, and from then on the kept picture is drawn instead.
 void LevelGame::render3D() {
@@ -493,7 +538,12 @@ void LevelGame::renderLevel() {
         renderLoadingFrame();
         return;
     }
+    // A shadow a trigger made since takes the look's size too (nothing to do when it has).
+    const int divisor = active.look().shadowDivisor();
+    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setMapDivisor(divisor);
+    scene.begin(*view);
     current->render();
+    scene.end(*view);
 }
 
 const Physics::Collider* LevelGame::crosshairTarget() const {

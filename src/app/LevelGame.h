@@ -32,6 +32,7 @@
 #include <glm/glm.hpp>
 
 #include "app/FrozenFrame.h"
+#include "app/GraphicsLook.h"
 #include "app/Game.h"
 #include "app/PlayerFiles.h"
 #include "app/Progress.h"
@@ -42,6 +43,7 @@
 #include "level/Level.h"
 #include "player/Player.h"
 #include "render/PassTimer.h"
+#include "render/SceneTarget.h"
 
 class Font;
 class Glow;
@@ -66,6 +68,8 @@ public:
     void mouseDown(int button) override;
     void mouseUp(int button) override;
     void update(float seconds) override;
+    // The window needs no clear when the scene's target is drawn over all of it.
+    void clear() override;
     void render3D() override;
     void render2D() override;
     void focusLost() override;
@@ -89,8 +93,8 @@ public:
     void loadLevel(const std::string& path);
 
     // The player's settings in force from now on: mouse look, field of view,
-    // key bindings and volumes (window size and full screen are the window's,
-    // taken at start). Before init too.
+    // key bindings, volumes and the graphics look (window size and full screen
+    // are the window's, taken at start). Before init too.
     void applySettings(const Settings& settings);
     const Settings& settings() const { return active; }
     // What a settings screen does with a changed copy of settings(): applies it
@@ -104,6 +108,12 @@ public:
     // as in a replay, the playthrough runner, the tools and tests.
     void setPlayerFiles(PlayerFiles* files) { playerFiles_ = files; }
     PlayerFiles* playerFiles() const { return playerFiles_; }
+
+    // The graphics look in force, the scene's target and the glow it drew with
+    // (made again when the scene's size or the glow's resolution changes).
+    GraphicsLook graphicsInForce() const { return active.look(); }
+    const SceneTarget& sceneTarget() const { return scene; }
+    const Glow* glowPass() const { return glow.get(); }
 
     // The player's key for `action` (Player::KEY_...); -1 for an action the
     // game handles itself (noclip).
@@ -172,6 +182,12 @@ private:
     // The key state the player reads this frame, from the bound places held.
     void fillPlayerKeys();
     void applyLook(PlayerController& player) const;
+    // The graphics look to the scene's target, the glow, the textures and the
+    // level's shadow maps (once the window is up).
+    void applyGraphics();
+    void applyGraphicsToLevel();
+    // Without a look the player chose, a software rasterizer starts with "fast".
+    void takeSoftwareDefault();
 
     std::unique_ptr<Level> current;
     std::unique_ptr<Model> debugModel;
@@ -185,6 +201,8 @@ private:
     std::string currentLevel;  // the level being played
     std::unique_ptr<Glow> glow;
     PassTimer passes;
+    SceneTarget scene;
+    int windowSamples = 0;  // the window's own multisamples
     int statTotal = -1, statUpdate = -1, statGlow = -1, stat3D = -1, stat2D = -1;
     unsigned loads = 0;
     bool skipNextUpdate = false;

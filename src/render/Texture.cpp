@@ -107,6 +107,21 @@ Texture::~Texture() {
     if (found != fileTextures.end()) fileTextures.erase(found);
 }
 
+void Texture::resize(GLsizei newWidth, GLsizei newHeight) {
+    if (target != GL_TEXTURE_2D) return;
+    width = newWidth;
+    height = newHeight;
+    glBindTexture(target, id);
+    glTexImage2D(target, 0, internalFormat, width, height, 0, format, type, nullptr);
+}
+
+void Texture::setAnisotropy(float wanted) {
+    if (!mipmapped || target != GL_TEXTURE_2D) return;
+    limitAnisotropy(wanted < 1.0f ? 1.0f : wanted);
+    glBindTexture(target, id);
+    if (GLEW_EXT_texture_filter_anisotropic) glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+}
+
 void Texture::setUpFilters() {
     if (mipmapped) {
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

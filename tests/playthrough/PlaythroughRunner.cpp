@@ -12,6 +12,7 @@
 #include "recording/BuildVersion.h"
 #include "app/InputDelivery.h"
 #include "app/LevelGame.h"
+#include "app/Settings.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
@@ -97,6 +98,13 @@ bool PlaythroughRunner::start() {
     Log::setOutputMode(Log::OUTPUT_GL);
     Log::clearEntries();
     game.reset(new LevelGame(script.level));
+    Settings look = game->settings();
+    std::string lookError;
+    if (!look.setText(Settings::Graphics, options.graphics, lookError)) {
+        fail("--graphics: " + lookError);
+        return false;
+    }
+    game->applySettings(look);
     game->init(&window);
     game->activate();
     if (!options.recordPath.empty()) {

@@ -45,6 +45,8 @@ struct RunOptions {
     std::string recordPath;
     // Where named screenshots (`screenshot NAME`) are written; empty: the working directory.
     std::string shotsDir;
+    // The graphics look drawn ("full", "fast" or "custom"): the full look unless told otherwise.
+    std::string graphics = "full";
 };
 
 class PlaythroughRunner {

@@ -1,5 +1,5 @@
 // playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]
-//             [--shots DIR] [--render-every N] [--size WxH] [--record FILE]
+//             [--shots DIR] [--render-every N] [--size WxH] [--record FILE] [--graphics full|fast|custom]
 // playthrough --convert RECORDING [--expect LEVEL] [--merge-looks]
 // Plays an input script, or a recording of play, in the level game; exit code 0
 // when the level's exit asked for the expected level, 1 when the run failed, 2 on
@@ -25,6 +25,7 @@ namespace {
 const char* const USAGE =
     "usage: playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]\n"
     "                   [--shots DIR] [--render-every N] [--size WIDTHxHEIGHT] [--record FILE]\n"
+    "                   [--graphics full|fast|custom]\n"
     "       playthrough --convert RECORDING [--expect LEVEL] [--merge-looks] > SCRIPT.play\n"
     "       playthrough --help | --version\n";
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
             options.dataDir = absolute(argv[++i]);
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshotPath = absolute(argv[++i]);
+        } else if (arg == "--graphics" && hasValue) {
+            options.graphics = argv[++i];
         } else if (arg == "--shots" && hasValue) {
             options.shotsDir = absolute(argv[++i]);
         } else if (arg == "--render-every" && hasValue) {
