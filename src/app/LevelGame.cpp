@@ -516,7 +516,7 @@ void LevelGame::renderLoadingFrame() {
 void LevelGame::clear() {
     // The loading frame draws into the window itself; a level frame (or the
     // frozen picture) covers every pixel of it, and the 2-D overlay tests no depth.
-    if (current && pendingLevel.empty() && scene.offScreen()) return;
+    if (current && requestedLevel().empty() && scene.offScreen()) return;
     Game::clear();
 }
 
