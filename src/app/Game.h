@@ -82,6 +82,9 @@ public:
     // A digest of what the player's input changes (a game without one: false);
     // a recording notes it every frame and a replay checks its own against it.
     virtual bool stateDigest(std::uint64_t& digest) const;
+    // True while the game reads Tab itself (an open console completes with it):
+    // Tab then reaches keyDown instead of turning to the next game.
+    virtual bool takesTab() const { return false; }
 
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }

@@ -282,6 +282,7 @@ bool LevelGame::placeHeld(int place) const {
 
 void LevelGame::fillPlayerKeys() {
     std::memset(playerKeys, 0, sizeof playerKeys);
+    if (console.isOpen()) return;  // the keys are the console's
     for (int i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
         const auto action = static_cast<KeyBindings::Action>(i);
         const int code = playerKey(action);
@@ -319,6 +320,7 @@ void LevelGame::keyDown(int key, int place) {
         carryOut(shell.keyDown(key, KeyPlaces::placeOfKey(key, place)));
         return;
     }
+    if (console.keyDown(key, place, current.get())) return;
     if (key == SDLK_ESCAPE) {
         pause();
         return;
@@ -337,6 +339,7 @@ void LevelGame::keyDown(int key, int place) {
 }
 
 void LevelGame::keyUp(int key, int place) {
+    console.keyUp(key);
     if (!current) return;
     // A key let go in the menus is let go for the player too; F12 counts in play only.
     const int code = playerKey(active.keys.actionAt(KeyPlaces::placeOfKey(key, place)));
@@ -350,7 +353,7 @@ void LevelGame::mouseDown(int button) {
         return;
     }
     PlayerController* player = currentPlayer();
-    if (button != SDL_BUTTON_LEFT || !player) return;
+    if (button != SDL_BUTTON_LEFT || !player || console.isOpen()) return;
     if (player->held) {
         player->throwHeld();
         return;
@@ -465,6 +468,8 @@ void LevelGame::updateLevel(float seconds) {
     input.mouseDX = mouseDX;
     input.mouseDY = mouseDY;
     input.buttons = mouseButtons;
+    if (console.isOpen()) input.mouseDX = input.mouseDY = input.buttons = 0;
+    console.runEntered(*current, loads);
     current->step(seconds, input);
     if (current->deaths != deathsShown) {
         deathsShown = current->deaths;
@@ -533,6 +538,7 @@ void LevelGame::render2D() {
     const int width = window->width, height = window->height;
     if (paused()) shell.draw(*view, *fontLarge, width, height);
     messages.draw(*view, *fontLarge, width, height);
+    if (!paused()) console.draw(*view, *fontSmall, width, height);
 
     glEnable(GL_DEPTH_TEST);
     statValue[stat2D] = sinceStart(stat2D);

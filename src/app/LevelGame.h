@@ -29,6 +29,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/Console.h"
 #include "app/FrozenFrame.h"
 #include "app/Game.h"
 #include "app/PlayerFiles.h"
@@ -74,6 +75,9 @@ public:
     bool paused() const { return shell.isOpen(); }
     // The menus (while paused) and the lines shown on screen.
     Shell& menus() { return shell; }
+    // The level language typed into the level (the key left of 1).
+    Console& levelConsole() { return console; }
+    bool takesTab() const override { return console.isOpen(); }
     const ScreenMessages& screenMessages() const { return messages; }
     void showMessage(const std::string& line) { messages.show(line); }
     // The levels reached: the player's progress, or this run's without player's files.
@@ -99,7 +103,11 @@ public:
     PlayerFiles::SaveResult changeSettings(const Settings& next);
     // Where every level built is noted as reached (and saved); null: nowhere,
     // as in a replay, the playthrough runner, the tools and tests.
-    void setPlayerFiles(PlayerFiles* files) { playerFiles_ = files; }
+    // The console's history is kept in the same folder.
+    void setPlayerFiles(PlayerFiles* files) {
+        playerFiles_ = files;
+        console.keepHistoryIn(files ? files->folder() : std::string());
+    }
     PlayerFiles* playerFiles() const { return playerFiles_; }
 
     // The player's key for `action` (Player::KEY_...); -1 for an action the
@@ -190,6 +198,7 @@ private:
     FrozenFrame frozen;
     Progress localProgress;  // the levels reached when there are no player's files
     ScreenMessages messages;
+    Console console;
     unsigned deathsShown = 0;  // the level's deaths already shown
     // The pointer as the pause found it, given back on resume.
     bool grabbedBeforePause = false;

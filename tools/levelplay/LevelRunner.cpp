@@ -28,12 +28,12 @@ timespec LevelRunner::wallClock() {
     return now;
 }
 
-LevelRunner::~LevelRunner() { Log::setObserver(nullptr, nullptr); }
+LevelRunner::~LevelRunner() { Log::removeObserver(&LevelRunner::observeRecord, this); }
 
 void LevelRunner::init(Window* window) {
     replay = window ? window->replay : nullptr;
     frameStart = wallClock();
-    Log::setObserver(&LevelRunner::observeRecord, this);
+    Log::addObserver(&LevelRunner::observeRecord, this);
     LevelGame::init(window);
 }
 
