@@ -18,7 +18,7 @@ namespace {
 
 const float MARGIN = 8.0f;
 const float SHARE_OF_HEIGHT = 0.5f;  // of the window, from the top
-const glm::vec4 BACKING(0.0f, 0.0f, 0.0f, 0.78f);
+const glm::vec4 BACKING(0.0f, 0.0f, 0.0f, 0.85f);
 const glm::vec4 MARKED(1.0f, 0.35f, 0.3f, 1.0f);
 
 glm::vec4 colourOf(ConsoleOutput::Tone tone) {
@@ -65,13 +65,16 @@ Console::Console() : session(*this) { Log::addObserver(&Console::observeRecord, 
 
 Console::~Console() { Log::removeObserver(&Console::observeRecord, this); }
 
-void Console::observeRecord(void* console, const LogEntry& entry) {
+void Console::observeRecord(void* consoleGiven, const LogEntry& entry) {
+    auto* console = static_cast<Console*>(consoleGiven);
+    // Debug records are the output words'; a level's own, every frame, would bury the prompt.
+    if (entry.level == LOG_DEBUG && !console->running) return;
     Tone tone = Tone::Debug;
     if (entry.level == LOG_ERROR) tone = Tone::Error;
     if (entry.level == LOG_WARNING) tone = Tone::Warning;
     if (entry.level == LOG_INFO) tone = Tone::Info;
     const std::string separator = entry.caption.empty() || entry.message.empty() ? "" : ": ";
-    static_cast<Console*>(console)->write(entry.caption + separator + entry.message, tone);
+    console->write(entry.caption + separator + entry.message, tone);
 }
 
 void Console::write(const std::string& text, Tone tone) {
@@ -226,7 +229,14 @@ void Console::runEntered(Level& level, unsigned levelLoads) {
     // Taken first: a line that asks for more (none can today) goes to the next update.
     std::vector<std::string> now;
     now.swap(entered);
-    for (const std::string& text : now) session.run(level, levelLoads, text);
+    running = true;
+    try {
+        for (const std::string& text : now) session.run(level, levelLoads, text);
+    } catch (...) {
+        running = false;
+        throw;
+    }
+    running = false;
 }
 
 void Console::complete(Level* level) {

@@ -1,7 +1,8 @@
 // Console: the level language typed into the running level. The key left of 1
 // (by its place, whatever the layout shows on it) opens and closes it; it is
 // drawn over the top of the screen: the log's records as they come (errors and
-// warnings in their colours, with their captions), the lines typed and their
+// warnings in their colours, with their captions; debug records, what the
+// output words write, only from the lines typed), the lines typed and their
 // output, and the prompt ("> ", or ":> " while a definition, "\"> " a string,
 // "(> " a comment is left open). While it is open it takes the keys (but the
 // F keys) and the level's player gets none, nor the mouse; the level runs on.
@@ -118,6 +119,7 @@ private:
     ConsoleSource::Open openKind = ConsoleSource::Open::Nothing;
     std::vector<std::string> entered;    // to run at the next update
     bool lineFullSaid = false;
+    bool running = false;                // a line entered runs: its debug records are its output
     std::deque<Row> shownRows;
     std::size_t scrolled = 0;
     int lastRowsOnScreen = 10;

@@ -30,6 +30,19 @@ std::string vector(const glm::vec3& value) {
     return "(" + number(value.x) + " " + number(value.y) + " " + number(value.z) + ")";
 }
 
+// A place or an angle as a person reads it: two decimals (a body at rest is not at -2.1e-05).
+std::string rounded(float value) {
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(2);
+    text << (std::fabs(value) < 0.005f ? 0.0f : value);
+    return text.str();
+}
+
+std::string roundedVector(const glm::vec3& value) {
+    return "(" + rounded(value.x) + " " + rounded(value.y) + " " + rounded(value.z) + ")";
+}
+
 glm::vec3 positionOf(Transform& transform) { return glm::vec3(transform.getWorldMatrix()[3]); }
 
 std::string groupName(const Level& level, const Group* group) {
@@ -42,7 +55,7 @@ std::string groupName(const Level& level, const Group* group) {
 std::string colliderName(Level& level, Physics::Collider* collider) {
     for (const auto& named : level.namedGroups)
         if (named.second->getCollider() == static_cast<SimulatedTransform*>(collider)) return named.first;
-    return "<unnamed> at " + vector(positionOf(*collider));
+    return "<unnamed> at " + roundedVector(positionOf(*collider));
 }
 
 // The next token if it stands on the same line ("words ph"); "" otherwise.
@@ -177,8 +190,8 @@ public:
         const glm::vec3 looking = glm::normalize(glm::vec3(player->head->getWorldMatrix()[2]));
         const float heading = glm::degrees(std::atan2(facing.x, facing.z));
         const float pitch = glm::degrees(std::asin(glm::clamp(looking.y, -1.0f, 1.0f)));
-        host.print("player at " + vector(glm::vec3(body[3])) + ", heading " + number(heading) + " degrees, pitch " +
-                   number(pitch));
+        host.print("player at " + roundedVector(glm::vec3(body[3])) + ", heading " + rounded(heading) +
+                   " degrees, pitch " + rounded(pitch));
         host.print("phase " + vector(static_cast<Physics::Collider&>(*player).phase) + ", gun phase " +
                    vector(player->gunPhase) + (player->noclip ? ", noclip" : ""));
         Physics::Collider* looked = level->environment.lookedAtCollider;

@@ -211,7 +211,7 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     level->addPlayer(start);
     level->environment.lookedAtCollider = level->interpreter.colliderStack.top();
     EXPECT_EQ(type("where"),
-              "> where\nplayer at (0 0 5), heading 0 degrees, pitch 0\nphase (1 1 1), gun phase (1 0 0)\n"
+              "> where\nplayer at (0.00 0.00 5.00), heading 0.00 degrees, pitch 0.00\nphase (1 1 1), gun phase (1 0 0)\n"
               "looking at door, phase (1 1 1)\n");
 }
 
