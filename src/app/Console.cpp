@@ -57,8 +57,6 @@ void cut(const Font& font, const std::string& text, float width, std::vector<std
     pieces.push_back(text.substr(start));
 }
 
-const char* const SHIFTED_DIGITS = ")!@#$%^&*(";
-
 }  // namespace
 
 Console::Console() : session(*this) { Log::addObserver(&Console::observeRecord, this); }
@@ -123,29 +121,6 @@ std::string Console::prompt() const {
     return "> ";
 }
 
-char Console::character(int key) const {
-    const bool shifted = shift[0] || shift[1];
-    if (key >= SDLK_KP0 && key <= SDLK_KP9) return static_cast<char>('0' + key - SDLK_KP0);
-    switch (key) {
-    case SDLK_KP_PERIOD: return '.';
-    case SDLK_KP_DIVIDE: return '/';
-    case SDLK_KP_MULTIPLY: return '*';
-    case SDLK_KP_MINUS: return '-';
-    case SDLK_KP_PLUS: return '+';
-    case SDLK_KP_EQUALS: return '=';
-    default: break;
-    }
-    if (key < 32 || key > 126) return 0;
-    const char c = static_cast<char>(key);
-    if (!shifted) return c;
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-    if (c >= '0' && c <= '9') return SHIFTED_DIGITS[c - '0'];
-    const std::string plain = "`-=[]\\;',./";
-    const std::string upper = "~_+{}|:\"<>?";
-    const std::size_t at = plain.find(c);
-    return at == std::string::npos ? c : upper[at];
-}
-
 bool Console::keyDown(int key, int place, Level* level) {
     if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) shift[key == SDLK_RSHIFT] = true;
     if (key == SDLK_LCTRL || key == SDLK_RCTRL) control[key == SDLK_RCTRL] = true;
@@ -182,7 +157,7 @@ bool Console::keyDown(int key, int place, Level* level) {
     default:
         if (controlled) {
             if (key == 'u') input.clearToStart();
-        } else if (const char c = character(key)) {
+        } else if (const char c = ConsoleInput::character(key, shift[0] || shift[1])) {
             type(c);
         }
         break;

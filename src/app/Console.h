@@ -105,8 +105,6 @@ private:
     void complete(Level* level);
     void type(char c);
     void scroll(int pages);
-    // The character of a key with Shift as on a US keyboard; 0 for none.
-    char character(int key) const;
     int rowsOnScreen(const Font& font, int height) const;
 
     bool shown = false;

@@ -29,6 +29,11 @@ public:
     // Ctrl+U: everything before the cursor goes.
     void clearToStart();
 
+    // The character of SDL key symbol `key` with Shift as on a US keyboard (0
+    // for none), and the key (and Shift) that gives `c`: what a script types.
+    static char character(int key, bool shifted);
+    static int keyOf(char c, bool& shifted);
+
 private:
     std::size_t longest;
     std::string line;

@@ -188,7 +188,7 @@ public:
         const glm::mat4 body = static_cast<Player&>(*player).getWorldMatrix();
         const glm::vec3 facing = glm::normalize(glm::vec3(body[2]));
         const glm::vec3 looking = glm::normalize(glm::vec3(player->head->getWorldMatrix()[2]));
-        const float heading = glm::degrees(std::atan2(facing.x, facing.z));
+        const float heading = std::fmod(glm::degrees(std::atan2(facing.x, facing.z)) + 360.0f, 360.0f);
         const float pitch = glm::degrees(std::asin(glm::clamp(looking.y, -1.0f, 1.0f)));
         host.print("player at " + roundedVector(glm::vec3(body[3])) + ", heading " + rounded(heading) +
                    " degrees, pitch " + rounded(pitch));

@@ -30,24 +30,14 @@ const char* const ROOM =
     "push 0 0 5 v3 translate s\" player-start\" named-transform pop\n"
     ": ring 1 ;\n";
 
-const std::string SHIFTED = "~!@#$%^&*()_+{}|:\"<>?";
-const std::string PLAIN = "`1234567890-=[]\\;',./";
-
 std::string recordLine(const LogEntry& entry) {
     return std::string(Log::levelName(entry.level)) + "|" + entry.caption + "|" + entry.message;
 }
 
-// What a key gives with Shift as on a US keyboard, pressed the other way round.
+// The key of each character, with Shift where a US keyboard needs it.
 void press(Console& console, Level* level, char c) {
-    int key = c;
     bool shifted = false;
-    if (c >= 'A' && c <= 'Z') {
-        key = c - 'A' + 'a';
-        shifted = true;
-    } else if (SHIFTED.find(c) != std::string::npos) {
-        key = PLAIN[SHIFTED.find(c)];
-        shifted = true;
-    }
+    const int key = ConsoleInput::keyOf(c, shifted);
     if (shifted) console.keyDown(SDLK_LSHIFT, 0, level);
     console.keyDown(key, 0, level);
     console.keyUp(key);
@@ -133,6 +123,17 @@ TEST_F(ConsoleTest, TypedWordsChangeTheLevelAndTriggersTheyRegisterRun) {
     EXPECT_TRUE(records().empty()) << records().front();
 }
 
+TEST_F(ConsoleTest, OutputWordsWriteToTheConsoleButTheLevelsOwnDebugRecordsStayInTheLog) {
+    EXPECT_EQ(type(".\" hello\"  s\" the message\" s\" caption\" log-debug"), "> .\" hello\"  s\" the message\" s\" caption\" log-debug\nhello\ncaption: the message\n");
+    type(": chatter d\" chatter\" ;  s\" chatter\" permanent-trigger");
+    const std::size_t before = console->rows().size();
+    level->step(1.0f / 60.0f);
+    EXPECT_EQ(console->text(before), "");
+    EXPECT_EQ(records().back(), "debug|chatter|") << "the record is in the log";
+    Log::warning("Somewhere", "a warning");
+    EXPECT_EQ(console->text(before), "Somewhere: a warning\n") << "other records show as they come";
+}
+
 // An error names its column and is marked under the typed line; the level goes on.
 TEST_F(ConsoleTest, AnErrorIsShownWithItsColumnAndTheLevelGoesOn) {
     struct Case {
@@ -185,6 +186,11 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     EXPECT_NE(shown.find(std::to_string(Level::vocabulary().size() + 5 + 2) + " words\n"), std::string::npos)
         << shown;
 
+    // Each console word has its entry in the reference, as every other word.
+    for (const char* word : {"words", "help", ".s", "see", "where"}) {
+        std::vector<std::string> entry;
+        EXPECT_TRUE(ConsoleWords::referenceEntry(TURBINE_SOURCE_DIR "/docs/level-language.md", word, entry)) << word;
+    }
     shown = type("help fdup");
     EXPECT_EQ(shown.substr(0, shown.find('\n', shown.find('\n') + 1) + 1),
               "> help fdup\nfdup ( f: a -- a a ). Copies the top float.\n");

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "recording/BuildVersion.h"
+#include "app/ConsoleInput.h"
 #include "app/InputDelivery.h"
 #include "app/LevelGame.h"
 #include "log/Log.h"
@@ -111,6 +112,23 @@ bool PlaythroughRunner::start() {
     return outcome == Outcome::Running;
 }
 
+void PlaythroughRunner::typeText(const std::string& text) {
+    auto press = [this](InputEvent::Kind kind, int key) {
+        pending.push_back({kind, key, KeyPlaces::usPlace(key)});
+        holdKey(pending.back());
+    };
+    for (char c : text) {
+        bool shifted = false;
+        const int key = ConsoleInput::keyOf(c, shifted);
+        if (shifted) press(InputEvent::KeyDown, SDLK_LSHIFT);
+        press(InputEvent::KeyDown, key);
+        press(InputEvent::KeyUp, key);
+        if (shifted) press(InputEvent::KeyUp, SDLK_LSHIFT);
+    }
+    press(InputEvent::KeyDown, SDLK_RETURN);
+    press(InputEvent::KeyUp, SDLK_RETURN);
+}
+
 void PlaythroughRunner::perform(const Step& step) {
     switch (step.kind) {
     case Step::Hold:
@@ -131,6 +149,10 @@ void PlaythroughRunner::perform(const Step& step) {
         break;
     case Step::Wait:
         for (int i = 0; i < step.frames && outcome == Outcome::Running; ++i) frame();
+        break;
+    case Step::Type:
+        typeText(step.name);
+        frame();
         break;
     case Step::Look:
         // Its own frame, like a tap: two looks in a row are two movements.

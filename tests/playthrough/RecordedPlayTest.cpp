@@ -137,6 +137,7 @@ public:
         case Step::Point: pointAt(step.dx, step.dy); break;
         case Step::FocusLost: add({InputEvent::FocusLost, 0}); break;
         case Step::Screenshot:
+        case Step::Type:   // the scripts here type nothing
         case Step::Frame:  // only recordings hold these; the scripts here are written
             break;
         }
