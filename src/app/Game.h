@@ -127,4 +127,6 @@ protected:
     // A line the player should see as well as read in the log (F1's help); the
     // base only logs. A game that draws messages shows it for a few seconds.
     virtual void showOnScreen(const std::string& line);
+    // One line of F1's help: a record (caption the key) and on screen.
+    void showHelp(const std::string& key, const std::string& what);
 };

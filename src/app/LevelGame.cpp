@@ -326,6 +326,8 @@ void LevelGame::keyDown(int key, int place) {
         return;
     }
     Game::keyDown(key, place);
+    // The console's key as the layout in use shows it.
+    if (key == SDLK_F1) showHelp(KeyPlaces::label(Console::TOGGLE_PLACE), "Console: type the level language");
     PlayerController* player = currentPlayer();
     if (!player) return;
     const KeyBindings::Action action = active.keys.actionAt(KeyPlaces::placeOfKey(key, place));

@@ -56,6 +56,34 @@ void LevelRunner::update(float seconds) {
         watchFiles(now());
 }
 
+static_assert(LevelRunner::RELOAD_KEY == SDLK_F11 && LevelRunner::BACK_TO_START_KEY == SDLK_HOME, "the keys");
+
+void LevelRunner::keyDown(int key, int place) {
+    const bool inPlay = !paused() && !levelConsole().isOpen() && level();
+    if (inPlay && key == RELOAD_KEY) {
+        reload();
+        return;
+    }
+    if (inPlay && key == BACK_TO_START_KEY) {
+        backToStart();
+        return;
+    }
+    LevelGame::keyDown(key, place);
+    if (inPlay && key == SDLK_F1) {
+        showHelp("F11", "Reload the level now (levelplay)");
+        showHelp("Home", "Back to player-start (levelplay)");
+    }
+}
+
+void LevelRunner::backToStart() {
+    PlayerController* player = currentPlayer();
+    if (!player) return;
+    glm::mat4 start(1.0f);
+    level()->playerStart(start);
+    player->respawn(start);
+    Log::info("levelplay", levelName() + ": back at player-start");
+}
+
 void LevelRunner::followRecordedRebuild() {
     // The watch asks at the end of an update and the level is built in the
     // next one: a rebuild of the level played there that the game does not ask
