@@ -159,7 +159,9 @@ TEST_F(ConsoleTest, AnErrorIsShownWithItsColumnAndTheLevelGoesOn) {
         EXPECT_EQ(console->text(before), "> " + std::string(c.line) + "\n" + c.shown);
         const Console::Row& last = console->rows().back();
         EXPECT_EQ(last.isMark, *c.marked != 0);
-        if (last.isMark) EXPECT_EQ(last.marked, c.marked);
+        if (last.isMark) {
+            EXPECT_EQ(last.marked, c.marked);
+        }
     }
     type("7");
     EXPECT_FLOAT_EQ(floatTop(), 7.0f);
