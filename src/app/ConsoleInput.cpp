@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/KeyPlaces.h"
+
 namespace {
 
 // Shift on a US keyboard: the key of each character of SHIFTED is the one below it in PLAIN.
@@ -63,4 +65,18 @@ void ConsoleInput::deleteForward() {
 void ConsoleInput::clearToStart() {
     line.erase(0, at);
     at = 0;
+}
+
+void ConsoleInput::appendTyping(const std::string& text, std::vector<InputEvent>& events) {
+    auto press = [&events](InputEvent::Kind kind, int key) { events.push_back({kind, key, KeyPlaces::usPlace(key)}); };
+    for (char c : text) {
+        bool shifted = false;
+        const int key = keyOf(c, shifted);
+        if (shifted) press(InputEvent::KeyDown, SDLK_LSHIFT);
+        press(InputEvent::KeyDown, key);
+        press(InputEvent::KeyUp, key);
+        if (shifted) press(InputEvent::KeyUp, SDLK_LSHIFT);
+    }
+    press(InputEvent::KeyDown, SDLK_RETURN);
+    press(InputEvent::KeyUp, SDLK_RETURN);
 }

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "recording/InputFrame.h"
 
 class ConsoleInput {
 public:
@@ -33,6 +36,9 @@ public:
     // for none), and the key (and Shift) that gives `c`: what a script types.
     static char character(int key, bool shifted);
     static int keyOf(char c, bool& shifted);
+    // The key events that type `text` and then Return, keys at their US places:
+    // what a script appends to a frame's events to type a console line.
+    static void appendTyping(const std::string& text, std::vector<InputEvent>& events);
 
 private:
     std::size_t longest;

@@ -113,20 +113,9 @@ bool PlaythroughRunner::start() {
 }
 
 void PlaythroughRunner::typeText(const std::string& text) {
-    auto press = [this](InputEvent::Kind kind, int key) {
-        pending.push_back({kind, key, KeyPlaces::usPlace(key)});
-        holdKey(pending.back());
-    };
-    for (char c : text) {
-        bool shifted = false;
-        const int key = ConsoleInput::keyOf(c, shifted);
-        if (shifted) press(InputEvent::KeyDown, SDLK_LSHIFT);
-        press(InputEvent::KeyDown, key);
-        press(InputEvent::KeyUp, key);
-        if (shifted) press(InputEvent::KeyUp, SDLK_LSHIFT);
-    }
-    press(InputEvent::KeyDown, SDLK_RETURN);
-    press(InputEvent::KeyUp, SDLK_RETURN);
+    const std::size_t first = pending.size();
+    ConsoleInput::appendTyping(text, pending);
+    for (std::size_t k = first; k < pending.size(); ++k) holdKey(pending[k]);
 }
 
 void PlaythroughRunner::perform(const Step& step) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ConsoleInput.h"
 #include "app/LevelGame.h"
 #include "app/PlayRecorder.h"
 #include "app/PlayReplay.h"
@@ -136,8 +137,11 @@ public:
         }
         case Step::Point: pointAt(step.dx, step.dy); break;
         case Step::FocusLost: add({InputEvent::FocusLost, 0}); break;
+        case Step::Type:
+            ConsoleInput::appendTyping(step.name, input.events);
+            frame();
+            break;
         case Step::Screenshot:
-        case Step::Type:   // the scripts here type nothing
         case Step::Frame:  // only recordings hold these; the scripts here are written
             break;
         }
@@ -490,6 +494,33 @@ TEST_F(RecordedPlay, APlayWithPausesReplaysExactly) {
     const std::string text = readFile(path);
     EXPECT_NE(text.find(" fl"), std::string::npos);
     EXPECT_NE(text.find(" p 5 5"), std::string::npos);
+
+    std::vector<FrameState> replayed;
+    PlayReplay player;
+    replay(path, replayed, player);
+    EXPECT_FALSE(player.failed()) << player.message();
+    expectSameStates(recorded, replayed);
+}
+
+// A console session is replayed from the keys typed: each line runs in the
+// frame it ran in, the crate it makes falls the same way, and the level it asks
+// for is built in the same frame.
+TEST_F(RecordedPlay, AConsoleSessionReplaysExactly) {
+    std::vector<FrameState> recorded;
+    {
+        RecordingRun run(path, recorded);
+        run.input.play(stepsOf("console.play"));
+        run.input.frames(30);
+        EXPECT_EQ(run.game.levelName(), "gamma/level02.lvl") << "the typed load-level did not switch";
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+    }
+    // The crate is a collider more from the frame its line ran in.
+    bool made = false;
+    for (size_t i = 1; i < recorded.size() && !made; ++i)
+        made = recorded[i].loads == recorded[0].loads && recorded[i].colliders != recorded[i - 1].colliders;
+    EXPECT_TRUE(made);
 
     std::vector<FrameState> replayed;
     PlayReplay player;
