@@ -111,14 +111,15 @@ std::string Console::text(std::size_t first) const {
     return all;
 }
 
-std::string Console::prompt() const {
+const std::string& Console::prompt() const {
+    static const std::string PROMPT = "> ", DEFINITION = ":> ", STRING = "\"> ", COMMENT = "(> ";
     switch (openKind) {
-    case ConsoleSource::Open::Definition: return ":> ";
-    case ConsoleSource::Open::String: return "\"> ";
-    case ConsoleSource::Open::Comment: return "(> ";
+    case ConsoleSource::Open::Definition: return DEFINITION;
+    case ConsoleSource::Open::String: return STRING;
+    case ConsoleSource::Open::Comment: return COMMENT;
     case ConsoleSource::Open::Nothing: break;
     }
-    return "> ";
+    return PROMPT;
 }
 
 bool Console::keyDown(int key, int place, Level* level) {
@@ -248,7 +249,7 @@ void Console::draw(View& view, Font& font, int width, int height) {
 
     // The prompt at the bottom, the cursor under the character it stands before.
     float y = bottom + MARGIN + 0.25f * font.lineHeight;
-    const std::string shownPrompt = prompt();
+    const std::string& shownPrompt = prompt();
     const float promptWidth = widthOf(font, shownPrompt, 0, shownPrompt.size());
     font.drawText(view, 0.0f, 0.0f, shownPrompt, colourOf(Tone::Echo), left, y);
     font.drawText(view, 0.0f, 0.0f, input.text(), glm::vec4(1.0f), left + promptWidth, y);

@@ -92,7 +92,7 @@ public:
     // The rows' texts from `first` on, one a line (for tests and tools).
     std::string text(std::size_t first = 0) const;
     const ConsoleInput& line() const { return input; }
-    std::string prompt() const;
+    const std::string& prompt() const;
     // Rows scrolled back from the newest.
     std::size_t scrolledBack() const { return scrolled; }
 
