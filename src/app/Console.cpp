@@ -34,9 +34,11 @@ glm::vec4 colourOf(ConsoleOutput::Tone tone) {
     return glm::vec4(1.0f);
 }
 
+float advanceOf(const Font& font, char c) { return static_cast<float>(font.advances[static_cast<unsigned char>(c)]); }
+
 float widthOf(const Font& font, const std::string& text, std::size_t from, std::size_t to) {
     float width = 0.0f;
-    for (std::size_t k = from; k < to && k < text.size(); ++k) width += static_cast<float>(font.advances[static_cast<unsigned char>(text[k])]);
+    for (std::size_t k = from; k < to && k < text.size(); ++k) width += advanceOf(font, text[k]);
     return width;
 }
 
@@ -46,7 +48,7 @@ void cut(const Font& font, const std::string& text, float width, std::vector<std
     std::size_t start = 0;
     float used = 0.0f;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        const float advance = static_cast<float>(font.advances[static_cast<unsigned char>(text[k])]);
+        const float advance = advanceOf(font, text[k]);
         if (used + advance > width && k > start) {
             pieces.push_back(text.substr(start, k - start));
             start = k;
