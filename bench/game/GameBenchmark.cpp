@@ -75,6 +75,8 @@ constexpr double GOAL_LIT_SCREEN_RATIO = 2.0, GOAL_LOAD_MS = 500.0, GOAL_ALLOCAT
 // The open console (CONSOLE_ROWS rows of output on it) over the first level.
 constexpr double GOAL_CONSOLE_SHARE_PERCENT = 5.0;
 constexpr int CONSOLE_ROWS = 200;
+// A difference of a few percent needs more rounds than the level's figures: the machine drifts by more.
+constexpr int CONSOLE_ROUNDS = 3 * ROUNDS;
 const char* const CONSOLE_LEVEL = "gamma/level01.lvl";
 
 const char* const RESULT = "result ";
@@ -262,7 +264,7 @@ int measureLevel(const std::string& level) {
         unsigned long long openAllocations = 0;
         console.open();
         for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game, nullptr);
-        for (int round = 0; round < ROUNDS; ++round) {
+        for (int round = 0; round < CONSOLE_ROUNDS; ++round) {
             console.close();
             start = Clock::now();
             for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, nullptr);
@@ -279,8 +281,9 @@ int measureLevel(const std::string& level) {
         console.close();
         const double closed = median(closedRounds), opened = median(openRounds);
         const double share = closed > 0 ? 100.0 * (opened - closed) / closed : 0.0;
-        std::printf("  console (%d rows of output)     closed %.3f ms, open %.3f ms: %.2f%% more, %.3f allocations per frame\n",
-                    CONSOLE_ROWS, closed, opened, share, openAllocations / frames);
+        std::printf("  console (%d rows of output)     closed %.3f ms, open %.3f ms: %.2f%% more, "
+                    "%.3f allocations per frame\n",
+                    CONSOLE_ROWS, closed, opened, share, openAllocations / (double(CONSOLE_ROUNDS) * FRAMES_PER_ROUND));
         std::printf("%s%.4f\n", CONSOLE_RESULT, share);
     }
 

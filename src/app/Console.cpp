@@ -17,7 +17,7 @@
 namespace {
 
 const float MARGIN = 8.0f;
-const float SHARE_OF_HEIGHT = 0.5f;  // of the window, from the top
+const float SHARE_OF_HEIGHT = 0.4f;  // of the window, from the top
 const glm::vec4 BACKING(0.0f, 0.0f, 0.0f, 0.85f);
 const glm::vec4 MARKED(1.0f, 0.35f, 0.3f, 1.0f);
 

@@ -124,7 +124,8 @@ TEST_F(ConsoleTest, TypedWordsChangeTheLevelAndTriggersTheyRegisterRun) {
 }
 
 TEST_F(ConsoleTest, OutputWordsWriteToTheConsoleButTheLevelsOwnDebugRecordsStayInTheLog) {
-    EXPECT_EQ(type(".\" hello\"  s\" the message\" s\" caption\" log-debug"), "> .\" hello\"  s\" the message\" s\" caption\" log-debug\nhello\ncaption: the message\n");
+    const std::string line = ".\" hello\"  s\" the message\" s\" caption\" log-debug";
+    EXPECT_EQ(type(line), "> " + line + "\nhello\ncaption: the message\n");
     type(": chatter d\" chatter\" ;  s\" chatter\" permanent-trigger");
     const std::size_t before = console->rows().size();
     level->step(1.0f / 60.0f);
@@ -219,7 +220,8 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     level->addPlayer(start);
     level->environment.lookedAtCollider = level->interpreter.colliderStack.top();
     EXPECT_EQ(type("where"),
-              "> where\nplayer at (0.00 0.00 5.00), heading 0.00 degrees, pitch 0.00\nphase (1 1 1), gun phase (1 0 0)\n"
+              "> where\nplayer at (0.00 0.00 5.00), heading 0.00 degrees, pitch 0.00\n"
+              "phase (1 1 1), gun phase (1 0 0)\n"
               "looking at door, phase (1 1 1)\n");
 }
 

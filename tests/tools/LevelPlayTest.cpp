@@ -373,9 +373,10 @@ TEST_F(LevelPlay, F11ReloadsNowHomeGoesBackToTheStartAndF1ListsThem) {
     EXPECT_TRUE(logged("info|F11|Reload the level now (levelplay)"));
     EXPECT_TRUE(logged("info|Home|Back to player-start (levelplay)"));
     const Names lines = records();
-    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                           [](const std::string& line) { return line.find("|Console: type the level language") != std::string::npos; }),
-              lines.end())
+    const auto consoleLine = [](const std::string& line) {
+        return line.find("|Console: type the level language") != std::string::npos;
+    };
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), consoleLine), lines.end())
         << "the console's key is listed too";
 
     // Into an open console the keys are typed, not obeyed.
