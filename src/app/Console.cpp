@@ -17,7 +17,17 @@
 namespace {
 
 const float MARGIN = 8.0f;
-const float SHARE_OF_HEIGHT = 0.4f;  // of the window, from the top
+// The panel's height: this share of the window, from the top, but room for
+// FEWEST_ROWS rows in a small window, up to LARGEST_SHARE of it.
+const float SHARE_OF_HEIGHT = 0.4f;
+const float LARGEST_SHARE = 0.6f;
+const float FEWEST_ROWS = 10.0f;
+
+float panelHeight(const Font& font, int height) {
+    const float window = static_cast<float>(height);
+    const float wanted = std::max(SHARE_OF_HEIGHT * window, (FEWEST_ROWS + 1.0f) * font.lineHeight + 2.0f * MARGIN);
+    return std::min(wanted, LARGEST_SHARE * window);
+}
 const glm::vec4 BACKING(0.0f, 0.0f, 0.0f, 0.85f);
 const glm::vec4 MARKED(1.0f, 0.35f, 0.3f, 1.0f);
 
@@ -235,7 +245,7 @@ void Console::scroll(int pages) {
 }
 
 int Console::rowsOnScreen(const Font& font, int height) const {
-    const float panel = SHARE_OF_HEIGHT * static_cast<float>(height);
+    const float panel = panelHeight(font, height);
     return std::max(1, static_cast<int>((panel - 2.0f * MARGIN) / font.lineHeight) - 1);
 }
 
@@ -243,7 +253,7 @@ void Console::draw(View& view, Font& font, int width, int height) {
     if (!shown) return;
     glDisable(GL_DEPTH_TEST);
     const float top = static_cast<float>(height);
-    const float bottom = top - SHARE_OF_HEIGHT * top;
+    const float bottom = top - panelHeight(font, height);
     ScreenPanel::fill(view, 0.0f, bottom, static_cast<float>(width), top, BACKING);
     lastRowsOnScreen = rowsOnScreen(font, height);
     const float left = MARGIN;
