@@ -18,7 +18,9 @@
 // Escape, or losing the window's focus, pauses: the level stands still (no
 // physics, trigger or level time), its sounds hold where they are, the pointer
 // is let go, and the menus (Shell) are drawn over the level's last picture
-// (FrozenFrame) until the player resumes. Lines the player should see (F1's
+// (FrozenFrame) until the player resumes. The key left of 1 opens the console
+// (Console) over the playing level: its lines run in the level at the start of
+// the next update, before the level's step. Lines the player should see (F1's
 // help, "You Died", a level's name as it begins) are shown for a few seconds
 // (ScreenMessages).
 #pragma once
