@@ -28,7 +28,9 @@ const char* const ROOM =
     "  push 0 1 -3 v3 translate 1 1 0.2 v3 box-collider collider-g! pop\n"
     "gdrop\n"
     "push 0 0 5 v3 translate s\" player-start\" named-transform pop\n"
-    ": ring 1 ;\n";
+    ": ring 1 ;\n"
+    "s\" parts/door.lvl\" included\n";
+const char* const DOOR_PARTS = "\\ the door's words\n: open-door\n  0 1 0 v3 translate ;\n";
 
 std::string recordLine(const LogEntry& entry) {
     return std::string(Log::levelName(entry.level)) + "|" + entry.caption + "|" + entry.message;
@@ -51,6 +53,8 @@ protected:
         Log::clearEntries();
         folder.link(std::string(TURBINE_GAME_DIR) + "/docs", "docs");
         folder.write("levels/room.lvl", ROOM);
+        std::filesystem::create_directory(folder.path() + "/levels/parts");
+        folder.write("levels/parts/door.lvl", DOOR_PARTS);
         level = std::make_unique<Level>("room.lvl", Level::Host());
         level->build();
         console = std::make_unique<Console>();
@@ -186,7 +190,7 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     shown = type("words");
     EXPECT_NE(shown.find(" spin"), std::string::npos) << "the level's words are in the vocabulary";
     EXPECT_NE(shown.find("where"), std::string::npos) << "and the console's";
-    EXPECT_NE(shown.find(std::to_string(Level::vocabulary().size() + 5 + 2) + " words\n"), std::string::npos)
+    EXPECT_NE(shown.find(std::to_string(Level::vocabulary().size() + 5 + 3) + " words\n"), std::string::npos)
         << shown;
 
     // Each console word has its entry in the reference, as every other word.
@@ -203,6 +207,8 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     EXPECT_NE(type("help nosuch").find("help: no entry for nosuch in docs/level-language.md"), std::string::npos);
 
     EXPECT_EQ(type("see spin"), "> see spin\nroom.lvl:1\n: spin 0 90 0 v3 rotate ;\n");
+    EXPECT_EQ(type("see open-door"), "> see open-door\nparts/door.lvl:2\n: open-door\n  0 1 0 v3 translate ;\n")
+        << "a word of an included file, where it stands";
     type(": lift", false);
     type("  0 1 0 v3 translate ;");
     EXPECT_EQ(type("see lift"), "> see lift\nconsole\n: lift\n  0 1 0 v3 translate ;\n");
