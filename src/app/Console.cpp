@@ -21,7 +21,7 @@ const float MARGIN = 8.0f;
 // FEWEST_ROWS rows in a small window, up to LARGEST_SHARE of it.
 const float SHARE_OF_HEIGHT = 0.4f;
 const float LARGEST_SHARE = 0.6f;
-const float FEWEST_ROWS = 10.0f;
+const float FEWEST_ROWS = 8.0f;
 
 float panelHeight(const Font& font, int height) {
     const float window = static_cast<float>(height);
