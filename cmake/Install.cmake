@@ -4,7 +4,8 @@
 #
 #   P/bin/                          turbine, levelplay, levelcheck, lodestone
 #   P/share/turbine/                the data folder (levels/, shaders/, ...), found
-#                                   by the programs as ../share/turbine
+#                                   by the programs as ../share/turbine, and
+#                                   docs/level-language.md for the console's help
 #   P/share/applications/           turbine.desktop
 #   P/share/icons/hicolor/NxN/apps/ turbine.png (tools/assets/make_desktop_icons.sh)
 #   P/share/doc/turbine/            README.md, level-language.md, the fonts' licences
@@ -25,6 +26,8 @@ endif()
 foreach(sub ${TURBINE_DATA_SUBFOLDERS})
   install(DIRECTORY ${TURBINE_DATA_DIR}/${sub} DESTINATION share/turbine)
 endforeach()
+# The language's reference, which the console's help reads from the data folder.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/level-language.md DESTINATION share/turbine/docs)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/turbine.desktop DESTINATION share/applications)
 file(GLOB icon_sizes RELATIVE ${CMAKE_SOURCE_DIR}/packaging/icons ${CMAKE_SOURCE_DIR}/packaging/icons/*)

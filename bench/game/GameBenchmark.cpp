@@ -19,7 +19,9 @@
 // screen with the game's own PassTimer (and one for the lit screen), waiting
 // for the GL after every pass, and
 // reports where the time goes: those frames are slower than the others, so
-// they do not enter the medians.
+// they do not enter the medians. On the first level it then alternates rounds
+// in the full look with the console closed and open (200 rows of output on
+// it) and reports what the open console adds to a frame.
 #include <SDL.h>
 #include <GL/glew.h>
 #include <glob.h>
@@ -40,6 +42,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "app/Console.h"
 #include "app/Game.h"
 #include "app/LevelGame.h"
 #include "app/Settings.h"
@@ -77,8 +80,15 @@ constexpr unsigned CHILD_SECONDS = 240;  // a level that hangs the game is ended
 
 constexpr double GOAL_LOAD_MS = 500.0, GOAL_ALLOCATIONS = 0.0;
 constexpr double GOAL_FAST_VS_FULL = 0.3, GOAL_FAST_PSNR_DB = 24.0, GOAL_BEYOND_LIT_PASS = 0.25;
+// The open console (CONSOLE_ROWS rows of output on it) over the first level.
+constexpr double GOAL_CONSOLE_SHARE_PERCENT = 5.0;
+constexpr int CONSOLE_ROWS = 200;
+// A difference of a few percent needs more rounds than the level's figures: the machine drifts by more.
+constexpr int CONSOLE_ROUNDS = 3 * ROUNDS;
+const char* const CONSOLE_LEVEL = "gamma/level01.lvl";
 
 const char* const RESULT = "result ";
+const char* const CONSOLE_RESULT = "console-result ";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -308,6 +318,39 @@ int measureLevel(const std::string& level) {
     std::string laterError;
     const int frameErrors = errorsLogged(laterError);
 
+    // The console: rounds with it closed and open alternate, so the machine's drift falls on both.
+    if (level == CONSOLE_LEVEL) {
+        use(full);
+        for (int row = 0; row < CONSOLE_ROWS; ++row)
+            Log::info("bench", "console row " + std::to_string(row) + " of output, as long as a record of a level");
+        Console& console = game.levelConsole();
+        std::vector<double> closedRounds, openRounds;
+        unsigned long long openAllocations = 0;
+        console.open();
+        for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game, nullptr);
+        for (int round = 0; round < CONSOLE_ROUNDS; ++round) {
+            console.close();
+            start = Clock::now();
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, nullptr);
+            closedRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
+            console.open();
+            const unsigned long long before = allocations;
+            start = Clock::now();
+            counting = true;
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, nullptr);
+            counting = false;
+            openRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
+            openAllocations += allocations - before;
+        }
+        console.close();
+        const double closed = median(closedRounds), opened = median(openRounds);
+        const double share = closed > 0 ? 100.0 * (opened - closed) / closed : 0.0;
+        std::printf("  console (%d rows of output)     closed %.3f ms, open %.3f ms: %.2f%% more, "
+                    "%.3f allocations per frame\n",
+                    CONSOLE_ROWS, closed, opened, share, openAllocations / (double(CONSOLE_ROUNDS) * FRAMES_PER_ROUND));
+        std::printf("%s%.4f\n", CONSOLE_RESULT, share);
+    }
+
     const double levelFrame = median(levelRounds), litFrame = median(litRounds), bareFrame = median(bareRounds);
     const double fastFrame = median(fastRounds);
     std::printf("  init (fonts, first load, HUD)   %8.2f ms\n", initMilliseconds);
@@ -366,6 +409,8 @@ struct LevelResult {
             if (pass != PassTimer::UPDATE && pass != PassTimer::LIT_GROUPS) others += passes[pass];
         return passes[PassTimer::LIT_GROUPS] > 0 ? others / passes[PassTimer::LIT_GROUPS] : 0.0;
     }
+    bool consoleMeasured = false;
+    double consoleShare = 0;  // percent of a frame the open console adds
 };
 
 std::vector<std::string> shippedLevels() {
@@ -412,6 +457,11 @@ void runChild(const char* self, LevelResult& result) {
     char buffer[4096];
     ssize_t got;
     auto takeLine = [&](const std::string& line) {
+        if (line.rfind(CONSOLE_RESULT, 0) == 0) {
+            result.consoleMeasured =
+                std::sscanf(line.c_str() + std::strlen(CONSOLE_RESULT), "%lf", &result.consoleShare) == 1;
+            return;
+        }
         if (line.rfind(RESULT, 0) == 0) {
             const char* text = line.c_str() + std::strlen(RESULT);
             int used = 0;
@@ -538,6 +588,9 @@ int main(int argc, char** argv) {
         const double allocationsPerFrame = std::max(r.allocationsPerFrame, r.fastAllocationsPerFrame);
         printTarget(r.name + "/allocations-per-frame", r.measured, allocationsPerFrame, "<=", GOAL_ALLOCATIONS,
                     allocationsPerFrame <= GOAL_ALLOCATIONS, 3);
+        if (r.path == CONSOLE_LEVEL)
+            printTarget(r.name + "/console-share-percent", r.measured && r.consoleMeasured, r.consoleShare, "<=",
+                        GOAL_CONSOLE_SHARE_PERCENT, r.consoleShare <= GOAL_CONSOLE_SHARE_PERCENT, 2);
     }
     return 0;
 }

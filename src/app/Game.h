@@ -88,6 +88,9 @@ public:
     // A digest of what the player's input changes (a game without one: false);
     // a recording notes it every frame and a replay checks its own against it.
     virtual bool stateDigest(std::uint64_t& digest) const;
+    // True while the game reads Tab itself (an open console completes with it):
+    // Tab then reaches keyDown instead of turning to the next game.
+    virtual bool takesTab() const { return false; }
 
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }
@@ -126,4 +129,6 @@ protected:
     // A line the player should see as well as read in the log (F1's help); the
     // base only logs. A game that draws messages shows it for a few seconds.
     virtual void showOnScreen(const std::string& line);
+    // One line of F1's help: a record (caption the key) and on screen.
+    void showHelp(const std::string& key, const std::string& what);
 };

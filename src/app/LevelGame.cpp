@@ -289,6 +289,7 @@ bool LevelGame::placeHeld(int place) const {
 
 void LevelGame::fillPlayerKeys() {
     std::memset(playerKeys, 0, sizeof playerKeys);
+    if (console.isOpen()) return;  // the keys are the console's
     for (int i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
         const auto action = static_cast<KeyBindings::Action>(i);
         const int code = playerKey(action);
@@ -357,11 +358,14 @@ void LevelGame::keyDown(int key, int place) {
         carryOut(shell.keyDown(key, KeyPlaces::placeOfKey(key, place)));
         return;
     }
+    if (console.keyDown(key, place, current.get())) return;
     if (key == SDLK_ESCAPE) {
         pause();
         return;
     }
     Game::keyDown(key, place);
+    // The console's key as the layout in use shows it.
+    if (key == SDLK_F1) showHelp(KeyPlaces::label(Console::TOGGLE_PLACE), "Console: type the level language");
     PlayerController* player = currentPlayer();
     if (!player) return;
     const KeyBindings::Action action = active.keys.actionAt(KeyPlaces::placeOfKey(key, place));
@@ -375,6 +379,7 @@ void LevelGame::keyDown(int key, int place) {
 }
 
 void LevelGame::keyUp(int key, int place) {
+    console.keyUp(key);
     if (!current) return;
     // A key let go in the menus is let go for the player too; F12 counts in play only.
     const int code = playerKey(active.keys.actionAt(KeyPlaces::placeOfKey(key, place)));
@@ -389,7 +394,7 @@ void LevelGame::mouseDown(int button) {
         return;
     }
     PlayerController* player = currentPlayer();
-    if (button != SDL_BUTTON_LEFT || !player) return;
+    if (button != SDL_BUTTON_LEFT || !player || console.isOpen()) return;
     if (player->held) {
         player->throwHeld();
         return;
@@ -496,6 +501,9 @@ void LevelGame::updateLevel(float seconds) {
 
     fillPlayerKeys();
     input.actions = playerKeys;
+    // The open console takes the keys (fillPlayerKeys holds none) and the mouse.
+    if (console.isOpen()) input.dx = input.dy = input.buttons = 0;
+    console.runEntered(*current, loads);
     current->step(seconds, input);
     if (current->deaths != deathsShown) {
         deathsShown = current->deaths;
@@ -562,8 +570,11 @@ void LevelGame::render2D() {
     }
     if (!paused()) renderHud();
     const int width = window->width, height = window->height;
+    // The open console shows the log's records, the lines on screen among them.
     if (paused())
         shell.draw(*view, *menuFont, width, height, messages);
+    else if (console.isOpen())
+        console.draw(*view, *fontSmall, width, height);
     else
         messages.draw(*view, *menuFont, width, height);
 

@@ -20,7 +20,9 @@
 // Escape, or losing the window's focus, pauses: the level stands still (no
 // physics, trigger or level time), its sounds hold where they are, the pointer
 // is let go, and the menus (Shell) are drawn over the level's last picture
-// (FrozenFrame) until the player resumes. Lines the player should see (F1's
+// (FrozenFrame) until the player resumes. The key left of 1 opens the console
+// (Console) over the playing level: its lines run in the level at the start of
+// the next update, before the level's step. Lines the player should see (F1's
 // help, "You Died", a level's name as it begins) are shown for a few seconds
 // (ScreenMessages).
 #pragma once
@@ -31,6 +33,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/Console.h"
 #include "app/FrozenFrame.h"
 #include "app/GraphicsLook.h"
 #include "app/Game.h"
@@ -80,6 +83,9 @@ public:
     bool paused() const { return shell.isOpen(); }
     // The menus (while paused) and the lines shown on screen.
     Shell& menus() { return shell; }
+    // The level language typed into the level (the key left of 1).
+    Console& levelConsole() { return console; }
+    bool takesTab() const override { return console.isOpen(); }
     const ScreenMessages& screenMessages() const { return messages; }
     void showMessage(const std::string& line) { messages.show(line); }
     // The levels reached: the player's progress, or this run's without player's files.
@@ -106,7 +112,11 @@ public:
     PlayerFiles::SaveResult changeSettings(const Settings& next);
     // Where every level built is noted as reached (and saved); null: nowhere,
     // as in a replay, the playthrough runner, the tools and tests.
-    void setPlayerFiles(PlayerFiles* files) { playerFiles_ = files; }
+    // The console's history is kept in the same folder.
+    void setPlayerFiles(PlayerFiles* files) {
+        playerFiles_ = files;
+        console.keepHistoryIn(files ? files->folder() : std::string());
+    }
     PlayerFiles* playerFiles() const { return playerFiles_; }
 
     // The graphics look in force, the scene's target and the glow it drew with
@@ -214,6 +224,7 @@ private:
     FrozenFrame frozen;
     Progress localProgress;  // the levels reached when there are no player's files
     ScreenMessages messages;
+    Console console;
     unsigned deathsShown = 0;  // the level's deaths already shown
     // The pointer as the pause found it, given back on resume.
     bool grabbedBeforePause = false;

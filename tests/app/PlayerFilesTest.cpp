@@ -125,9 +125,10 @@ TEST_F(PlayerFilesTest, ABadLineWarnsWithFileLineAndDefaultAndTheRestIsRead) {
         EXPECT_TRUE(files.settings.invertLook) << c.line;
         EXPECT_EQ(files.settings.fieldOfView, c.line.rfind("field-of-view", 0) == 0 ? 75 : 60) << c.line;
         const Settings defaults;
-        for (int id = 0; id < Settings::Count; ++id)
+        for (int id = 0; id < Settings::Count; ++id) {
             if (id != Settings::FieldOfView && id != Settings::InvertLook)
                 EXPECT_TRUE(files.settings.same(defaults, id)) << c.line << ": " << Settings::info(id).name;
+        }
         // A graphics line that cannot be read is no choice: the renderer may still pick the look.
         EXPECT_FALSE(files.settings.graphicsChosen) << c.line;
         EXPECT_TRUE(files.settings.look() == GraphicsLook::full()) << c.line;

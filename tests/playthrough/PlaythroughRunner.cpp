@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "recording/BuildVersion.h"
+#include "app/ConsoleInput.h"
 #include "app/InputDelivery.h"
 #include "app/LevelGame.h"
 #include "app/Settings.h"
@@ -124,6 +125,12 @@ bool PlaythroughRunner::start() {
     return outcome == Outcome::Running;
 }
 
+void PlaythroughRunner::typeText(const std::string& text) {
+    const std::size_t first = pending.size();
+    ConsoleInput::appendTyping(text, pending);
+    for (std::size_t k = first; k < pending.size(); ++k) holdKey(pending[k]);
+}
+
 void PlaythroughRunner::perform(const Step& step) {
     switch (step.kind) {
     case Step::Hold:
@@ -144,6 +151,10 @@ void PlaythroughRunner::perform(const Step& step) {
         break;
     case Step::Wait:
         for (int i = 0; i < step.frames && outcome == Outcome::Running; ++i) frame();
+        break;
+    case Step::Type:
+        typeText(step.name);
+        frame();
         break;
     case Step::Look:
         // Its own frame, like a tap: two looks in a row are two movements.

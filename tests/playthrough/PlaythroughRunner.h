@@ -62,6 +62,8 @@ private:
 
     bool start();
     void perform(const Step& step);
+    // The key events of typing `text` and Return, into the frame's events.
+    void typeText(const std::string& text);
     void frame(float seconds = 1.0f / FRAMES_PER_SECOND);
     void deliver(const InputEvent& event);
     // The frame about to be played, into the recording.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ConsoleInput.h"
 #include "recording/KeyNames.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingReader.h"
@@ -68,6 +69,29 @@ bool onlyKeyDowns(const Slot& slot) {
     if (slot.events.empty() || slot.dx != 0 || slot.dy != 0) return false;
     for (const InputEvent& event : slot.events)
         if (event.kind != InputEvent::KeyDown) return false;
+    return true;
+}
+
+// The line a slot types, when its events are exactly those of typing it and
+// Return (as a script's `type` delivers them); false for any other slot.
+bool typedLine(const Slot& slot, std::string& text) {
+    if (slot.dx != 0 || slot.dy != 0 || slot.events.size() < 4) return false;
+    text.clear();
+    bool shifted = false;
+    for (const InputEvent& event : slot.events) {
+        if (event.code == SDLK_LSHIFT) {
+            shifted = event.kind == InputEvent::KeyDown;
+        } else if (event.kind == InputEvent::KeyDown && event.code != SDLK_RETURN) {
+            const char c = ConsoleInput::character(event.code, shifted);
+            if (!c) return false;
+            text += c;
+        }
+    }
+    std::vector<InputEvent> typed;
+    ConsoleInput::appendTyping(text, typed);
+    if (text.empty() || typed.size() != slot.events.size()) return false;
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        if (typed[i].kind != slot.events[i].kind || typed[i].code != slot.events[i].code) return false;
     return true;
 }
 
@@ -216,6 +240,14 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
             out << "point " << pointerX << " " << pointerY << "\n";
         }
         if (slot.empty()) continue;
+
+        // A console line typed in one frame, as a script types it.
+        std::string typed;
+        if (typedLine(slot, typed)) {
+            out << "type " << typed << "\n";
+            ++played;
+            continue;
+        }
 
         // A tap: down in this frame, up first thing in the next.
         if (onlyKeyDowns(slot) && i + 1 < slots.size() && slots[i + 1].index == slot.index + 1 &&

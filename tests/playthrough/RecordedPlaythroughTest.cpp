@@ -110,6 +110,13 @@ TEST(RecordedPlaythrough, ConvertsToAScriptFrameForFrame) {
         {"at 30 fps a frame lands in every second 60 fps frame",
          "f 0.0333333351\nf 0.0333333351 kd w\nf 0.0333333351 m 1 1\nf 0.0333333351\n",
          "wait 0.033\nhold w\nwait 0.033\nlook 1 1\nwait 0.05\n"},
+        {"a console line typed in one frame is a type step",
+         "f 0.0166666675 kd lshift kd key39 ku key39 ku lshift kd 1 ku 1 kd space ku space kd lshift kd key61 ku key61 "
+         "ku lshift kd return ku return\n" + TICK,
+         "type \"1 +\nwait 0.017\n"},
+        {"keys that type nothing a script can are not",
+         "f 0.0166666675 kd 1 ku 1 kd backspace ku backspace kd return ku return\n",
+         "hold 1\nrelease 1\nhold backspace\nrelease backspace\nhold return\nrelease return\nwait 0.017\n"},
         {"at 200 fps frames share a 60 fps frame: events in order, motion summed",
          "f 0.005 kd w m 1 0\nf 0.005 m 2 1 ku w\nf 0.005\nf 0.005\n", "hold w\nrelease w\nlook 3 1\n"},
     };

@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/PlayReplay.h"
 #include "platform/CommandLine.h"
+#include "platform/ConfigFolder.h"
 #include "platform/DataFolder.h"
 #include "recording/BuildVersion.h"
 
@@ -72,5 +73,8 @@ int main(int argc, char** argv) {
         std::cerr << "levelplay: no level file levels/" << level << "\n";
         return 1;
     }
-    return GameSession::run(std::unique_ptr<Game>(new LevelRunner(level)), options);
+    std::unique_ptr<LevelRunner> runner(new LevelRunner(level));
+    // The author's console history, as the game keeps the player's; a replay reads and writes none.
+    if (!options.replay) runner->levelConsole().keepHistoryIn(Platform::configFolder());
+    return GameSession::run(std::move(runner), options);
 }
