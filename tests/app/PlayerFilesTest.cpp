@@ -126,8 +126,8 @@ TEST_F(PlayerFilesTest, ABadLineWarnsWithFileLineAndDefaultAndTheRestIsRead) {
         EXPECT_EQ(files.settings.fieldOfView, c.line.rfind("field-of-view", 0) == 0 ? 75 : 60) << c.line;
         const Settings defaults;
         for (int id = 0; id < Settings::Count; ++id) {
-            if (id != Settings::FieldOfView && id != Settings::InvertLook)
-                EXPECT_TRUE(files.settings.same(defaults, id)) << c.line << ": " << Settings::info(id).name;
+            if (id == Settings::FieldOfView || id == Settings::InvertLook) continue;
+            EXPECT_TRUE(files.settings.same(defaults, id)) << c.line << ": " << Settings::info(id).name;
         }
         // A graphics line that cannot be read is no choice: the renderer may still pick the look.
         EXPECT_FALSE(files.settings.graphicsChosen) << c.line;
