@@ -37,10 +37,11 @@ protected:
         GameFixture::TearDown();
     }
     // One frame with these events and this mouse motion, delivered as the window does.
-    void play(std::vector<InputEvent> events, int dx = 0) {
+    void play(std::vector<InputEvent> events, int dx = 0, int dy = 0) {
         input.clear();
         input.seconds = FRAME;
         input.dx = dx;
+        input.dy = dy;
         input.events = std::move(events);
         delivery.deliver(input, window);
         game->update(FRAME);
@@ -78,7 +79,7 @@ TEST_F(ConsoleGameTest, ALineTypedMakesAModelInTheLevelWhileThePlayerStandsStill
 
     // "w" is typed, not walked; the mouse does not turn the player.
     play(typed("push 0 1 -2 v3 translate s\" crate.obj\" model pop"), 40);
-    for (int k = 0; k < 20; ++k) play({{InputEvent::KeyDown, 'w', PLACE_W}}, 30);
+    for (int k = 0; k < 20; ++k) play({{InputEvent::KeyDown, 'w', PLACE_W}}, 30, 25);
     play({{InputEvent::KeyUp, 'w', PLACE_W}});
     EXPECT_EQ(game->level()->looseModels.size(), models + 1) << game->levelConsole().text();
     EXPECT_LT(glm::length(playerPlace() - before), 0.01f) << "the player walked while the console was open";
@@ -103,12 +104,15 @@ TEST_F(ConsoleGameTest, ALineTypedMakesAModelInTheLevelWhileThePlayerStandsStill
     const TestSupport::Pixel top = TestSupport::GLContext::readPixel(400, 590);
     EXPECT_LT(top.r + top.g + top.b, 120) << "the console's dark backing";
 
-    // Closed, the keys are the player's again.
+    // Closed, the keys and the mouse are the player's again.
     play({{InputEvent::KeyDown, '`', PLACE_GRAVE}, {InputEvent::KeyUp, '`', PLACE_GRAVE}});
     EXPECT_FALSE(game->levelConsole().isOpen());
     for (int k = 0; k < 20; ++k) play({{InputEvent::KeyDown, 'w', PLACE_W}});
     play({{InputEvent::KeyUp, 'w', PLACE_W}});
     EXPECT_GT(glm::length(playerPlace() - before), 0.5f);
+    const glm::mat4 walked = game->currentPlayer()->head->getWorldMatrix();
+    play({}, 0, 25);
+    EXPECT_NE(game->currentPlayer()->head->getWorldMatrix(), walked) << "the mouse tilts the head";
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <SDL_keysym.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +32,8 @@ const char* const ROOM =
     "gdrop\n"
     "push 0 0 5 v3 translate s\" player-start\" named-transform pop\n"
     ": ring 1 ;\n"
-    "s\" parts/door.lvl\" included\n";
+    "s\" parts/door.lvl\" included\n"
+    ": ring 2 ;\n";
 const char* const DOOR_PARTS = "\\ the door's words\n: open-door\n  0 1 0 v3 translate ;\n";
 
 std::string recordLine(const LogEntry& entry) {
@@ -168,6 +172,13 @@ TEST_F(ConsoleTest, AnErrorIsShownWithItsColumnAndTheLevelGoesOn) {
             EXPECT_EQ(last.marked, c.marked);
         }
     }
+    // An error on a later line of a definition left open is marked under that line.
+    const std::size_t before = console->rows().size();
+    type(": broken", false);
+    type("  1 nosuch ;");
+    EXPECT_EQ(console->text(before), "> : broken\n:>   1 nosuch ;\nUnkown word: nosuch\ncolumn 5\n      1 nosuch ;\n");
+    EXPECT_EQ(console->rows().back().beforeMark, "      1 ");
+    EXPECT_EQ(console->rows().back().marked, "nosuch");
     type("7");
     EXPECT_FLOAT_EQ(floatTop(), 7.0f);
 }
@@ -187,6 +198,8 @@ TEST_F(ConsoleTest, ARunawayLineIsStoppedByTheBudgetWithOneRecord) {
 TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     std::string shown = type("words fd");
     EXPECT_EQ(shown, "> words fd\nfdrop fdup\n2 words starting with fd\n");
+    EXPECT_EQ(type("words ph"), "> words ph\nphase-collider! phase-collider@\n2 words starting with ph\n")
+        << "starting with, not holding (sphere-collider)";
     shown = type("words");
     EXPECT_NE(shown.find(" spin"), std::string::npos) << "the level's words are in the vocabulary";
     EXPECT_NE(shown.find("where"), std::string::npos) << "and the console's";
@@ -202,11 +215,13 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     EXPECT_EQ(shown.substr(0, shown.find('\n', shown.find('\n') + 1) + 1),
               "> help fdup\nfdup ( f: a -- a a ). Copies the top float.\n");
     EXPECT_NE(shown.find("Example: `3 fdup f*` leaves 9."), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 10), "leaves 9.\n") << "the blank line after the entry is not shown";
     EXPECT_NE(type("help spin").find("spin: a word of this level (room.lvl:1); see spin shows it"),
               std::string::npos);
     EXPECT_NE(type("help nosuch").find("help: no entry for nosuch in docs/level-language.md"), std::string::npos);
 
     EXPECT_EQ(type("see spin"), "> see spin\nroom.lvl:1\n: spin 0 90 0 v3 rotate ;\n");
+    EXPECT_EQ(type("see ring"), "> see ring\nroom.lvl:8\n: ring 2 ;\n") << "the file's later definition, in force";
     EXPECT_EQ(type("see open-door"), "> see open-door\nparts/door.lvl:2\n: open-door\n  0 1 0 v3 translate ;\n")
         << "a word of an included file, where it stands";
     type(": lift", false);
@@ -215,9 +230,9 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
     type(": spin 0 45 0 v3 rotate ;");
     EXPECT_EQ(type("see spin"), "> see spin\nconsole\n: spin 0 45 0 v3 rotate ;\n") << "the definition in force";
 
-    type("1 2.5  1 2 3 v3  s\" hi\"  true  s\" door\" g-by-name collider-g@");
+    type("1 2.5  1 2 3 v3  s\" hi\" s\" there\"  true  s\" door\" g-by-name collider-g@");
     EXPECT_EQ(type(".s"),
-              "> .s\nf <2> 1 2.5\nv3 <1> (1 2 3)\ns <1> \"hi\"\ni <1> -1\nt <1> (0 0 0)\ng <1> door\n"
+              "> .s\nf <2> 1 2.5\nv3 <1> (1 2 3)\ns <2> \"hi\" \"there\"\ni <1> -1\nt <1> (0 0 0)\ng <1> door\n"
               "c <1> door\n");
 
     EXPECT_EQ(type("where"), "> where\nwhere: no player in this level\n");
@@ -229,6 +244,10 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
               "> where\nplayer at (0.00 0.00 5.00), heading 0.00 degrees, pitch 0.00\n"
               "phase (1 1 1), gun phase (1 0 0)\n"
               "looking at door, phase (1 1 1)\n");
+    level->addPlayer(glm::rotate(start, glm::radians(-90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    shown = type("where");
+    EXPECT_EQ(shown.substr(0, shown.find('\n', 8) + 1), "> where\nplayer at (0.00 0.00 5.00), heading 270.00 degrees, pitch 0.00\n")
+        << "a heading to the left, in 0..360";
 }
 
 TEST_F(ConsoleTest, TabCompletesWordsAndInsideAStringTheLevelsNames) {
@@ -256,6 +275,43 @@ TEST_F(ConsoleTest, TabCompletesWordsAndInsideAStringTheLevelsNames) {
     console->keyDown(SDLK_BACKSPACE, 0, level.get());
     console->keyDown(SDLK_DELETE, 0, level.get());
     EXPECT_EQ(console->line().text(), "phase-collider! rin");
+
+    // A name with a space in it is completed from the string's start.
+    console->keyDown(SDLK_END, 0, level.get());
+    console->keyDown(SDLK_LCTRL, 0, level.get());
+    console->keyDown('u', 0, level.get());
+    console->keyUp(SDLK_LCTRL);
+    type("push s\" front gate\" named-transform pop");
+    for (char c : std::string("s\" front g")) press(*console, level.get(), c);
+    console->keyDown(SDLK_TAB, 0, level.get());
+    EXPECT_EQ(console->line().text(), "s\" front gate\"") << console->text();
+}
+
+// The cursor stays within the line; Ctrl+U takes the cursor to the start with the text.
+TEST_F(ConsoleTest, EditingKeysStopAtTheEndsOfTheLine) {
+    const auto key = [this](int symbol) { console->keyDown(symbol, 0, level.get()); };
+    for (char c : std::string("ab")) press(*console, level.get(), c);
+    key(SDLK_HOME);
+    key(SDLK_BACKSPACE);
+    key(SDLK_LEFT);
+    press(*console, level.get(), 'x');
+    EXPECT_EQ(console->line().text(), "xab");
+    EXPECT_EQ(console->line().cursor(), 1u);
+    key(SDLK_END);
+    key(SDLK_DELETE);
+    key(SDLK_RIGHT);
+    press(*console, level.get(), 'y');
+    EXPECT_EQ(console->line().text(), "xaby");
+    key(SDLK_HOME);
+    key(SDLK_RIGHT);
+    key(SDLK_RIGHT);
+    key(SDLK_LCTRL);
+    key('u');
+    console->keyUp(SDLK_LCTRL);
+    EXPECT_EQ(console->line().text(), "by");
+    EXPECT_EQ(console->line().cursor(), 0u);
+    press(*console, level.get(), 'z');
+    EXPECT_EQ(console->line().text(), "zby");
 }
 
 TEST_F(ConsoleTest, TheHistoryIsWalkedAndKeptAcrossRunsToItsLastThousandLines) {
@@ -280,6 +336,10 @@ TEST_F(ConsoleTest, TheHistoryIsWalkedAndKeptAcrossRunsToItsLastThousandLines) {
     console->keyDown(SDLK_DOWN, 0, level.get());
     console->keyDown(SDLK_DOWN, 0, level.get());
     EXPECT_EQ(console->line().text(), "3 4") << "the line being typed comes back";
+    type("5 6");
+    press(*console, level.get(), '7');
+    console->keyDown(SDLK_DOWN, 0, level.get());
+    EXPECT_EQ(console->line().text(), "7") << "Down while not walking keeps the line being typed";
 
     std::ofstream(file, std::ios::trunc) << [] {
         std::string text;
@@ -291,10 +351,36 @@ TEST_F(ConsoleTest, TheHistoryIsWalkedAndKeptAcrossRunsToItsLastThousandLines) {
     console->keepHistoryIn(configFolder);
     ASSERT_EQ(console->typedHistory().lines().size(), ConsoleHistory::MOST_LINES);
     EXPECT_EQ(console->typedHistory().lines().front(), "5");
+    // Saved by a new file taking the old one's name: a reader of the old file reads it whole.
+    std::ifstream reading(file);
     type("new");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reading), std::istreambuf_iterator<char>()).substr(0, 4),
+              "0\n1\n");
     const std::string kept = TestSupport::readFile(file);
     EXPECT_EQ(kept.substr(0, 2), "6\n");
     EXPECT_EQ(kept.substr(kept.size() - 9), "1004\nnew\n");
+}
+
+// Records show in their level's colour; scrolled back, the rows looked at stay while more come.
+TEST_F(ConsoleTest, TheLogsRecordsShowInTheirColoursAndStayInPlaceScrolledBack) {
+    Log::error("E", "an error");
+    Log::warning("W", "a warning");
+    Log::info("I", "an info");
+    const std::size_t shown = console->rows().size();
+    ASSERT_GE(shown, 3u);
+    EXPECT_EQ(console->rows()[shown - 3].tone, ConsoleOutput::Tone::Error);
+    EXPECT_EQ(console->rows()[shown - 2].tone, ConsoleOutput::Tone::Warning);
+    EXPECT_EQ(console->rows()[shown - 1].tone, ConsoleOutput::Tone::Info);
+
+    for (int k = 0; k < 40; ++k) Log::warning("Row", std::to_string(k));
+    console->keyDown(SDLK_PAGEUP, 0, level.get());
+    const std::size_t back = console->scrolledBack();
+    ASSERT_GT(back, 0u);
+    Log::warning("Row", "one more");
+    EXPECT_EQ(console->scrolledBack(), back + 1) << "the rows looked at moved";
+    console->keyDown(SDLK_PAGEDOWN, 0, level.get());
+    console->keyDown(SDLK_PAGEDOWN, 0, level.get());
+    EXPECT_EQ(console->scrolledBack(), 0u);
 }
 
 TEST_F(ConsoleTest, ALineLongerThanTheConsoleTakesIsCutOnceSaid) {
