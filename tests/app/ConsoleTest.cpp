@@ -246,7 +246,8 @@ TEST_F(ConsoleTest, TheConsoleWordsShowWordsHelpStacksDefinitionsAndWhere) {
               "looking at door, phase (1 1 1)\n");
     level->addPlayer(glm::rotate(start, glm::radians(-90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     shown = type("where");
-    EXPECT_EQ(shown.substr(0, shown.find('\n', 8) + 1), "> where\nplayer at (0.00 0.00 5.00), heading 270.00 degrees, pitch 0.00\n")
+    EXPECT_EQ(shown.substr(0, shown.find('\n', 8) + 1),
+              "> where\nplayer at (0.00 0.00 5.00), heading 270.00 degrees, pitch 0.00\n")
         << "a heading to the left, in 0..360";
 }
 
