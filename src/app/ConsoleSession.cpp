@@ -66,6 +66,9 @@ void ConsoleSession::follow(Level& now, unsigned levelLoads) {
 
 void ConsoleSession::run(Level& target, unsigned levelLoads, const std::string& text) {
     follow(target, levelLoads);
+    // A typed line is a new try: its faults are shown in full even when the same
+    // fault was logged just before, which the log would fold into a repeat count.
+    Log::flushRepeats();
     Interpreter& interpreter = target.interpreter;
     runs.push_back(std::make_unique<StatementList>());
     StatementList& list = *runs.back();

@@ -183,6 +183,16 @@ TEST_F(ConsoleTest, AnErrorIsShownWithItsColumnAndTheLevelGoesOn) {
     EXPECT_FLOAT_EQ(floatTop(), 7.0f);
 }
 
+// The same bad line typed again (Up, Return) shows its fault again: the log's
+// folding of repeats does not swallow a new try.
+TEST_F(ConsoleTest, ABadLineTypedTwiceShowsItsFaultBothTimes) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(type("1 2 f+ fdrop fdrop"),
+                  "> 1 2 f+ fdrop fdrop\nfloat - Stack Underflow: fdrop - console:1, column 14\n    1 2 f+ fdrop fdrop\n");
+    }
+}
+
 TEST_F(ConsoleTest, ARunawayLineIsStoppedByTheBudgetWithOneRecord) {
     level->interpreter.mainProgramBudget = 100000;
     type("1e9 0 do loop");
