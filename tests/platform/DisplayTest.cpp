@@ -49,7 +49,8 @@ TEST(VideoDriver, X11IsAskedForUnlessTheUserNamedADriver) {
 
 TEST(VideoDriver, WithoutADisplayTheX11DriverSaysSoInOneLineAndAnotherDriverIsNotAsked) {
     ScopedVariable display("DISPLAY", nullptr);
-    for (const char* driver : {static_cast<const char*>(nullptr), "x11"}) {
+    // SDL takes "X11" for its X driver as well.
+    for (const char* driver : {static_cast<const char*>(nullptr), "x11", "X11"}) {
         ScopedVariable chosen("SDL_VIDEODRIVER", driver);
         const std::string line = Platform::missingDisplay("turbine");
         EXPECT_EQ(line.rfind("turbine: no X display found (DISPLAY is not set); ", 0), 0u) << line;
