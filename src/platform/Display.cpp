@@ -3,8 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <stdlib.h>
-
-#include <cstring>
+#include <strings.h>
 
 namespace Platform {
 
@@ -12,7 +11,8 @@ void chooseVideoDriver() { setenv("SDL_VIDEODRIVER", "x11", 0); }
 
 std::string missingDisplay(const std::string& program) {
     const char* driver = getenv("SDL_VIDEODRIVER");
-    if (driver && std::strcmp(driver, "x11") != 0) return std::string();
+    // SDL takes a driver's name in any case: "X11" is the X driver too.
+    if (driver && strcasecmp(driver, "x11") != 0) return std::string();
     const char* name = getenv("DISPLAY");
     if (name && *name) {
         if (Display* display = XOpenDisplay(name)) {

@@ -201,6 +201,16 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         EXPECT_EQ(textureSize(*shadow().result).width, s.shadowMap) << row;
         EXPECT_EQ(textureSize(*shadow().result).height, s.shadowMap) << row;
     }
+    // Fast: trilinear, the scene at half each way without samples, the glow's
+    // blurs at half of that, the maps as the level asks.
+    use(GraphicsLook::Preset::Fast);
+    frame();
+    EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f);
+    ASSERT_TRUE(game->sceneTarget().offScreen());
+    EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).width, 400);
+    EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).samples, 0);
+    EXPECT_EQ(textureSize(*game->glowPass()->result).width, 100);
+    EXPECT_EQ(textureSize(*shadow().result).width, 512);
     // The full preset puts every part back.
     use(GraphicsLook::Preset::Full);
     frame();
@@ -208,6 +218,23 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_FALSE(game->sceneTarget().offScreen());
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
+}
+
+// A look in force before a level is built holds for the level's own textures
+// and maps, made after it: the first level, and the next one loaded.
+TEST_F(GraphicsTest, ALookSetBeforeALevelIsBuiltHoldsForTheTexturesAndMapsItMakes) {
+    Settings settings;
+    settings.graphics = GraphicsLook::Preset::Custom;
+    settings.custom.anisotropy = 1.0f;
+    settings.custom.halfShadowMaps = true;
+    start(&settings);
+    frame();
+    EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f) << "the first level";
+    EXPECT_EQ(textureSize(*shadow().result).width, 256) << "the first level";
+    game->loadLevel("graphics.lvl");
+    frame();
+    EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f) << "a level loaded later";
+    EXPECT_EQ(textureSize(*shadow().result).width, 256) << "a level loaded later";
 }
 
 // The anti-aliasing reaches the target's samples: up to the window's own

@@ -78,6 +78,13 @@ TEST_F(DataFolders, ANameLeavingItsFolderIsNeverLookedUp) {
     const std::string absolute = folder("outside.lvl");
     EXPECT_FALSE(DataFolder::holds(absolute));
     EXPECT_NE(DataFolder::locate(absolute), absolute);
+    // A way out that leads to a file from the game's folder alone (the author's
+    // lies deeper): still not looked up, the author's folder is named.
+    write("deep/author/levels/mine.lvl", "deep author's level");
+    DataFolder::use(folder("game"), folder("deep/author"));
+    const std::string deep = fs::canonical(folder("deep/author")).string();
+    EXPECT_EQ(DataFolder::locate("../outside.lvl"), deep + "/../outside.lvl");
+    EXPECT_EQ(DataFolder::locate("levels/../../outside.lvl"), deep + "/levels/../../outside.lvl");
 }
 
 TEST_F(DataFolders, WithoutFoldersNamesAreFromTheWorkingDirectoryAndTheWorkingFolderReadsRelative) {
