@@ -23,9 +23,10 @@
 // in the full look with the console closed and open (200 rows of output on
 // it) and reports what the open console adds to a frame.
 //
-// A second child per level plays the fast look as the game starts it, in a
-// window opened again without multisamples (the look has no anti-aliasing):
-// its frame is the one fast-vs-full takes; the fast look in the 4x window (a
+// Two more children per level, one before and one after, play the fast look
+// as the game starts it, in a window opened again without multisamples (the
+// look has no anti-aliasing): the mean of their frames is the one fast-vs-full
+// takes; the fast look in the 4x window (a
 // look chosen later in the Settings, until the next start) is printed beside.
 #include <SDL.h>
 #include <GL/glew.h>
@@ -41,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -413,8 +415,9 @@ int measureLevel(const std::string& level) {
 // The fast look as the game starts it: the window opened again without
 // multisamples before any GL object (Window::useSamples), so the window's clear
 // and its resolve at the swap are single-sampled. Another window is another
-// process: this child runs right after the level's first one; bare frames in
-// the same window alternate with the fast ones, as there.
+// process: this child runs before and after the level's first one (the mean
+// of the two is taken); bare frames in the same window alternate with the fast
+// ones, as there.
 int measureFastWindow(const std::string& level) {
     startChild();
     Window window(0, WIDTH, HEIGHT, "Turbine game benchmark", "");
@@ -493,6 +496,25 @@ struct LevelResult {
     bool fastWindowMeasured = false, fastWindowSound = false;
     double fastWindowFrame = 0, fastWindowBare = 0, fastWindowAllocationsPerFrame = 0;
     double fastWindowPasses[PassTimer::PASS_COUNT] = {};
+    // The fast window's figures as the mean of this child's and `other`'s (either alone when one failed).
+    void takeMeanOfFastWindows(const LevelResult& other) {
+        if (!other.fastWindowMeasured) return;
+        if (!fastWindowMeasured) {
+            fastWindowMeasured = true;
+            fastWindowSound = other.fastWindowSound;
+            fastWindowFrame = other.fastWindowFrame;
+            fastWindowBare = other.fastWindowBare;
+            fastWindowAllocationsPerFrame = other.fastWindowAllocationsPerFrame;
+            std::copy(std::begin(other.fastWindowPasses), std::end(other.fastWindowPasses), fastWindowPasses);
+            return;
+        }
+        fastWindowSound = fastWindowSound && other.fastWindowSound;
+        fastWindowFrame = (fastWindowFrame + other.fastWindowFrame) / 2;
+        fastWindowBare = (fastWindowBare + other.fastWindowBare) / 2;
+        fastWindowAllocationsPerFrame = std::max(fastWindowAllocationsPerFrame, other.fastWindowAllocationsPerFrame);
+        for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
+            fastWindowPasses[pass] = (fastWindowPasses[pass] + other.fastWindowPasses[pass]) / 2;
+    }
     // The fast frame as the game starts it (in the window without multisamples
     // when that child measured it) over the full frame.
     double fastVsFull() const {
@@ -647,9 +669,14 @@ int main(int argc, char** argv) {
         result.name = shortName(path);
         std::printf("%s\n", path.c_str());
         std::fflush(stdout);
+        // The window without multisamples before and after: their mean brackets the machine's drift.
+        LevelResult before;
+        before.path = path;
+        runChild("/proc/self/exe", before, true);
         runChild("/proc/self/exe", result, false);
         if (!result.failure.empty()) std::printf("  NOT MEASURED: %s\n", result.failure.c_str());
         runChild("/proc/self/exe", result, true);
+        result.takeMeanOfFastWindows(before);
         results.push_back(result);
     }
 
