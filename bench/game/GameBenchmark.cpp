@@ -22,6 +22,12 @@
 // they do not enter the medians. On the first level it then alternates rounds
 // in the full look with the console closed and open (200 rows of output on
 // it) and reports what the open console adds to a frame.
+//
+// Two more children per level, one before and one after, play the fast look
+// as the game starts it, in a window opened again without multisamples (the
+// look has no anti-aliasing): the mean of their frames is the one fast-vs-full
+// takes; the fast look in the 4x window (a
+// look chosen later in the Settings, until the next start) is printed beside.
 #include <SDL.h>
 #include <GL/glew.h>
 #include <glob.h>
@@ -36,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -89,6 +96,7 @@ const char* const CONSOLE_LEVEL = "gamma/level01.lvl";
 
 const char* const RESULT = "result ";
 const char* const CONSOLE_RESULT = "console-result ";
+const char* const FAST_WINDOW_RESULT = "fast-window-result ";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -195,12 +203,47 @@ void printPasses(const char* title, const PassTimer& timer, bool litScreen) {
     std::printf(" total %.2f ms\n", total);
 }
 
-int measureLevel(const std::string& level) {
+// A round of a game's frames: its mean frame time, and the allocations it made added to `made`.
+void timedRound(FrameDriver& driver, Game& played, std::vector<double>& rounds, unsigned long long& made) {
+    const unsigned long long before = allocations;
+    const Clock::time_point began = Clock::now();
+    counting = true;
+    for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(played, nullptr);
+    counting = false;
+    rounds.push_back(millisecondsSince(began) / FRAMES_PER_ROUND);
+    made += allocations - before;
+}
+
+// What a child sets up before its window: the time limit, Bullet's counted
+// allocator, the log kept in memory.
+void startChild() {
     alarm(CHILD_SECONDS);
     btAlignedAllocSetCustom(bulletAlloc, bulletFree);
     Log::setOutputMode(Log::OUTPUT_GL);
     Log::clearEntries();
+}
 
+// A timer's mean ms per frame of every pass, appended to a result line.
+void printPassRow(const PassTimer& timer) {
+    for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
+        std::printf(" %.4f",
+                    timer.milliseconds(static_cast<PassTimer::Pass>(pass)) / (timer.frames() > 0 ? timer.frames() : 1));
+}
+
+// Ends the result line and the child. What remains after the games (the shared
+// text shader, SDL, the lit screen's borrowed pointers into the freed level)
+// goes with the process.
+[[noreturn]] void endChild(LevelGame& game, Game& bare) {
+    std::printf("\n");
+    std::fflush(stdout);
+    game.release();
+    bare.release();
+    Log::clearEntries();
+    std::_Exit(0);
+}
+
+int measureLevel(const std::string& level) {
+    startChild();
     Window window(0, WIDTH, HEIGHT, "Turbine game benchmark", "");
     window.init();
     FrameDriver driver(window);
@@ -261,27 +304,17 @@ int measureLevel(const std::string& level) {
 
     std::vector<double> bareRounds, levelRounds, litRounds, fastRounds;
     unsigned long long levelAllocations = 0, bareAllocations = 0, fastAllocations = 0;
-    // A round of a game's frames: its mean frame time and the allocations it made.
-    auto timedRound = [&](Game& played, std::vector<double>& rounds, unsigned long long& made) {
-        const unsigned long long before = allocations;
-        const Clock::time_point began = Clock::now();
-        counting = true;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(played, nullptr);
-        counting = false;
-        rounds.push_back(millisecondsSince(began) / FRAMES_PER_ROUND);
-        made += allocations - before;
-    };
     for (int round = 0; round < ROUNDS; ++round) {
         use(full);
-        timedRound(bare, bareRounds, bareAllocations);
-        timedRound(game, levelRounds, levelAllocations);
+        timedRound(driver, bare, bareRounds, bareAllocations);
+        timedRound(driver, game, levelRounds, levelAllocations);
         if (litScreen.ready()) {
             start = Clock::now();
             for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, nullptr);
             litRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
         }
         use(fast);
-        timedRound(game, fastRounds, fastAllocations);
+        timedRound(driver, game, fastRounds, fastAllocations);
     }
     const double frames = double(ROUNDS) * FRAMES_PER_ROUND;
 
@@ -374,19 +407,67 @@ int measureLevel(const std::string& level) {
     if (frameErrors) std::printf("  %d error(s) kept while playing, first: %s\n", frameErrors, laterError.c_str());
     std::printf("%s%.3f %.4f %.4f %.4f %.4f %d %.4f %.4f %.3f", RESULT, median(loads), levelFrame, bareFrame, litFrame,
                 levelAllocations / frames, loadErrors, fastFrame, fastAllocations / frames, fastPsnr);
-    for (const PassTimer* timer : {&levelPasses, &fastPasses})
-        for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
-            std::printf(" %.4f", timer->milliseconds(static_cast<PassTimer::Pass>(pass)) /
-                                     (timer->frames() > 0 ? timer->frames() : 1));
-    std::printf("\n");
-    std::fflush(stdout);
+    printPassRow(levelPasses);
+    printPassRow(fastPasses);
+    endChild(game, bare);
+}
 
-    game.release();
-    bare.release();
-    Log::clearEntries();
-    // What remains (the shared text shader, SDL, the lit screen's borrowed
-    // pointers into the freed level) goes with the process.
-    std::_Exit(0);
+// The fast look as the game starts it: the window opened again without
+// multisamples before any GL object (Window::useSamples), so the window's clear
+// and its resolve at the swap are single-sampled. Another window is another
+// process: this child runs before and after the level's first one (the mean
+// of the two is taken); bare frames in the same window alternate with the fast
+// ones, as there.
+int measureFastWindow(const std::string& level) {
+    startChild();
+    Window window(0, WIDTH, HEIGHT, "Turbine game benchmark", "");
+    window.init();
+    window.useSamples(0);
+    GLint samples = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const GLenum reopenError = glGetError();
+    FrameDriver driver(window);
+
+    Game bare;
+    bare.init(&window);
+    bare.activate();
+    Settings fast;
+    fast.graphics = GraphicsLook::Preset::Fast;
+    LevelGame game(level);
+    game.applySettings(fast);
+    game.init(&window);
+    game.activate();
+    std::printf("  window opened again without multisampling: GL_SAMPLES %d, GL error 0x%x\n", samples, reopenError);
+
+    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare, nullptr);
+    std::vector<double> bareRounds, fastRounds;
+    unsigned long long fastAllocations = 0, bareAllocations = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        timedRound(driver, bare, bareRounds, bareAllocations);
+        timedRound(driver, game, fastRounds, fastAllocations);
+    }
+    PassTimer& gamePasses = game.passTimer();
+    gamePasses = PassTimer();
+    gamePasses.waitForGl = true;
+    for (int f = 0; f < PASS_ROUNDS * FRAMES_PER_ROUND; ++f) driver.frame(game, &gamePasses);
+    const PassTimer fastPasses = gamePasses;
+    gamePasses = PassTimer();
+    std::string error;
+    const int errors = errorsLogged(error);
+
+    const double frames = double(ROUNDS) * FRAMES_PER_ROUND;
+    std::printf("  level frame (fast, window without multisampling) %8.3f ms, bare frame %8.3f ms\n",
+                median(fastRounds), median(bareRounds));
+    printPasses("level frame passes (fast, window without multisampling)", fastPasses, false);
+    if (errors) std::printf("  %d error(s) kept in the window without multisampling, first: %s\n", errors,
+                            error.c_str());
+    const bool sound = samples == 0 && reopenError == GL_NO_ERROR && errors == 0;
+    std::printf("%s%d %.4f %.4f %.4f", FAST_WINDOW_RESULT, sound ? 1 : 0, median(fastRounds), median(bareRounds),
+                fastAllocations / frames);
+    printPassRow(fastPasses);
+    endChild(game, bare);
 }
 
 // ---- The parent: every level -------------------------------------------------
@@ -411,6 +492,35 @@ struct LevelResult {
     }
     bool consoleMeasured = false;
     double consoleShare = 0;  // percent of a frame the open console adds
+    // The fast look in a window opened without multisamples (its own child).
+    bool fastWindowMeasured = false, fastWindowSound = false;
+    double fastWindowFrame = 0, fastWindowBare = 0, fastWindowAllocationsPerFrame = 0;
+    double fastWindowPasses[PassTimer::PASS_COUNT] = {};
+    // The fast window's figures as the mean of this child's and `other`'s (either alone when one failed).
+    void takeMeanOfFastWindows(const LevelResult& other) {
+        if (!other.fastWindowMeasured) return;
+        if (!fastWindowMeasured) {
+            fastWindowMeasured = true;
+            fastWindowSound = other.fastWindowSound;
+            fastWindowFrame = other.fastWindowFrame;
+            fastWindowBare = other.fastWindowBare;
+            fastWindowAllocationsPerFrame = other.fastWindowAllocationsPerFrame;
+            std::copy(std::begin(other.fastWindowPasses), std::end(other.fastWindowPasses), fastWindowPasses);
+            return;
+        }
+        fastWindowSound = fastWindowSound && other.fastWindowSound;
+        fastWindowFrame = (fastWindowFrame + other.fastWindowFrame) / 2;
+        fastWindowBare = (fastWindowBare + other.fastWindowBare) / 2;
+        fastWindowAllocationsPerFrame = std::max(fastWindowAllocationsPerFrame, other.fastWindowAllocationsPerFrame);
+        for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
+            fastWindowPasses[pass] = (fastWindowPasses[pass] + other.fastWindowPasses[pass]) / 2;
+    }
+    // The fast frame as the game starts it (in the window without multisamples
+    // when that child measured it) over the full frame.
+    double fastVsFull() const {
+        if (!measured || frame <= 0) return 0.0;
+        return (fastWindowMeasured ? fastWindowFrame : fastFrame) / frame;
+    }
 };
 
 std::vector<std::string> shippedLevels() {
@@ -430,7 +540,7 @@ std::string shortName(const std::string& path) {
 }
 
 // Runs this program for one level; its rows are shown as they come.
-void runChild(const char* self, LevelResult& result) {
+void runChild(const char* self, LevelResult& result, bool fastWindow) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         result.failure = "no pipe";
@@ -441,7 +551,7 @@ void runChild(const char* self, LevelResult& result) {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::string option = "--level", level = result.path;
+    std::string option = fastWindow ? "--fast-window" : "--level", level = result.path;
     char* arguments[] = {const_cast<char*>(self), &option[0], &level[0], nullptr};
     pid_t child = 0;
     const int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
@@ -460,6 +570,20 @@ void runChild(const char* self, LevelResult& result) {
         if (line.rfind(CONSOLE_RESULT, 0) == 0) {
             result.consoleMeasured =
                 std::sscanf(line.c_str() + std::strlen(CONSOLE_RESULT), "%lf", &result.consoleShare) == 1;
+            return;
+        }
+        if (line.rfind(FAST_WINDOW_RESULT, 0) == 0) {
+            const char* text = line.c_str() + std::strlen(FAST_WINDOW_RESULT);
+            int sound = 0, used = 0;
+            result.fastWindowMeasured = std::sscanf(text, "%d %lf %lf %lf%n", &sound, &result.fastWindowFrame,
+                                                    &result.fastWindowBare, &result.fastWindowAllocationsPerFrame,
+                                                    &used) == 4;
+            result.fastWindowSound = sound == 1;
+            for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass) {
+                text += used;
+                if (std::sscanf(text, "%lf%n", &result.fastWindowPasses[pass], &used) != 1)
+                    result.fastWindowMeasured = false;
+            }
             return;
         }
         if (line.rfind(RESULT, 0) == 0) {
@@ -492,6 +616,15 @@ void runChild(const char* self, LevelResult& result) {
 
     int status = 0;
     waitpid(child, &status, 0);
+    if (fastWindow) {
+        const bool ended = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+        if (ended || !result.fastWindowMeasured) {
+            result.fastWindowMeasured = false;
+            std::printf("  NOT MEASURED without multisampling: %s\n",
+                        ended ? "the game ended early" : "no result reported");
+        }
+        return;
+    }
     if (WIFSIGNALED(status)) {
         result.failure = std::string("the game ended by signal ") + strsignal(WTERMSIG(status));
         result.measured = false;
@@ -518,6 +651,7 @@ int main(int argc, char** argv) {
     BenchSupport::useSilentSoundUnlessConfigured("game");
     // One level, as the children run it.
     if (argc >= 3 && std::strcmp(argv[1], "--level") == 0) return measureLevel(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--fast-window") == 0) return measureFastWindow(argv[2]);
 
     const std::vector<std::string> levels = shippedLevels();
     if (levels.empty()) {
@@ -535,8 +669,14 @@ int main(int argc, char** argv) {
         result.name = shortName(path);
         std::printf("%s\n", path.c_str());
         std::fflush(stdout);
-        runChild("/proc/self/exe", result);
+        // The window without multisamples before and after: their mean brackets the machine's drift.
+        LevelResult before;
+        before.path = path;
+        runChild("/proc/self/exe", before, true);
+        runChild("/proc/self/exe", result, false);
         if (!result.failure.empty()) std::printf("  NOT MEASURED: %s\n", result.failure.c_str());
+        runChild("/proc/self/exe", result, true);
+        result.takeMeanOfFastWindows(before);
         results.push_back(result);
     }
 
@@ -552,16 +692,17 @@ int main(int argc, char** argv) {
                     r.frame / r.bare, r.fastPsnr, r.allocationsPerFrame, r.fastAllocationsPerFrame,
                     r.loadErrors ? "  (errors while loading)" : "");
     }
-    for (const bool fastLook : {false, true}) {
+    const char* const LOOKS[] = {"full", "fast in the 4x window", "fast, window without multisampling"};
+    for (int look = 0; look < 3; ++look) {
         std::printf("\npasses of a level frame (%s), each waited for (glFinish), mean ms per frame:\n%-22s",
-                    fastLook ? "fast" : "full", "level");
+                    LOOKS[look], "level");
         for (const char* column : PASS_COLUMNS) std::printf(" %8s", column);
         std::printf(" %8s\n", "sum");
         for (const LevelResult& r : results) {
-            if (!r.measured) continue;
+            if (!r.measured || (look == 2 && !r.fastWindowMeasured)) continue;
             std::printf("%-22s", r.name.c_str());
             double sum = 0;
-            for (double pass : fastLook ? r.fastPasses : r.passes) {
+            for (double pass : look == 0 ? r.passes : look == 1 ? r.fastPasses : r.fastWindowPasses) {
                 std::printf(" %8.2f", pass);
                 sum += pass;
             }
@@ -574,7 +715,13 @@ int main(int argc, char** argv) {
         const bool litMeasured = r.measured && r.litScreen > 0;
         std::printf("game/%s/frame-vs-lit-screen = %.2f, frame-vs-bare = %.2f\n", r.name.c_str(),
                     litMeasured ? r.frame / r.litScreen : 0.0, r.measured && r.bare > 0 ? r.frame / r.bare : 0.0);
-        const double fastRatio = r.measured && r.frame > 0 ? r.fastFrame / r.frame : 0.0;
+        if (r.measured && r.frame > 0)
+            std::printf("game/%s/fast-in-4x-window-vs-full = %.2f, window without multisampling %s\n",
+                        r.name.c_str(), r.fastFrame / r.frame,
+                        !r.fastWindowMeasured ? "not measured"
+                        : r.fastWindowSound   ? "sound (no samples, no GL error, no error record)"
+                                              : "NOT SOUND");
+        const double fastRatio = r.fastVsFull();
         printTarget(r.name + "/fast-vs-full", r.measured, fastRatio, "<=", GOAL_FAST_VS_FULL,
                     fastRatio <= GOAL_FAST_VS_FULL, 2);
         printTarget(r.name + "/fast-psnr-db", r.measured, r.fastPsnr, ">=", GOAL_FAST_PSNR_DB,
@@ -585,7 +732,8 @@ int main(int argc, char** argv) {
         // A level that logs errors while loading did not load as written.
         printTarget(r.name + "/load-ms", r.measured, r.load, "<=", GOAL_LOAD_MS,
                     r.load <= GOAL_LOAD_MS && r.loadErrors == 0, 2);
-        const double allocationsPerFrame = std::max(r.allocationsPerFrame, r.fastAllocationsPerFrame);
+        const double allocationsPerFrame =
+            std::max({r.allocationsPerFrame, r.fastAllocationsPerFrame, r.fastWindowAllocationsPerFrame});
         printTarget(r.name + "/allocations-per-frame", r.measured, allocationsPerFrame, "<=", GOAL_ALLOCATIONS,
                     allocationsPerFrame <= GOAL_ALLOCATIONS, 3);
         if (r.path == CONSOLE_LEVEL)

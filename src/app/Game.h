@@ -91,6 +91,9 @@ public:
     // True while the game reads Tab itself (an open console completes with it):
     // Tab then reaches keyDown instead of turning to the next game.
     virtual bool takesTab() const { return false; }
+    // Whether the game draws into a multisampled window; asked once the window
+    // is open (its GL renderer known) and before init.
+    virtual bool wantsMultisampledWindow() const { return true; }
 
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }

@@ -93,6 +93,8 @@ int run(std::unique_ptr<Game> game, const Options& options) {
     if (!options.recordPath.empty()) window.recorder = &recorder;
     window.replay = options.replay;
     window.init();
+    // Before the splash makes the first GL object: the window and its context are made anew.
+    if (!game->wantsMultisampledWindow()) window.useSamples(0);
 
     Log::setOutputMode(Log::OUTPUT_LODESTONE);
     Log::connect();

@@ -316,15 +316,26 @@ void LevelGame::applySettings(const Settings& settings) {
     applyGraphics();
 }
 
-void LevelGame::takeSoftwareDefault() {
+bool LevelGame::softwareDefaultApplies() const {
     // Only the player's own game: replays, the runner, tools and tests draw the look they are given.
-    if (!playerFiles_ || active.graphicsChosen) return;
+    if (!playerFiles_ || active.graphicsChosen) return false;
     const GLubyte* renderer = glGetString(GL_RENDERER);
-    if (!renderer || !GraphicsLook::softwareRenderer(reinterpret_cast<const char*>(renderer))) return;
+    return renderer && GraphicsLook::softwareRenderer(reinterpret_cast<const char*>(renderer));
+}
+
+void LevelGame::takeSoftwareDefault() {
+    if (!softwareDefaultApplies()) return;
     active.graphics = GraphicsLook::Preset::Fast;
     Log::info("Graphics", GraphicsLook::SOFTWARE_NOTICE);
     messages.show(GraphicsLook::SOFTWARE_NOTICE);
 }
+
+bool LevelGame::wantsMultisampledWindow() const {
+    const GraphicsLook look = softwareDefaultApplies() ? GraphicsLook::fast() : active.look();
+    return look.samples > 0;
+}
+
+bool LevelGame::samplesWaitForNextStart() const { return window && active.look().samples > windowSamples; }
 
 void LevelGame::applyGraphics() {
     if (!window || !view) return;

@@ -103,6 +103,13 @@ public:
     // are the window's, taken at start). Before init too.
     void applySettings(const Settings& settings);
     const Settings& settings() const { return active; }
+    // A start look without anti-aliasing (also the software renderer's "fast")
+    // has no use for the window's multisamples, whose clear and resolve cost a
+    // frame on a software rasterizer: the window opens without them.
+    bool wantsMultisampledWindow() const override;
+    // Whether the look in force asks for multisamples the window has not (it
+    // opened without them): they come with the next start.
+    bool samplesWaitForNextStart() const;
     // What a settings screen does with a changed copy of settings(): applies it
     // and, when the game has the player's files (not in a replay), saves it
     // there. A replay starts from the settings its recording names, and the
@@ -198,6 +205,8 @@ private:
     void applyGraphicsToLevel();
     // Without a look the player chose, a software rasterizer starts with "fast".
     void takeSoftwareDefault();
+    // Whether takeSoftwareDefault would take "fast" (the GL context is up).
+    bool softwareDefaultApplies() const;
 
     std::unique_ptr<Level> current;
     std::unique_ptr<Model> debugModel;

@@ -54,5 +54,8 @@ void SettingsScreen::change(int id, int direction, int place) {
     // again. A folder that cannot be written shows as the files' notice (LevelGame::update).
     game.changeSettings(next);
     lastNote = std::string(info.label) + ": " + next.shown(id);
-    if (applied == Settings::Applied::NextStart) lastNote += std::string(", ") + NEXT_START;
+    // Anti-aliasing in a window that opened without multisamples waits for the next start too.
+    const bool samplesRow = id == Settings::Graphics || id == Settings::AntiAliasing;
+    if (applied == Settings::Applied::NextStart || (samplesRow && game.samplesWaitForNextStart()))
+        lastNote += std::string(", ") + NEXT_START;
 }

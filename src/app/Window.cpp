@@ -51,12 +51,13 @@ void Window::init() {
         Log::fatal("SDL", "Could not initialize", SDL_GetError());
     }
 
-    if (samples > 1) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    openWindow();
+    startTicks = SDL_GetTicks();
+    created = true;
+}
 
+void Window::openWindow() {
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!iconName.empty()) loadIcon();
 
     if (width < 0) {
@@ -64,6 +65,25 @@ void Window::init() {
         setSize(video->current_w, video->current_h);
     }
 
+    openGl();
+    SDL_WM_SetCaption(caption.c_str(), nullptr);
+}
+
+void Window::useSamples(int wanted) {
+    if (!created) return;
+    wanted = wanted > 1 ? wanted : 0;
+    if (wanted == samples) return;
+    samples = wanted;
+    // Setting the video mode again keeps SDL's window, its visual and its
+    // context, samples and all: the video subsystem starts again instead.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) Log::fatal("SDL", "Could not initialize", SDL_GetError());
+    openWindow();
+}
+
+void Window::openGl() {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
     openVideoMode();
 
     if (x >= 0) {
@@ -78,11 +98,6 @@ void Window::init() {
     const GLenum status = glewInit();
     if (status != GLEW_OK)
         Log::fatal("GLEW", "Could not initialize", reinterpret_cast<const char*>(glewGetErrorString(status)));
-
-    SDL_WM_SetCaption(caption.c_str(), nullptr);
-
-    startTicks = SDL_GetTicks();
-    created = true;
 }
 
 // A missing or broken icon costs the icon only; the window still opens.
@@ -107,6 +122,7 @@ void Window::openVideoMode() {
     Log::warning("SDL", std::string("No multisample visual, continuing without multisampling: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    samples = 0;
     SDL_SetVideoMode(width, height, 0, flags);
 }
 

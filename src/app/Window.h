@@ -23,6 +23,10 @@ public:
 
     // Opens the window and GL context; SDL or GLEW failures end the process.
     void init();
+    // Opens the window again with `wanted` multisamples (0 or 1: none) when it
+    // has other ones. The window and its GL context are made again: only
+    // before any GL object is made (the splash, the game's init).
+    void useSamples(int wanted);
     // Makes `game` current and runs frames until Escape, a quit event or the
     // replay's end.
     void run(Game* game);
@@ -47,7 +51,7 @@ public:
     int centerX, centerY;
     float aspect;
     bool created;
-    int samples;
+    int samples;  // the window's multisamples; 0 when it has none
     std::string caption;
     std::string iconName;
     bool fullscreen;
@@ -68,6 +72,10 @@ private:
     void setSize(int newWidth, int newHeight);
     void loadIcon();
     void openVideoMode();
+    // The icon, the size, openGl and the caption.
+    void openWindow();
+    // The video mode at `samples`, placed, with GLEW's entry points.
+    void openGl();
     // The frame's input from SDL's events, the pointer and the clock.
     void gatherInput();
     // The frame's input from the replay; false when there is no frame to play

@@ -140,6 +140,16 @@ protected:
         next.graphics = preset;
         game->changeSettings(next);
     }
+    // The player's files read from a fresh folder whose settings.cfg holds `settings`; null: no files.
+    std::unique_ptr<PlayerFiles> playerFilesWith(const char* settings) {
+        std::filesystem::remove_all(files);
+        if (!settings) return nullptr;
+        std::filesystem::create_directories(files);
+        std::ofstream(files + "/settings.cfg") << settings;
+        std::unique_ptr<PlayerFiles> player(new PlayerFiles(files));
+        player->load();
+        return player;
+    }
     Texture& floorTexture() { return *game->level()->textures.at("floor"); }
     Shadow& shadow() { return *game->level()->shadows.at(0); }
 
@@ -362,4 +372,34 @@ TEST_F(GraphicsTest, ASoftwareRendererStartsFastOnlyWhenThePlayerChoseNoLook) {
         game.reset();
     }
     Log::setCapture(Log::Capture());
+}
+
+TEST_F(GraphicsTest, AStartLookWithoutAntiAliasingAsksForAWindowWithoutMultisamples) {
+    if (!softwareRenderer()) GTEST_SKIP() << "not a software rasterizer: " << glGetString(GL_RENDERER);
+    Settings fast;
+    fast.graphics = GraphicsLook::Preset::Fast;
+    const struct {
+        const char* file;         // settings.cfg; null: no player's files
+        const Settings* applied;  // without files: the settings given (a replay's)
+        bool multisampled;
+    } cases[] = {
+        {"", nullptr, false},  // the software renderer's "fast"
+        {"graphics fast\n", nullptr, false},
+        {"graphics full\n", nullptr, true},
+        {"graphics custom\nanti-aliasing off\n", nullptr, false},
+        {"graphics custom\nanti-aliasing 2x\n", nullptr, true},
+        {"graphics ultra\n", nullptr, false},  // no choice: the default again
+        {nullptr, nullptr, true},                // the runner and tests draw "full"
+        {nullptr, &fast, false},                 // a replay recorded in "fast"
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.file ? std::string("settings.cfg \"") + c.file + "\"" : "no player's files";
+        std::unique_ptr<PlayerFiles> player = playerFilesWith(c.file);
+        // Asked as the game's start asks it: the window open, the game not yet initialised.
+        LevelGame unstarted("graphics.lvl");
+        if (player) unstarted.applySettings(player->settings);
+        if (c.applied) unstarted.applySettings(*c.applied);
+        unstarted.setPlayerFiles(player.get());
+        EXPECT_EQ(unstarted.wantsMultisampledWindow(), c.multisampled) << name;
+    }
 }

@@ -304,6 +304,44 @@ TEST(WindowMultisample, WithoutAMatchingVisualRetriesSingleSampledAndWarns) {
     EXPECT_TRUE(captionsOf(LOG_ERROR).empty());
 }
 
+// The game's window without anti-aliasing: setting the video mode again would
+// keep SDL's visual and its 4 samples; the window is opened anew.
+TEST(WindowMultisample, UseSamplesOpensTheWindowAgainWithTheSamplesAsked) {
+    if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
+    Log::clearEntries();
+    Window window(0, 320, 240, "Samples test", "");
+    window.init();
+    const auto windowSamples = [] {
+        GLint samples = -1;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetIntegerv(GL_SAMPLES, &samples);
+        return samples;
+    };
+    ASSERT_EQ(windowSamples(), 4);
+    for (const int wanted : {0, 4, 1}) {
+        window.useSamples(wanted);
+        const int expected = wanted > 1 ? wanted : 0;
+        EXPECT_EQ(window.samples, expected) << wanted;
+        EXPECT_EQ(windowSamples(), expected) << wanted;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << wanted;
+        char* caption = nullptr;
+        SDL_WM_GetCaption(&caption, nullptr);
+        EXPECT_STREQ(caption, "Samples test") << wanted;
+        const SDL_Surface* surface = SDL_GetVideoSurface();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->w, 320);
+        EXPECT_EQ(surface->h, 240);
+        // The new context draws: a cleared window reads back its colour.
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char pixel[3] = {};
+        glReadPixels(160, 120, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[1], 255) << wanted;
+    }
+    EXPECT_TRUE(captionsOf(LOG_WARNING).empty());
+    EXPECT_TRUE(captionsOf(LOG_ERROR).empty());
+}
+
 // Fatal reports with no display: the text goes to stderr and the process ends with 1.
 struct FatalCase {
     const char* name;
