@@ -8,9 +8,10 @@
 // the game is reported as missed targets instead of ending the benchmark. The
 // child opens the window, makes the bare game and the level game, times
 // loadLevel, warms up, then alternates rounds of bare, level and lit-screen
-// frames (setInput, update, clear, render3D, render2D, swap, at a fixed 1/60 s,
-// the player standing still at "player-start") and reports the medians of the
-// rounds and the heap allocations of the level frames (operator new and
+// frames (the game's through the window's own frame: input, update, clear,
+// render3D, render2D, swap; at a fixed 1/60 s, the player standing still at
+// "player-start") and reports the medians of the rounds and the heap
+// allocations of the level frames (operator new and
 // Bullet's allocator are counted in this binary). Then it plays more level and
 // lit-screen frames with the game's own PassTimer (and one for the lit screen)
 // waiting for the GL after every pass, and reports where the time goes: those
@@ -84,21 +85,15 @@ const char* const PASS_COLUMNS[PassTimer::PASS_COUNT] = {"update", "clear",  "gl
 
 class FrameDriver {
 public:
-    explicit FrameDriver(Window& window) : window(window) { std::memset(keys, 0, sizeof keys); }
+    explicit FrameDriver(Window& window) : window(window) { input.seconds = FRAME; }
 
-    // One frame as the main loop runs it: events, input, update, clear, draw,
-    // swap. With the level game's timer, the clear and the swap are its passes
-    // too (the game starts the frame and marks the rest).
-    void frame(Game& game, PassTimer* timer) {
+    // One frame of `game` through the window's own frame (Window::playFrame):
+    // no events, the pointer still at the centre. The level game's timer gets
+    // every pass: the game marks its own, the window the clear and the swap.
+    void frame(Game& game) {
         pollEvents();
-        game.setInput(keys, window.centerX, window.centerY, 0, 0, 0);
-        game.update(FRAME);
-        game.clear();
-        if (timer) timer->passEnded(PassTimer::CLEAR);
-        game.render3D();
-        game.render2D();
-        SDL_GL_SwapBuffers();
-        if (timer) timer->passEnded(PassTimer::SWAP);
+        window.current = &game;
+        window.playFrame(input);
     }
 
     // One frame of the lit screen: clear, the quad, swap.
@@ -121,7 +116,7 @@ private:
     }
 
     Window& window;
-    uint8_t keys[SDLK_LAST];
+    InputFrame input;  // the same every frame: no events, no motion
 };
 
 // Error records kept since the last clear; the first is shown.
@@ -195,8 +190,8 @@ int measureLevel(const std::string& level) {
                 built.rootGroups.size(), built.zGroups.size(), built.triggers.size(), built.colliders.size(),
                 built.particleSystems.size());
 
-    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game, nullptr);
-    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare);
     // Placed where the settled player looks from; the level's frames keep its shadow map current.
     LitScreen litScreen(built);
     litScreen.place(view);
@@ -204,7 +199,7 @@ int measureLevel(const std::string& level) {
         std::printf("  lit screen: %s\n", litScreen.description().c_str());
     else
         std::printf("  lit screen: none, %s\n", litScreen.problem().c_str());
-    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game, nullptr), driver.frame(litScreen, view, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game), driver.frame(litScreen, view, nullptr);
 
     std::vector<double> bareRounds, levelRounds, litRounds;
     unsigned long long levelAllocations = 0, bareAllocations = 0;
@@ -212,7 +207,7 @@ int measureLevel(const std::string& level) {
         unsigned long long before = allocations;
         start = Clock::now();
         counting = true;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(bare, nullptr);
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(bare);
         counting = false;
         bareRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
         bareAllocations += allocations - before;
@@ -220,7 +215,7 @@ int measureLevel(const std::string& level) {
         before = allocations;
         start = Clock::now();
         counting = true;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, nullptr);
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
         counting = false;
         levelRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
         levelAllocations += allocations - before;
@@ -233,13 +228,13 @@ int measureLevel(const std::string& level) {
     }
     const double frames = double(ROUNDS) * FRAMES_PER_ROUND;
 
-    PassTimer& levelPasses = game.passTimer();
+    PassTimer& levelPasses = *game.passTimer();
     PassTimer litPasses;
     levelPasses.reset();
     litPasses.waitForGl = true;
     for (int round = 0; round < PASS_ROUNDS; ++round) {
         levelPasses.waitForGl = true;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, &levelPasses);
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
         levelPasses.waitForGl = false;
         if (litScreen.ready())
             for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, &litPasses);

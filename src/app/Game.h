@@ -16,6 +16,7 @@
 
 class Camera;
 class Font;
+class PassTimer;
 class SoundPlayer;
 class View;
 class Window;
@@ -88,6 +89,9 @@ public:
     // A digest of what the player's input changes (a game without one: false);
     // a recording notes it every frame and a replay checks its own against it.
     virtual bool stateDigest(std::uint64_t& digest) const;
+    // The frame's timer, told the passes the game runs itself and, by the
+    // window's frame, the clear and the swap; null: the game times nothing.
+    virtual PassTimer* passTimer() { return nullptr; }
 
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }

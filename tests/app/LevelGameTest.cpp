@@ -469,13 +469,14 @@ TEST_F(LevelGameTest, TheCrosshairLetsGoOfTheBoxOnceTheViewLooksAtNothing) {
 }
 
 // The frame's one timer: the update and the 2-D pass are the game's, the
-// render passes between them the level's; the overlay reads the last whole frame.
+// render passes between them the level's, the clear the window's frame's; the
+// overlay reads the last whole frame.
 TEST_F(LevelGameTest, TheFrameTimerChargesTheUpdateTheLevelsPassesAndThe2DPassEachToItself) {
     start("plain.lvl");
     frame();
     frame();  // its start makes the first frame whole
-    const PassTimer& timer = game->passTimer();
-    for (PassTimer::Pass pass : {PassTimer::UPDATE, PassTimer::LIT_GROUPS, PassTimer::TEXT})
+    const PassTimer& timer = *game->passTimer();
+    for (PassTimer::Pass pass : {PassTimer::UPDATE, PassTimer::CLEAR, PassTimer::LIT_GROUPS, PassTimer::TEXT})
         EXPECT_GT(timer.lastFrame(pass), 0.0) << PassTimer::name(pass);
 }
 
