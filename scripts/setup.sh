@@ -6,13 +6,15 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ pkg-config make
+  # packaging: dpkg-shlibdeps works out the .deb's dependencies (cpack -G DEB)
+  dpkg-dev
   # the engine's libraries
   libsdl1.2-dev libglew-dev libfreetype-dev libdevil-dev libopenal-dev libvorbis-dev
   libbullet-dev libboost-system-dev libglm-dev libx11-dev
   # data the game ships or converts
   fonts-dejavu-core fonts-font-awesome
   # tests: virtual display, input injection, screenshots, audio measurement
-  libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick sox vorbis-tools
+  libgtest-dev libgmock-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick sox vorbis-tools
   # benchmarks
   gforth valgrind
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes

@@ -3,7 +3,9 @@
 # of its `screenshot` line (without one: the last frame before the exit) as
 # docs/screenshots/<level>.png, 640x360 and cut to a palette so that each stays
 # small. A script with named screenshots (`screenshot NAME`, menus.play) gives
-# docs/screenshots/NAME.png for each instead. Levels whose playthrough fails keep their old picture; the script then
+# docs/screenshots/NAME.png for each instead. With every level (no arguments)
+# it also draws one frame of level01 in the "full" and the "fast" graphics
+# look, at the game's 800x600: docs/screenshots/graphics-full.png and graphics-fast.png. Levels whose playthrough fails keep their old picture; the script then
 # ends with status 1. Usage: tools/screenshots.sh [LEVEL ...] (default: all).
 # BUILD selects the build folder (default: build).
 set -euo pipefail
@@ -59,6 +61,19 @@ for script in "${scripts[@]}"; do
   small "$raw" "$out/$level.png"
 done
 rm -f "$raw.log"
+
+if [ $# -eq 0 ]; then
+  for look in full fast; do
+    if "$build/tests/playthrough/playthrough" tests/playthrough/level01.play --graphics "$look" --screenshot "$raw" \
+        >"$raw.log" 2>&1; then
+      small "$raw" "$out/graphics-$look.png"
+    else
+      echo "screenshots: level01 in the $look look failed" >&2
+      failed+=("graphics-$look")
+    fi
+  done
+  rm -f "$raw.log"
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "screenshots: no new picture for ${failed[*]}" >&2

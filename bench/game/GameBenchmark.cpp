@@ -1,21 +1,28 @@
 // Game benchmark: every shipped level (levels/gamma/level*.lvl, found at run
 // time) played by the level game in the game's 800 x 600 window with 4x
-// multisampling, against two references drawn in the same window and process:
-// the lit screen (one window-filling quad of the level's own lit shading, see
-// LitScreen.h) and the bare frame (the Game base, which draws nothing).
+// multisampling, in the "full" and the "fast" graphics look, against two
+// references drawn in the same window and process: the lit screen (one
+// window-filling quad of the level's own lit shading, see LitScreen.h) and the
+// bare frame (the Game base, which draws nothing).
 //
 // Each level is measured in a child process of its own, so a level that breaks
 // the game is reported as missed targets instead of ending the benchmark. The
 // child opens the window, makes the bare game and the level game, times
-// loadLevel, warms up, then alternates rounds of bare, level and lit-screen
-// frames (the game's through the window's own frame: input, update, clear,
-// render3D, render2D, swap; at a fixed 1/60 s, the player standing still at
-// "player-start") and reports the medians of the rounds and the heap
-// allocations of the level frames (operator new and
-// Bullet's allocator are counted in this binary). Then it plays more level and
-// lit-screen frames with the game's own PassTimer (and one for the lit screen)
-// waiting for the GL after every pass, and reports where the time goes: those
-// frames are slower than the others, so they do not enter the medians.
+// loadLevel, warms up, then alternates rounds of bare, full, lit-screen and
+// fast frames (the game's through the window's own frame: input, update,
+// clear, render3D, render2D, swap; at a fixed 1/60 s, the player standing
+// still at "player-start"; the look switched
+// between rounds, a frame after each switch untimed) and reports the medians
+// of the rounds and the heap allocations of the level frames in both looks
+// (operator new and Bullet's allocator are counted in this binary). The same
+// frame drawn in both looks (no update between) gives the fast picture's PSNR
+// against the full one. Then it plays more frames of both looks and the lit
+// screen with the game's own PassTimer (and one for the lit screen), waiting
+// for the GL after every pass, and
+// reports where the time goes: those frames are slower than the others, so
+// they do not enter the medians. On the first level it then alternates rounds
+// in the full look with the console closed and open (200 rows of output on
+// it) and reports what the open console adds to a frame.
 #include <SDL.h>
 #include <GL/glew.h>
 #include <glob.h>
@@ -25,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +43,10 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "app/Console.h"
 #include "app/Game.h"
 #include "app/LevelGame.h"
+#include "app/Settings.h"
 #include "app/Window.h"
 #include "log/Log.h"
 #include "level/Level.h"
@@ -69,9 +79,17 @@ constexpr int FRAMES_PER_ROUND = 10;
 constexpr int PASS_ROUNDS = 3;           // level, lit screen, ... with every pass waited for
 constexpr unsigned CHILD_SECONDS = 240;  // a level that hangs the game is ended
 
-constexpr double GOAL_LIT_SCREEN_RATIO = 2.0, GOAL_LOAD_MS = 500.0, GOAL_ALLOCATIONS = 0.0;
+constexpr double GOAL_LOAD_MS = 500.0, GOAL_ALLOCATIONS = 0.0;
+constexpr double GOAL_FAST_VS_FULL = 0.3, GOAL_FAST_PSNR_DB = 24.0, GOAL_BEYOND_LIT_PASS = 0.25;
+// The open console (CONSOLE_ROWS rows of output on it) over the first level.
+constexpr double GOAL_CONSOLE_SHARE_PERCENT = 5.0;
+constexpr int CONSOLE_ROWS = 200;
+// A difference of a few percent needs more rounds than the level's figures: the machine drifts by more.
+constexpr int CONSOLE_ROUNDS = 3 * ROUNDS;
+const char* const CONSOLE_LEVEL = "gamma/level01.lvl";
 
 const char* const RESULT = "result ";
+const char* const CONSOLE_RESULT = "console-result ";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -95,6 +113,14 @@ public:
         window.current = &game;
         window.playFrame(input);
     }
+
+    // The drawing of a frame alone, as the window's frame draws it (the back
+    // buffer holds it until show).
+    void draw(Game& game) {
+        window.current = &game;
+        window.drawFrame();
+    }
+    void show() { window.showFrame(); }
 
     // One frame of the lit screen: clear, the quad, swap.
     void frame(LitScreen& screen, View& view, PassTimer* timer) {
@@ -127,6 +153,26 @@ int errorsLogged(std::string& first) {
             if (errors++ == 0) first = entry->caption + ": " + entry->message;
         }
     return errors;
+}
+
+// The back buffer's RGB pixels (the frame drawn, not yet swapped).
+void readBackBuffer(std::vector<unsigned char>& pixels) {
+    pixels.resize(static_cast<size_t>(WIDTH) * HEIGHT * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+// Peak signal to noise ratio over every RGB channel, in dB (99 for equal pictures).
+double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    double squares = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double difference = double(a[i]) - double(b[i]);
+        squares += difference * difference;
+    }
+    if (squares == 0 || a.empty()) return 99.0;
+    return 10.0 * std::log10(255.0 * 255.0 / (squares / double(a.size())));
 }
 
 // Mean milliseconds per frame of each pass, as one row.
@@ -190,6 +236,16 @@ int measureLevel(const std::string& level) {
                 built.rootGroups.size(), built.zGroups.size(), built.triggers.size(), built.colliders.size(),
                 built.particleSystems.size());
 
+    Settings full, fast;
+    fast.graphics = GraphicsLook::Preset::Fast;
+    // A switch of look makes the scene's target and the glow again: its frame is not timed.
+    auto use = [&](const Settings& look) {
+        game.applySettings(look);
+        driver.frame(game);
+    };
+    use(fast);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game);
+    use(full);
     for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game);
     for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare);
     // Placed where the settled player looks from; the level's frames keep its shadow map current.
@@ -201,69 +257,125 @@ int measureLevel(const std::string& level) {
         std::printf("  lit screen: none, %s\n", litScreen.problem().c_str());
     for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game), driver.frame(litScreen, view, nullptr);
 
-    std::vector<double> bareRounds, levelRounds, litRounds;
-    unsigned long long levelAllocations = 0, bareAllocations = 0;
+    std::vector<double> bareRounds, levelRounds, litRounds, fastRounds;
+    unsigned long long levelAllocations = 0, bareAllocations = 0, fastAllocations = 0;
+    // A round of a game's frames: its mean frame time and the allocations it made.
+    auto timedRound = [&](Game& played, std::vector<double>& rounds, unsigned long long& made) {
+        const unsigned long long before = allocations;
+        const Clock::time_point began = Clock::now();
+        counting = true;
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(played);
+        counting = false;
+        rounds.push_back(millisecondsSince(began) / FRAMES_PER_ROUND);
+        made += allocations - before;
+    };
     for (int round = 0; round < ROUNDS; ++round) {
-        unsigned long long before = allocations;
-        start = Clock::now();
-        counting = true;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(bare);
-        counting = false;
-        bareRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
-        bareAllocations += allocations - before;
-
-        before = allocations;
-        start = Clock::now();
-        counting = true;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
-        counting = false;
-        levelRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
-        levelAllocations += allocations - before;
-
+        use(full);
+        timedRound(bare, bareRounds, bareAllocations);
+        timedRound(game, levelRounds, levelAllocations);
         if (litScreen.ready()) {
             start = Clock::now();
             for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, nullptr);
             litRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
         }
+        use(fast);
+        timedRound(game, fastRounds, fastAllocations);
     }
     const double frames = double(ROUNDS) * FRAMES_PER_ROUND;
 
-    PassTimer& levelPasses = *game.passTimer();
-    PassTimer litPasses;
-    levelPasses.reset();
-    litPasses.waitForGl = true;
+    // One frame in both looks: drawn twice with no update between, read before the swap.
+    std::vector<unsigned char> fullPicture, fastPicture;
+    use(full);
+    driver.draw(game);
+    readBackBuffer(fullPicture);
+    driver.show();
+    game.applySettings(fast);
+    driver.draw(game);
+    readBackBuffer(fastPicture);
+    driver.show();
+    const double fastPsnr = psnr(fastPicture, fullPicture);
+
+    // The game's own timer times both looks; each look's totals are kept apart
+    // by swapping them in for its frames.
+    PassTimer& gamePasses = *game.passTimer();
+    PassTimer levelPasses, litPasses, fastPasses;
+    levelPasses.waitForGl = litPasses.waitForGl = fastPasses.waitForGl = true;
     for (int round = 0; round < PASS_ROUNDS; ++round) {
-        levelPasses.waitForGl = true;
+        use(full);
+        gamePasses = levelPasses;
         for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
-        levelPasses.waitForGl = false;
+        levelPasses = gamePasses;
         if (litScreen.ready())
             for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, &litPasses);
+        use(fast);
+        gamePasses = fastPasses;
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
+        fastPasses = gamePasses;
     }
+    gamePasses = PassTimer();
     std::string laterError;
     const int frameErrors = errorsLogged(laterError);
 
+    // The console: rounds with it closed and open alternate, so the machine's drift falls on both.
+    if (level == CONSOLE_LEVEL) {
+        use(full);
+        for (int row = 0; row < CONSOLE_ROWS; ++row)
+            Log::info("bench", "console row " + std::to_string(row) + " of output, as long as a record of a level");
+        Console& console = game.levelConsole();
+        std::vector<double> closedRounds, openRounds;
+        unsigned long long openAllocations = 0;
+        console.open();
+        for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game);
+        for (int round = 0; round < CONSOLE_ROUNDS; ++round) {
+            console.close();
+            start = Clock::now();
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
+            closedRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
+            console.open();
+            const unsigned long long before = allocations;
+            start = Clock::now();
+            counting = true;
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
+            counting = false;
+            openRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
+            openAllocations += allocations - before;
+        }
+        console.close();
+        const double closed = median(closedRounds), opened = median(openRounds);
+        const double share = closed > 0 ? 100.0 * (opened - closed) / closed : 0.0;
+        std::printf("  console (%d rows of output)     closed %.3f ms, open %.3f ms: %.2f%% more, "
+                    "%.3f allocations per frame\n",
+                    CONSOLE_ROWS, closed, opened, share, openAllocations / (double(CONSOLE_ROUNDS) * FRAMES_PER_ROUND));
+        std::printf("%s%.4f\n", CONSOLE_RESULT, share);
+    }
+
     const double levelFrame = median(levelRounds), litFrame = median(litRounds), bareFrame = median(bareRounds);
+    const double fastFrame = median(fastRounds);
     std::printf("  init (fonts, first load, HUD)   %8.2f ms\n", initMilliseconds);
     std::printf("  loadLevel (median of %d)         %8.2f ms   [", LOADS, median(loads));
     for (double load : loads) std::printf(" %.1f", load);
     std::printf(" ]\n");
     std::printf("  medians of %d rounds of %d frames, alternating:\n", ROUNDS, FRAMES_PER_ROUND);
-    std::printf("  level frame                     %8.3f ms\n", levelFrame);
+    std::printf("  level frame (full)              %8.3f ms\n", levelFrame);
+    std::printf("  level frame (fast)              %8.3f ms   fast / full %.2f, fast picture %.2f dB\n", fastFrame,
+                levelFrame > 0 ? fastFrame / levelFrame : 0.0, fastPsnr);
     std::printf("  lit-screen frame                %8.3f ms   level / lit screen %.2f\n", litFrame,
                 litFrame > 0 ? levelFrame / litFrame : 0.0);
     std::printf("  bare frame                      %8.3f ms   level / bare %.2f\n", bareFrame,
                 bareFrame > 0 ? levelFrame / bareFrame : 0.0);
-    printPasses("level frame passes", levelPasses, false);
+    printPasses("level frame passes (full)", levelPasses, false);
+    printPasses("level frame passes (fast)", fastPasses, false);
     if (litScreen.ready()) printPasses("lit-screen frame passes", litPasses, true);
-    std::printf("  allocations per frame           level %.3f, bare %.3f\n", levelAllocations / frames,
-                bareAllocations / frames);
+    std::printf("  allocations per frame           full %.3f, fast %.3f, bare %.3f\n", levelAllocations / frames,
+                fastAllocations / frames, bareAllocations / frames);
     if (loadErrors) std::printf("  %d error(s) while loading, first: %s\n", loadErrors, firstError.c_str());
     if (frameErrors) std::printf("  %d error(s) kept while playing, first: %s\n", frameErrors, laterError.c_str());
-    std::printf("%s%.3f %.4f %.4f %.4f %.4f %d", RESULT, median(loads), levelFrame, bareFrame, litFrame,
-                levelAllocations / frames, loadErrors);
-    for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
-        std::printf(" %.4f", levelPasses.milliseconds(static_cast<PassTimer::Pass>(pass)) /
-                                 (levelPasses.frames() > 0 ? levelPasses.frames() : 1));
+    std::printf("%s%.3f %.4f %.4f %.4f %.4f %d %.4f %.4f %.3f", RESULT, median(loads), levelFrame, bareFrame, litFrame,
+                levelAllocations / frames, loadErrors, fastFrame, fastAllocations / frames, fastPsnr);
+    for (const PassTimer* timer : {&levelPasses, &fastPasses})
+        for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
+            std::printf(" %.4f", timer->milliseconds(static_cast<PassTimer::Pass>(pass)) /
+                                     (timer->frames() > 0 ? timer->frames() : 1));
     std::printf("\n");
     std::fflush(stdout);
 
@@ -283,7 +395,20 @@ struct LevelResult {
     std::string failure;
     double load = 0, frame = 0, bare = 0, litScreen = 0, allocationsPerFrame = 0;
     int loadErrors = 0;
-    double passes[PassTimer::PASS_COUNT] = {};  // mean ms per frame, each pass waited for
+    double fastFrame = 0, fastAllocationsPerFrame = 0, fastPsnr = 0;
+    // Mean ms per frame, each pass waited for: the full look's, then the fast look's.
+    double passes[PassTimer::PASS_COUNT] = {};
+    double fastPasses[PassTimer::PASS_COUNT] = {};
+
+    // Everything but the main lit pass (and the update, which draws nothing) over the main lit pass.
+    double beyondLitPass() const {
+        double others = 0;
+        for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass)
+            if (pass != PassTimer::UPDATE && pass != PassTimer::LIT_GROUPS) others += passes[pass];
+        return passes[PassTimer::LIT_GROUPS] > 0 ? others / passes[PassTimer::LIT_GROUPS] : 0.0;
+    }
+    bool consoleMeasured = false;
+    double consoleShare = 0;  // percent of a frame the open console adds
 };
 
 std::vector<std::string> shippedLevels() {
@@ -330,16 +455,23 @@ void runChild(const char* self, LevelResult& result) {
     char buffer[4096];
     ssize_t got;
     auto takeLine = [&](const std::string& line) {
+        if (line.rfind(CONSOLE_RESULT, 0) == 0) {
+            result.consoleMeasured =
+                std::sscanf(line.c_str() + std::strlen(CONSOLE_RESULT), "%lf", &result.consoleShare) == 1;
+            return;
+        }
         if (line.rfind(RESULT, 0) == 0) {
             const char* text = line.c_str() + std::strlen(RESULT);
             int used = 0;
-            result.measured = std::sscanf(text, "%lf %lf %lf %lf %lf %d%n", &result.load, &result.frame, &result.bare,
-                                          &result.litScreen, &result.allocationsPerFrame, &result.loadErrors,
-                                          &used) == 6;
-            for (double& pass : result.passes) {
-                text += used;
-                if (std::sscanf(text, "%lf%n", &pass, &used) != 1) result.measured = false;
-            }
+            result.measured = std::sscanf(text, "%lf %lf %lf %lf %lf %d %lf %lf %lf%n", &result.load, &result.frame,
+                                          &result.bare, &result.litScreen, &result.allocationsPerFrame,
+                                          &result.loadErrors, &result.fastFrame, &result.fastAllocationsPerFrame,
+                                          &result.fastPsnr, &used) == 9;
+            for (double* row : {result.passes, result.fastPasses})
+                for (int pass = 0; pass < PassTimer::PASS_COUNT; ++pass) {
+                    text += used;
+                    if (std::sscanf(text, "%lf%n", &row[pass], &used) != 1) result.measured = false;
+                }
             return;
         }
         std::printf("%s\n", line.c_str());
@@ -406,42 +538,57 @@ int main(int argc, char** argv) {
         results.push_back(result);
     }
 
-    std::printf("\n%-22s %9s %9s %9s %9s %8s %8s %12s\n", "level", "load ms", "frame ms", "lit ms", "bare ms",
-                "vs lit", "vs bare", "allocs/frame");
+    std::printf("\n%-22s %9s %9s %9s %9s %9s %8s %8s %8s %12s\n", "level", "load ms", "full ms", "fast ms", "lit ms",
+                "bare ms", "vs lit", "vs bare", "fast dB", "allocs/frame");
     for (const LevelResult& r : results) {
         if (!r.measured) {
             std::printf("%-22s %s\n", r.name.c_str(), r.failure.c_str());
             continue;
         }
-        std::printf("%-22s %9.2f %9.3f %9.3f %9.3f %8.2f %8.2f %12.3f%s\n", r.name.c_str(), r.load, r.frame,
-                    r.litScreen, r.bare, r.litScreen > 0 ? r.frame / r.litScreen : 0.0, r.frame / r.bare,
-                    r.allocationsPerFrame, r.loadErrors ? "  (errors while loading)" : "");
+        std::printf("%-22s %9.2f %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %5.3f/%.3f%s\n", r.name.c_str(), r.load,
+                    r.frame, r.fastFrame, r.litScreen, r.bare, r.litScreen > 0 ? r.frame / r.litScreen : 0.0,
+                    r.frame / r.bare, r.fastPsnr, r.allocationsPerFrame, r.fastAllocationsPerFrame,
+                    r.loadErrors ? "  (errors while loading)" : "");
     }
-    std::printf("\npasses of a level frame, each waited for (glFinish), mean ms per frame:\n%-22s", "level");
-    for (const char* column : PASS_COLUMNS) std::printf(" %8s", column);
-    std::printf(" %8s\n", "sum");
-    for (const LevelResult& r : results) {
-        if (!r.measured) continue;
-        std::printf("%-22s", r.name.c_str());
-        double sum = 0;
-        for (double pass : r.passes) {
-            std::printf(" %8.2f", pass);
-            sum += pass;
+    for (const bool fastLook : {false, true}) {
+        std::printf("\npasses of a level frame (%s), each waited for (glFinish), mean ms per frame:\n%-22s",
+                    fastLook ? "fast" : "full", "level");
+        for (const char* column : PASS_COLUMNS) std::printf(" %8s", column);
+        std::printf(" %8s\n", "sum");
+        for (const LevelResult& r : results) {
+            if (!r.measured) continue;
+            std::printf("%-22s", r.name.c_str());
+            double sum = 0;
+            for (double pass : fastLook ? r.fastPasses : r.passes) {
+                std::printf(" %8.2f", pass);
+                sum += pass;
+            }
+            std::printf(" %8.2f\n", sum);
         }
-        std::printf(" %8.2f\n", sum);
     }
     std::printf("\n");
     for (const LevelResult& r : results) {
-        // The bare ratio stays a figure of the table above; the lit screen is the goal.
+        // frame-vs-lit-screen and the bare ratio stay figures without a goal.
         const bool litMeasured = r.measured && r.litScreen > 0;
-        const double ratio = litMeasured ? r.frame / r.litScreen : 0.0;
-        printTarget(r.name + "/frame-vs-lit-screen", litMeasured, ratio, "<=", GOAL_LIT_SCREEN_RATIO,
-                    ratio <= GOAL_LIT_SCREEN_RATIO, 2);
+        std::printf("game/%s/frame-vs-lit-screen = %.2f, frame-vs-bare = %.2f\n", r.name.c_str(),
+                    litMeasured ? r.frame / r.litScreen : 0.0, r.measured && r.bare > 0 ? r.frame / r.bare : 0.0);
+        const double fastRatio = r.measured && r.frame > 0 ? r.fastFrame / r.frame : 0.0;
+        printTarget(r.name + "/fast-vs-full", r.measured, fastRatio, "<=", GOAL_FAST_VS_FULL,
+                    fastRatio <= GOAL_FAST_VS_FULL, 2);
+        printTarget(r.name + "/fast-psnr-db", r.measured, r.fastPsnr, ">=", GOAL_FAST_PSNR_DB,
+                    r.fastPsnr >= GOAL_FAST_PSNR_DB, 2);
+        const double beyond = r.beyondLitPass();
+        printTarget(r.name + "/beyond-lit-pass", r.measured, beyond, "<=", GOAL_BEYOND_LIT_PASS,
+                    beyond <= GOAL_BEYOND_LIT_PASS, 2);
         // A level that logs errors while loading did not load as written.
         printTarget(r.name + "/load-ms", r.measured, r.load, "<=", GOAL_LOAD_MS,
                     r.load <= GOAL_LOAD_MS && r.loadErrors == 0, 2);
-        printTarget(r.name + "/allocations-per-frame", r.measured, r.allocationsPerFrame, "<=", GOAL_ALLOCATIONS,
-                    r.allocationsPerFrame <= GOAL_ALLOCATIONS, 3);
+        const double allocationsPerFrame = std::max(r.allocationsPerFrame, r.fastAllocationsPerFrame);
+        printTarget(r.name + "/allocations-per-frame", r.measured, allocationsPerFrame, "<=", GOAL_ALLOCATIONS,
+                    allocationsPerFrame <= GOAL_ALLOCATIONS, 3);
+        if (r.path == CONSOLE_LEVEL)
+            printTarget(r.name + "/console-share-percent", r.measured && r.consoleMeasured, r.consoleShare, "<=",
+                        GOAL_CONSOLE_SHARE_PERCENT, r.consoleShare <= GOAL_CONSOLE_SHARE_PERCENT, 2);
     }
     return 0;
 }

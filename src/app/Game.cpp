@@ -96,10 +96,7 @@ void Game::keyDown(int key, int) {
         break;
     case SDLK_F1:
         Log::prune(0);
-        for (const auto& line : HELP) {
-            Log::info(line[0], line[1]);
-            showOnScreen(std::string(line[0]) + "  " + line[1]);
-        }
+        for (const auto& line : HELP) showHelp(line[0], line[1]);
         break;
     case SDLK_F2:
         showStatistics = !showStatistics;
@@ -165,6 +162,11 @@ bool Game::stateDigest(std::uint64_t&) const { return false; }
 
 void Game::focusLost() {}
 void Game::showOnScreen(const std::string&) {}
+
+void Game::showHelp(const std::string& key, const std::string& what) {
+    Log::info(key, what);
+    showOnScreen(key + "  " + what);
+}
 
 void Game::keyUp(int, int) {}
 void Game::mouseDown(int) {}

@@ -89,6 +89,9 @@ public:
     // A digest of what the player's input changes (a game without one: false);
     // a recording notes it every frame and a replay checks its own against it.
     virtual bool stateDigest(std::uint64_t& digest) const;
+    // True while the game reads Tab itself (an open console completes with it):
+    // Tab then reaches keyDown instead of turning to the next game.
+    virtual bool takesTab() const { return false; }
     // The frame's timer, told the passes the game runs itself and, by the
     // window's frame, the clear and the swap; null: the game times nothing.
     virtual PassTimer* passTimer() { return nullptr; }
@@ -130,4 +133,6 @@ protected:
     // A line the player should see as well as read in the log (F1's help); the
     // base only logs. A game that draws messages shows it for a few seconds.
     virtual void showOnScreen(const std::string& line);
+    // One line of F1's help: a record (caption the key) and on screen.
+    void showHelp(const std::string& key, const std::string& what);
 };

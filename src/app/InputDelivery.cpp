@@ -25,7 +25,7 @@ void InputDelivery::deliver(const InputFrame& frame, Window& window) {
         case InputEvent::KeyDown:
             if (inRange) keys[event.code] = 1;
             if (place > 0) places[place] = 1;
-            if (event.code == SDLK_TAB)
+            if (event.code == SDLK_TAB && !window.current->takesTab())
                 window.nextGame();
             else
                 window.current->keyDown(event.code, place);

@@ -3,7 +3,8 @@
 // recording or from a script. The key state the game reads is kept here, from the
 // events alone, so the same events always give the same key state.
 //
-// Tab turns to the next game and does not reach the game's keyDown; Escape does
+// Tab turns to the next game and does not reach the game's keyDown (unless
+// the game takes it: an open console); Escape does
 // (the level game opens its pause menu, a game without one quits), and so does
 // every key a menu reads. A focus loss reaches the game's focusLost. All stay in
 // the frame's events, so a recording holds them and a replay does the same.

@@ -18,6 +18,7 @@
 #include "physics/RigidBody.h"
 #include "player/PlayerController.h"
 #include "render/CrosshairCodepage.h"
+#include "render/Latin1Codepage.h"
 #include "render/Font.h"
 #include "render/Glow.h"
 #include "render/Group.h"
@@ -25,6 +26,7 @@
 #include "render/ModelLoader.h"
 #include "render/ParenthesisCodepage.h"
 #include "render/Shader.h"
+#include "render/Shadow.h"
 #include "render/Texture.h"
 #include "render/View.h"
 #include "scene/Camera.h"
@@ -79,12 +81,18 @@ void LevelGame::release() {
     loadingShader.reset();
     crosshairFont.reset();
     bracketFont.reset();
+    menuFont.reset();
     Game::release();
     releaseView();
 }
 
 void LevelGame::init(Window* window) {
     Game::init(window);
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    windowSamples = samples;
+    takeSoftwareDefault();
     applySettings(active);
     active.keys.refreshLabels();  // the window is up: the layout can be asked
     // What the player's files could not take (a bad line, an unreadable file), on screen too.
@@ -92,7 +100,7 @@ void LevelGame::init(Window* window) {
         for (const LogEntry* entry : Log::entries())
             if (entry->level == LOG_WARNING && (entry->caption == "Settings" || entry->caption == "Progress"))
                 messages.show(entry->message, 2.0f * ScreenMessages::SHOWN_SECONDS);
-    glow.reset(new Glow(nullptr, view.get(), static_cast<int>(view->width), static_cast<int>(view->height)));
+    applyGraphics();
     try {
         buildLevel(levelPath);
     } catch (const std::exception& failure) {
@@ -107,6 +115,8 @@ void LevelGame::init(Window* window) {
     glDepthFunc(GL_LESS);
     crosshairFont.reset(new Font(48, new Fonts::Crosshair(), "fontawesome.ttf"));
     bracketFont.reset(new Font(48, new Fonts::Parenthesis(), "DejaVuSans-Bold.ttf"));
+    // The large font's face and size over Latin-1: key labels such as "É".
+    menuFont.reset(new Font(16, new Fonts::Latin1(), "Michroma.ttf"));
     Log::info("Loaded", "in " + std::to_string(SDL_GetTicks()) + "ms");
 
     debugModel.reset(loadModel("debugXYZ.obj"));
@@ -153,6 +163,7 @@ void LevelGame::buildLevel(const std::string& path) {
     current->passTimer = &passes;
     current->build();
     endModelLoads();
+    applyGraphicsToLevel();
     deathsShown = 0;
     messages.show(path);
     placePlayer();
@@ -278,6 +289,7 @@ bool LevelGame::placeHeld(int place) const {
 
 void LevelGame::fillPlayerKeys() {
     std::memset(playerKeys, 0, sizeof playerKeys);
+    if (console.isOpen()) return;  // the keys are the console's
     for (int i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
         const auto action = static_cast<KeyBindings::Action>(i);
         const int code = playerKey(action);
@@ -301,6 +313,37 @@ void LevelGame::applySettings(const Settings& settings) {
     const float effects = static_cast<float>(active.effectsVolume) / 100.0f;
     if (soundPlayer) soundPlayer->setVolumes(music * music, effects * effects);
     if (PlayerController* player = currentPlayer()) applyLook(*player);
+    applyGraphics();
+}
+
+void LevelGame::takeSoftwareDefault() {
+    // Only the player's own game: replays, the runner, tools and tests draw the look they are given.
+    if (!playerFiles_ || active.graphicsChosen) return;
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    if (!renderer || !GraphicsLook::softwareRenderer(reinterpret_cast<const char*>(renderer))) return;
+    active.graphics = GraphicsLook::Preset::Fast;
+    Log::info("Graphics", GraphicsLook::SOFTWARE_NOTICE);
+    messages.show(GraphicsLook::SOFTWARE_NOTICE);
+}
+
+void LevelGame::applyGraphics() {
+    if (!window || !view) return;
+    const GraphicsLook look = active.look();
+    scene.configure(window->width, window->height, look.scalePercent, look.samples, windowSamples);
+    // The glow draws at the scene's size (its rectangles are the scene's pixels).
+    if (!glow || glow->width != scene.width() || glow->height != scene.height() || glow->scale != look.glowScale()) {
+        std::unique_ptr<Glow> next(new Glow(nullptr, view.get(), scene.width(), scene.height(), look.glowScale()));
+        if (current) current->replaceGlow(next.get());
+        glow = std::move(next);
+    }
+    applyGraphicsToLevel();
+}
+
+void LevelGame::applyGraphicsToLevel() {
+    if (!current) return;
+    const GraphicsLook look = active.look();
+    for (const auto& named : current->textures) named.second->setAnisotropy(look.anisotropy);
+    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setMapDivisor(look.shadowDivisor());
 }
 
 PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
@@ -315,11 +358,14 @@ void LevelGame::keyDown(int key, int place) {
         carryOut(shell.keyDown(key, KeyPlaces::placeOfKey(key, place)));
         return;
     }
+    if (console.keyDown(key, place, current.get())) return;
     if (key == SDLK_ESCAPE) {
         pause();
         return;
     }
     Game::keyDown(key, place);
+    // The console's key as the layout in use shows it.
+    if (key == SDLK_F1) showHelp(KeyPlaces::label(Console::TOGGLE_PLACE), "Console: type the level language");
     PlayerController* player = currentPlayer();
     if (!player) return;
     const KeyBindings::Action action = active.keys.actionAt(KeyPlaces::placeOfKey(key, place));
@@ -333,6 +379,7 @@ void LevelGame::keyDown(int key, int place) {
 }
 
 void LevelGame::keyUp(int key, int place) {
+    console.keyUp(key);
     if (!current) return;
     // A key let go in the menus is let go for the player too; F12 counts in play only.
     const int code = playerKey(active.keys.actionAt(KeyPlaces::placeOfKey(key, place)));
@@ -347,7 +394,7 @@ void LevelGame::mouseDown(int button) {
         return;
     }
     PlayerController* player = currentPlayer();
-    if (button != SDL_BUTTON_LEFT || !player) return;
+    if (button != SDL_BUTTON_LEFT || !player || console.isOpen()) return;
     if (player->held) {
         player->throwHeld();
         return;
@@ -454,6 +501,9 @@ void LevelGame::updateLevel(float seconds) {
 
     fillPlayerKeys();
     input.actions = playerKeys;
+    // The open console takes the keys (fillPlayerKeys holds none) and the mouse.
+    if (console.isOpen()) input.dx = input.dy = input.buttons = 0;
+    console.runEntered(*current, loads);
     current->step(seconds, input);
     if (current->deaths != deathsShown) {
         deathsShown = current->deaths;
@@ -469,6 +519,13 @@ void LevelGame::renderLoadingFrame() {
         for (const std::unique_ptr<Group>& group : current->rootGroups)
             group->renderFlat(*view, loadingShader.get(), location, SAMPLER);
     }
+}
+
+void LevelGame::clear() {
+    // The loading frame draws into the window itself; a level frame (or the
+    // frozen picture) covers every pixel of it, and the 2-D overlay tests no depth.
+    if (current && requestedLevel().empty() && scene.offScreen()) return;
+    Game::clear();
 }
 
 // Paused, the level is drawn once more (it stands still: the picture the player
@@ -489,7 +546,12 @@ void LevelGame::renderLevel() {
         renderLoadingFrame();
         return;
     }
+    // A shadow a trigger made since takes the look's size too (nothing to do when it has).
+    const int divisor = active.look().shadowDivisor();
+    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setMapDivisor(divisor);
+    scene.begin(*view);
     current->render();
+    scene.end(*view);
 }
 
 const Physics::Collider* LevelGame::crosshairTarget() const {
@@ -508,8 +570,13 @@ void LevelGame::render2D() {
     }
     if (!paused()) renderHud();
     const int width = window->width, height = window->height;
-    if (paused()) shell.draw(*view, *fontLarge, width, height);
-    messages.draw(*view, *fontLarge, width, height);
+    // The open console shows the log's records, the lines on screen among them.
+    if (paused())
+        shell.draw(*view, *menuFont, width, height, messages);
+    else if (console.isOpen())
+        console.draw(*view, *fontSmall, width, height);
+    else
+        messages.draw(*view, *menuFont, width, height);
 
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.5f, 0.0f, 1.0f);

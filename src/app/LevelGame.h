@@ -20,7 +20,9 @@
 // Escape, or losing the window's focus, pauses: the level stands still (no
 // physics, trigger or level time), its sounds hold where they are, the pointer
 // is let go, and the menus (Shell) are drawn over the level's last picture
-// (FrozenFrame) until the player resumes. Lines the player should see (F1's
+// (FrozenFrame) until the player resumes. The key left of 1 opens the console
+// (Console) over the playing level: its lines run in the level at the start of
+// the next update, before the level's step. Lines the player should see (F1's
 // help, "You Died", a level's name as it begins) are shown for a few seconds
 // (ScreenMessages).
 #pragma once
@@ -31,7 +33,9 @@
 
 #include <glm/glm.hpp>
 
+#include "app/Console.h"
 #include "app/FrozenFrame.h"
+#include "app/GraphicsLook.h"
 #include "app/Game.h"
 #include "app/PlayerFiles.h"
 #include "app/Progress.h"
@@ -42,6 +46,7 @@
 #include "level/Level.h"
 #include "player/Player.h"
 #include "render/PassTimer.h"
+#include "render/SceneTarget.h"
 
 class Font;
 class Glow;
@@ -66,6 +71,8 @@ public:
     void mouseDown(int button) override;
     void mouseUp(int button) override;
     void update(float seconds) override;
+    // The window needs no clear when the scene's target is drawn over all of it.
+    void clear() override;
     void render3D() override;
     void render2D() override;
     void focusLost() override;
@@ -76,6 +83,9 @@ public:
     bool paused() const { return shell.isOpen(); }
     // The menus (while paused) and the lines shown on screen.
     Shell& menus() { return shell; }
+    // The level language typed into the level (the key left of 1).
+    Console& levelConsole() { return console; }
+    bool takesTab() const override { return console.isOpen(); }
     const ScreenMessages& screenMessages() const { return messages; }
     void showMessage(const std::string& line) { messages.show(line); }
     // The levels reached: the player's progress, or this run's without player's files.
@@ -89,8 +99,8 @@ public:
     void loadLevel(const std::string& path);
 
     // The player's settings in force from now on: mouse look, field of view,
-    // key bindings and volumes (window size and full screen are the window's,
-    // taken at start). Before init too.
+    // key bindings, volumes and the graphics look (window size and full screen
+    // are the window's, taken at start). Before init too.
     void applySettings(const Settings& settings);
     const Settings& settings() const { return active; }
     // What a settings screen does with a changed copy of settings(): applies it
@@ -102,8 +112,18 @@ public:
     PlayerFiles::SaveResult changeSettings(const Settings& next);
     // Where every level built is noted as reached (and saved); null: nowhere,
     // as in a replay, the playthrough runner, the tools and tests.
-    void setPlayerFiles(PlayerFiles* files) { playerFiles_ = files; }
+    // The console's history is kept in the same folder.
+    void setPlayerFiles(PlayerFiles* files) {
+        playerFiles_ = files;
+        console.keepHistoryIn(files ? files->folder() : std::string());
+    }
     PlayerFiles* playerFiles() const { return playerFiles_; }
+
+    // The graphics look in force, the scene's target and the glow it drew with
+    // (made again when the scene's size or the glow's resolution changes).
+    GraphicsLook graphicsInForce() const { return active.look(); }
+    const SceneTarget& sceneTarget() const { return scene; }
+    const Glow* glowPass() const { return glow.get(); }
 
     // The player's key for `action` (Player::KEY_...); -1 for an action the
     // game handles itself (noclip).
@@ -172,6 +192,12 @@ private:
     // The key state the player reads this frame, from the bound places held.
     void fillPlayerKeys();
     void applyLook(PlayerController& player) const;
+    // The graphics look to the scene's target, the glow, the textures and the
+    // level's shadow maps (once the window is up).
+    void applyGraphics();
+    void applyGraphicsToLevel();
+    // Without a look the player chose, a software rasterizer starts with "fast".
+    void takeSoftwareDefault();
 
     std::unique_ptr<Level> current;
     std::unique_ptr<Model> debugModel;
@@ -180,10 +206,13 @@ private:
     std::unique_ptr<Shader> loadingShader;
     std::unique_ptr<Font> crosshairFont;
     std::unique_ptr<Font> bracketFont;
+    std::unique_ptr<Font> menuFont;  // the menus and the lines on screen
     std::string levelPath;     // the start level
     std::string currentLevel;  // the level being played
     std::unique_ptr<Glow> glow;
     PassTimer passes;
+    SceneTarget scene;
+    int windowSamples = 0;  // the window's own multisamples
     int statTotal = -1, statUpdate = -1, statGlow = -1, stat3D = -1, stat2D = -1;
     unsigned loads = 0;
     bool skipNextUpdate = false;
@@ -195,6 +224,7 @@ private:
     FrozenFrame frozen;
     Progress localProgress;  // the levels reached when there are no player's files
     ScreenMessages messages;
+    Console console;
     unsigned deathsShown = 0;  // the level's deaths already shown
     // The pointer as the pause found it, given back on resume.
     bool grabbedBeforePause = false;

@@ -7,6 +7,7 @@
 #include "app/Progress.h"
 #include "log/Log.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 
 namespace LevelOption {
 
@@ -16,7 +17,8 @@ const char* const FOLDER = "levels/";
 
 bool isLevelFile(const std::string& level) {
     struct stat info;
-    return isContainedAssetName(level) && stat((FOLDER + level).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return isContainedAssetName(level) &&
+           stat(Platform::DataFolder::locate(FOLDER + level).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace

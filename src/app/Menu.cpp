@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/ScreenPanel.h"
+#include "render/Latin1Codepage.h"
 #include "render/Font.h"
 #include "render/View.h"
 
@@ -19,7 +20,7 @@ const glm::vec4 GREY(0.55f, 0.55f, 0.55f, 1.0f);
 const glm::vec4 VALUE(1.0f, 0.85f, 0.45f, 1.0f);
 const glm::vec4 NOTE(0.75f, 0.8f, 0.9f, 1.0f);
 const int MARGIN = 16;        // the window's border kept free
-const int PADDING = 18;       // inside the panel
+const int PADDING = 26;       // inside the panel: room for the scroll marks left of the labels
 const int COLUMN_GAP = 40;    // between the labels and the values
 const int MIN_WIDTH = 280;    // the panel's least width
 
@@ -137,15 +138,19 @@ bool Menu::rowOf(int index, int& rowLeft, int& rowTop, int& rowRight, int& rowBo
     return true;
 }
 
-void Menu::layout(const Font& font, int width, int height) {
+const std::string& Menu::drawn(const std::string& text) const { return Fonts::Latin1::drawable(text, scratch); }
+
+int Menu::textWidth(const Font& font, const std::string& text) const { return font.measure(drawn(text)).total; }
+
+void Menu::layout(const Font& font, int width, int height, int top) {
     windowHeight = height;
     rowHeight = std::max(1, static_cast<int>(std::lround(font.lineHeight * 1.4f)));
-    int labels = font.measure(title).total, values = 0;
+    int labels = textWidth(font, title), values = 0;
     for (const Item& item : items) {
-        labels = std::max(labels, font.measure(item.label).total);
-        values = std::max(values, font.measure(item.value).total);
+        labels = std::max(labels, textWidth(font, item.label));
+        values = std::max(values, textWidth(font, item.value));
     }
-    labels = std::max(labels, font.measure(note).total - values - COLUMN_GAP);
+    labels = std::max(labels, textWidth(font, note) - values - COLUMN_GAP);
     const int wanted = std::max(MIN_WIDTH, labels + (values > 0 ? COLUMN_GAP + values : 0) + 2 * PADDING);
     const int panelWidth = std::min(wanted, std::max(1, width - 2 * MARGIN));
     left = (width - panelWidth) / 2;
@@ -153,11 +158,13 @@ void Menu::layout(const Font& font, int width, int height) {
     valueLeft = right - PADDING - values;
 
     const int titleRows = 2, noteRows = note.empty() ? 0 : 1;
-    const int fitting = (height - 2 * MARGIN) / rowHeight - titleRows - noteRows;
+    // Centred in the window unless that reaches into the rows kept at the top.
+    const int highest = top > 0 ? top + MARGIN : 0;
+    const int fitting = (height - std::max(highest, MARGIN) - MARGIN) / rowHeight - titleRows - noteRows;
     const int count = static_cast<int>(items.size());
     shownRows = std::max(1, std::min(count, fitting));
     const int panelHeight = (titleRows + shownRows + noteRows) * rowHeight;
-    titleTop = std::max(0, (height - panelHeight) / 2);
+    titleTop = std::max(highest, (height - panelHeight) / 2);
     listTop = titleTop + titleRows * rowHeight;
     panelBottom = titleTop + panelHeight;
     firstShown = std::max(0, std::min(firstShown, count - shownRows));
@@ -173,7 +180,7 @@ void Menu::draw(View& view, Font& font, int width, int height) const {
 
     const float middle = 0.5f * static_cast<float>(left + right);
     const float textLeft = static_cast<float>(left + PADDING), textRight = static_cast<float>(right - PADDING);
-    font.drawText(view, 0.5f, 0.5f, title, WHITE, middle, up(titleTop + rowHeight));
+    font.drawText(view, 0.5f, 0.5f, drawn(title), WHITE, middle, up(titleTop + rowHeight));
     const int count = static_cast<int>(items.size());
     for (int row = 0; row < shownRows && firstShown + row < count; ++row) {
         const int index = firstShown + row;
@@ -183,13 +190,14 @@ void Menu::draw(View& view, Font& font, int width, int height) const {
             ScreenPanel::fill(view, static_cast<float>(left), up(top + rowHeight), static_cast<float>(right), up(top),
                               SELECTED);
         const float centre = up(top + rowHeight / 2);
-        font.drawText(view, 0.0f, 0.5f, item.label, item.enabled ? WHITE : GREY, textLeft, centre);
-        if (!item.value.empty()) font.drawText(view, 1.0f, 0.5f, item.value, item.enabled ? VALUE : GREY, textRight, centre);
+        font.drawText(view, 0.0f, 0.5f, drawn(item.label), item.enabled ? WHITE : GREY, textLeft, centre);
+        if (!item.value.empty()) font.drawText(view, 1.0f, 0.5f, drawn(item.value), item.enabled ? VALUE : GREY, textRight, centre);
     }
     // What is scrolled out of sight above and below.
-    const float edge = static_cast<float>(left + PADDING / 4);
+    // Centred in the padding, clear of the labels.
+    const float edge = static_cast<float>(left) + 0.5f * static_cast<float>(PADDING - font.measure("v").total);
     if (firstShown > 0) font.drawText(view, 0.0f, 0.5f, "^", NOTE, edge, up(listTop + rowHeight / 2));
     if (firstShown + shownRows < count)
         font.drawText(view, 0.0f, 0.5f, "v", NOTE, edge, up(listTop + shownRows * rowHeight - rowHeight / 2));
-    if (!note.empty()) font.drawText(view, 0.5f, 0.5f, note, NOTE, middle, up(panelBottom - rowHeight / 2));
+    if (!note.empty()) font.drawText(view, 0.5f, 0.5f, drawn(note), NOTE, middle, up(panelBottom - rowHeight / 2));
 }

@@ -11,6 +11,9 @@
 // an adjustable item's value: its left half lowers it, its right half raises
 // it); the wheel scrolls. Pointer places are window pixels from the top left,
 // as SDL gives them.
+//
+// Texts are UTF-8 (a key's label can be "É"); they are drawn as Latin-1 bytes,
+// so the font given should be built over Fonts::Latin1.
 #pragma once
 
 #include <string>
@@ -58,16 +61,24 @@ public:
     // The item under (x, y), an index into items; -1 when none.
     int itemAt(int x, int y) const;
 
-    // Places the page for a window of width x height drawn with `font`.
-    void layout(const Font& font, int width, int height);
+    // Places the page for a window of width x height drawn with `font`, below
+    // the first `top` rows of pixels (kept for other lines: 0, the whole window).
+    void layout(const Font& font, int width, int height, int top = 0);
     // Draws the page as last laid out (call layout first in the same frame).
     void draw(View& view, Font& font, int width, int height) const;
 
     // Where item `index` is drawn (laid out): its row, window pixels from the top
     // left; false when it is scrolled out of sight.
     bool rowOf(int index, int& left, int& top, int& right, int& bottom) const;
+    // Where the values' column starts (laid out), window pixels from the left.
+    int valuesLeft() const { return valueLeft; }
+    // The panel's top edge (laid out), window pixels from the top.
+    int panelTop() const { return titleTop; }
 
 private:
+    // `text` as the font's bytes (Fonts::Latin1), and its drawn width.
+    const std::string& drawn(const std::string& text) const;
+    int textWidth(const Font& font, const std::string& text) const;
     void move(int step);
     void scrollTo(int index);
     Choice chosen(Action action) const;
@@ -82,4 +93,5 @@ private:
     int shownRows = 0;
     int valueLeft = 0;  // where the values' column starts
     int panelBottom = 0;
+    mutable std::string scratch;  // a text being drawn, turned into Latin-1
 };

@@ -5,13 +5,14 @@
 #include "recording/BuildVersion.h"
 #include "app/Game.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 
 namespace {
 
 bool isLevelFile(const std::string& name) {
     struct stat info;
-    return isContainedAssetName(name) && stat(("levels/" + name).c_str(), &info) == 0 &&
-           S_ISREG(info.st_mode);
+    return isContainedAssetName(name) &&
+           stat(Platform::DataFolder::locate("levels/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace

@@ -87,8 +87,11 @@ void PlayerFiles::loadSettings() {
         std::string error;
         if (line.value.empty())
             error = "no value";
-        else if (settings.setText(id, line.value, error))
+        else if (settings.setText(id, line.value, error)) {
+            // A look named in the file is the player's choice; a bad line leaves it unchosen.
+            if (id == Settings::Graphics) settings.graphicsChosen = true;
             continue;
+        }
         settings.setText(id, defaults.text(id), error);
         warn("Settings", lineOf(path, line.number) + line.name + ": " + error + "; the default (" + defaults.text(id) +
                              ") holds");
@@ -151,7 +154,11 @@ PlayerFiles::SaveResult PlayerFiles::saveSettings() {
     if (settings == savedSettings) return SaveResult();
     ConfigFile next = settingsFile;
     if (next.lines().empty()) next.append(SETTINGS_HEAD);
-    for (int id = 0; id < Settings::Count; ++id) next.set(Settings::info(id).name, settings.text(id));
+    for (int id = 0; id < Settings::Count; ++id) {
+        // An unchosen look stays out of the file: the renderer decides it at every start.
+        if (Settings::info(id).kind == Settings::Kind::Choice && !settings.graphicsChosen) continue;
+        next.set(Settings::info(id).name, settings.text(id));
+    }
     const SaveResult result = write(settingsPath(), next.text());
     if (result.written) {
         settingsFile = next;

@@ -10,15 +10,70 @@ namespace {
 
 using Kind = Settings::Kind;
 
+using Preset = GraphicsLook::Preset;
+
+// The choices' words in settings.cfg and their labels on screen, in stepping order.
+const char* const PRESET_WORDS[] = {"full", "fast", "custom"};
+const char* const PRESET_LABELS[] = {"Full", "Fast", "Custom"};
+const char* const FILTERING_WORDS[] = {"anisotropic-16x", "trilinear"};
+const char* const FILTERING_LABELS[] = {"Anisotropic 16x", "Trilinear"};
+const char* const ANTI_ALIASING_WORDS[] = {"4x", "2x", "off"};
+const char* const ANTI_ALIASING_LABELS[] = {"4x", "2x", "Off"};
+const char* const SCALE_WORDS[] = {"100", "75", "50"};
+const char* const SCALE_LABELS[] = {"100%", "75%", "50%"};
+const char* const GLOW_WORDS[] = {"full", "half"};
+const char* const GLOW_LABELS[] = {"Full", "Half"};
+const char* const SHADOW_WORDS[] = {"level", "half"};
+const char* const SHADOW_LABELS[] = {"As the level asks", "Half"};
+const int SAMPLE_CHOICES[] = {4, 2, 0};
+const int SCALE_CHOICES[] = {100, 75, 50};
+
 const Settings::Info PLAIN[Settings::FirstKey] = {
-    {"mouse-sensitivity", "Mouse sensitivity", Kind::Number, 0.1f, 10.0f, 0.1f, false, true},
-    {"invert-look", "Invert vertical look", Kind::YesNo, 0, 0, 0, false, true},
-    {"field-of-view", "Field of view", Kind::Number, 50.0f, 110.0f, 5.0f, false, true},
-    {"music-volume", "Music volume", Kind::Number, 0.0f, 100.0f, 5.0f, false, false},
-    {"effects-volume", "Effects volume", Kind::Number, 0.0f, 100.0f, 5.0f, false, false},
-    {"window-size", "Window size", Kind::Size, 0, 0, 0, true, false},
-    {"fullscreen", "Full screen", Kind::YesNo, 0, 0, 0, true, false},
+    {"mouse-sensitivity", "Mouse sensitivity", Kind::Number, 0.1f, 10.0f, 0.1f, false, true, nullptr, nullptr, 0},
+    {"invert-look", "Invert vertical look", Kind::YesNo, 0, 0, 0, false, true, nullptr, nullptr, 0},
+    {"field-of-view", "Field of view", Kind::Number, 50.0f, 110.0f, 5.0f, false, true, nullptr, nullptr, 0},
+    {"music-volume", "Music volume", Kind::Number, 0.0f, 100.0f, 5.0f, false, false, nullptr, nullptr, 0},
+    {"effects-volume", "Effects volume", Kind::Number, 0.0f, 100.0f, 5.0f, false, false, nullptr, nullptr, 0},
+    {"window-size", "Window size", Kind::Size, 0, 0, 0, true, false, nullptr, nullptr, 0},
+    {"fullscreen", "Full screen", Kind::YesNo, 0, 0, 0, true, false, nullptr, nullptr, 0},
+    {"graphics", "Graphics", Kind::Choice, 0, 0, 0, false, false, PRESET_WORDS, PRESET_LABELS, 3},
+    {"texture-filtering", "Texture filtering", Kind::Choice, 0, 0, 0, false, false, FILTERING_WORDS,
+     FILTERING_LABELS, 2},
+    {"anti-aliasing", "Anti-aliasing", Kind::Choice, 0, 0, 0, false, false, ANTI_ALIASING_WORDS,
+     ANTI_ALIASING_LABELS, 3},
+    {"render-scale", "Render scale", Kind::Choice, 0, 0, 0, false, false, SCALE_WORDS, SCALE_LABELS, 3},
+    {"glow-resolution", "Glow resolution", Kind::Choice, 0, 0, 0, false, false, GLOW_WORDS, GLOW_LABELS, 2},
+    {"shadow-map-size", "Shadow map size", Kind::Choice, 0, 0, 0, false, false, SHADOW_WORDS, SHADOW_LABELS, 2},
 };
+
+int indexOf(const int* values, int count, int value) {
+    for (int i = 0; i < count; ++i)
+        if (values[i] == value) return i;
+    return 0;
+}
+
+// The choice a graphics row (not the preset) has in `look`, and setting it.
+int choiceIn(const GraphicsLook& look, int id) {
+    switch (id) {
+    case Settings::TextureFiltering: return look.anisotropy > 1.0f ? 0 : 1;
+    case Settings::AntiAliasing: return indexOf(SAMPLE_CHOICES, 3, look.samples);
+    case Settings::RenderScale: return indexOf(SCALE_CHOICES, 3, look.scalePercent);
+    case Settings::GlowResolution: return look.halfGlow ? 1 : 0;
+    case Settings::ShadowMapSize: return look.halfShadowMaps ? 1 : 0;
+    default: return 0;
+    }
+}
+
+void setChoiceIn(GraphicsLook& look, int id, int choice) {
+    switch (id) {
+    case Settings::TextureFiltering: look.anisotropy = choice == 0 ? 16.0f : 1.0f; break;
+    case Settings::AntiAliasing: look.samples = SAMPLE_CHOICES[choice]; break;
+    case Settings::RenderScale: look.scalePercent = SCALE_CHOICES[choice]; break;
+    case Settings::GlowResolution: look.halfGlow = choice == 1; break;
+    case Settings::ShadowMapSize: look.halfShadowMaps = choice == 1; break;
+    default: break;
+    }
+}
 
 // The key rows: names "key-ACTION", labels the actions' descriptions.
 struct KeyRows {
@@ -28,7 +83,8 @@ struct KeyRows {
         for (int i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
             const auto action = static_cast<KeyBindings::Action>(i);
             names[i] = std::string("key-") + KeyBindings::name(action);
-            rows[i] = {names[i].c_str(), KeyBindings::description(action), Kind::Key, 0, 0, 0, false, true};
+            rows[i] = {names[i].c_str(), KeyBindings::description(action), Kind::Key, 0, 0, 0, false, true, nullptr,
+                       nullptr, 0};
         }
     }
 };
@@ -112,14 +168,24 @@ std::string Settings::text(int id) const {
     case EffectsVolume: return std::to_string(effectsVolume);
     case WindowSize: return sizeText(windowWidth, windowHeight);
     case Fullscreen: return fullscreen ? "yes" : "no";
-    default: return keys.text(actionOf(id));
+    case Graphics: return PRESET_WORDS[static_cast<int>(graphics)];
+    default:
+        if (id < FirstKey) return info(id).words[choiceIn(custom, id)];
+        return keys.text(actionOf(id));
     }
+}
+
+int Settings::choice(int id) const {
+    if (id == Graphics) return static_cast<int>(graphics);
+    return choiceIn(look(), id);
 }
 
 std::string Settings::shown(int id) const {
     if (id >= FirstKey) return keys.label(actionOf(id));
     if (id == FieldOfView) return text(id) + " degrees";
     if (id == MusicVolume || id == EffectsVolume) return text(id) + "%";
+    // A graphics row shows what is in force (the preset's value unless "custom").
+    if (info(id).kind == Kind::Choice) return info(id).labels[choice(id)];
     return text(id);
 }
 
@@ -172,12 +238,24 @@ bool Settings::setText(int id, const std::string& value, std::string& error) {
             return false;
         }
         return true;
+    case Kind::Choice:
+        for (int i = 0; i < row.choiceCount; ++i) {
+            if (value != row.words[i]) continue;
+            if (id == Graphics)
+                graphics = static_cast<Preset>(i);
+            else
+                setChoiceIn(custom, id, i);
+            return true;
+        }
+        error = "\"" + value + "\" is not one of";
+        for (int i = 0; i < row.choiceCount; ++i) error += std::string(i ? ", " : " ") + row.words[i];
+        return false;
     }
     return false;
 }
 
 Settings::Applied Settings::appliedFrom(const Settings& before, int id) const {
-    if (same(before, id)) return Applied::Unchanged;
+    if (same(before, id) && (info(id).kind != Kind::Choice || look() == before.look())) return Applied::Unchanged;
     return info(id).nextStart ? Applied::NextStart : Applied::Now;
 }
 
@@ -216,6 +294,21 @@ Settings::Applied Settings::step(int id, int direction) {
         break;
     }
     case Kind::Key: break;
+    case Kind::Choice: {
+        const int next = std::max(0, std::min(row.choiceCount - 1, choice(id) + sign));
+        if (id == Graphics) {
+            // A preset shows its own values in the rows below; custom starts from the look in force.
+            const GraphicsLook inForce = look();
+            graphics = static_cast<Preset>(next);
+            if (graphics == Preset::Custom) custom = inForce;
+        } else if (next != choice(id)) {
+            custom = look();
+            graphics = Preset::Custom;
+            setChoiceIn(custom, id, next);
+        }
+        if (graphics != before.graphics || custom != before.custom) graphicsChosen = true;
+        break;
+    }
     }
     return appliedFrom(before, id);
 }

@@ -4,14 +4,21 @@
 // when nothing is set.
 //
 // A setting is addressed by its Id, which also orders the table; a key binding
-// is the Id FirstKey + the action. Graphics quality settings are to come: a new
-// row in the table (and a field) with its Kind is all a screen and the file
-// need.
+// is the Id FirstKey + the action. A new row in the table (and a field) with
+// its Kind is all a screen and the file need.
+//
+// The graphics rows: `graphics` names a preset (full, fast, custom); the rows
+// after it (filtering, anti-aliasing, render scale, glow and shadow map
+// resolution) hold under "custom" alone, and look() is what is in force.
+// Stepping one of them while a preset holds starts "custom" from the preset's
+// values. Whether the player chose a look at all (a `graphics` line, or a
+// change on the screen) is kept: without one a software renderer starts fast.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/GraphicsLook.h"
 #include "app/KeyBindings.h"
 
 class Settings {
@@ -26,10 +33,12 @@ public:
         Number,  // low..high in steps of `step`
         YesNo,
         Size,    // window size WxH; windowSizes() lists the choices
-        Key      // a key binding
+        Key,     // a key binding
+        Choice   // one of a few words (`words`, shown as `labels`)
     };
     enum Id {
         MouseSensitivity, InvertLook, FieldOfView, MusicVolume, EffectsVolume, WindowSize, Fullscreen,
+        Graphics, TextureFiltering, AntiAliasing, RenderScale, GlowResolution, ShadowMapSize,
         FirstKey,
         Count = FirstKey + KeyBindings::ACTION_COUNT
     };
@@ -40,6 +49,9 @@ public:
         float low, high, step;  // Number only
         bool nextStart;      // applies from the next start
         bool changesPlay;    // written in a recording's head: a replay plays with it
+        const char* const* words;   // Choice only: the values in settings.cfg
+        const char* const* labels;  // Choice only: the same on screen
+        int choiceCount;
     };
 
     float mouseSensitivity = 1.0f;  // 1 = 0.1 degree of turn per pixel of mouse motion
@@ -50,6 +62,12 @@ public:
     int windowWidth = 800, windowHeight = 600;
     bool fullscreen = false;
     KeyBindings keys;
+    GraphicsLook::Preset graphics = GraphicsLook::Preset::Full;
+    bool graphicsChosen = false;  // settings.cfg named `graphics`, or the player changed a graphics row
+    GraphicsLook custom;          // the separate graphics rows, in force under "custom"
+
+    // The look in force: the preset's, or the separate rows' under "custom".
+    GraphicsLook look() const { return GraphicsLook::of(graphics, custom); }
 
     static const Info& info(int id);
     // The Id of the setting named `name`; false when this build knows none.
@@ -61,8 +79,11 @@ public:
 
     // The value as settings.cfg writes it ("1.5", "yes", "800x600", "lctrl rctrl").
     std::string text(int id) const;
-    // The value as a screen shows it (the key's label in the layout in use for keys).
+    // The value as a screen shows it (the key's label in the layout in use for
+    // keys; for graphics rows the value in force).
     std::string shown(int id) const;
+    // A Choice row's value in force, as an index into its words.
+    int choice(int id) const;
     // Sets the value from its text; a value that cannot be read (unknown, out of
     // range, a bad number) leaves it and returns false with `error` set.
     bool setText(int id, const std::string& text, std::string& error);

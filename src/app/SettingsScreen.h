@@ -3,12 +3,11 @@
 // size change with Left and Right (or a click on the value's halves), a key is
 // rebound by choosing it and pressing the new key, shown by the label the
 // keyboard's layout gives it. A change is in force at once where it can be
-// (look, field of view, volumes, keys); the window's size and full screen say
-// "from the next start". Each change is saved to settings.cfg when the game
+// (look, field of view, volumes, keys, every graphics row); the window's size
+// and full screen say "from the next start". Each change is saved to settings.cfg when the game
 // has the player's files; a file that cannot be written is shown on screen.
 //
-// New rows of the table (graphics quality is to come) appear here by
-// themselves, under the others.
+// New rows of the table appear here by themselves, in the table's order.
 #pragma once
 
 #include <string>

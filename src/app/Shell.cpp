@@ -2,6 +2,7 @@
 
 #include <SDL_keysym.h>
 
+#include "app/ScreenMessages.h"
 #include "app/SettingsPage.h"
 #include "render/Font.h"
 
@@ -137,7 +138,9 @@ Shell::Command Shell::choose(const Menu::Choice& choice) {
     return command;
 }
 
-void Shell::draw(View& view, Font& font, int width, int height) {
-    shown.layout(font, width, height);
+void Shell::draw(View& view, Font& font, int width, int height, const ScreenMessages& messages) {
+    const std::size_t lines = messages.fitting(font, height, height - height / 3);
+    shown.layout(font, width, height, messages.bottom(font, height, lines));
     shown.draw(view, font, width, height);
+    messages.draw(view, font, width, height, lines);
 }

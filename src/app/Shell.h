@@ -16,6 +16,7 @@
 #include "app/Menu.h"
 
 class Font;
+class ScreenMessages;
 class SettingsPage;
 class View;
 
@@ -51,8 +52,10 @@ public:
     // it moves onto is selected, then the clicks of the frame are handled there.
     Command pointer(int x, int y);
 
-    // Lays the page out for the window and draws it.
-    void draw(View& view, Font& font, int width, int height);
+    // Lays the page out for the window and draws it, with the lines on screen
+    // above it: as many of the newest as leave the page a third of the window,
+    // the page below them (never under them). `font` is built over Fonts::Latin1.
+    void draw(View& view, Font& font, int width, int height, const ScreenMessages& messages);
 
     // The page on show (its items, for tests and tools that look at it).
     Menu& menu() { return shown; }

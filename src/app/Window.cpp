@@ -8,9 +8,14 @@
 #include "app/PlayRecorder.h"
 #include "app/PlayReplay.h"
 #include "log/Log.h"
+#include "platform/DataFolder.h"
+#include "platform/Display.h"
 #include "platform/WindowPlacement.h"
 #include "render/PassTimer.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 bool Window::running = false;
@@ -36,7 +41,16 @@ float Window::frameSeconds(uint32_t now, uint32_t last) {
 }
 
 void Window::init() {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) Log::fatal("SDL", "Could not initialize", SDL_GetError());
+    Platform::chooseVideoDriver();
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        // One line, not a box that cannot open either.
+        const std::string missing = Platform::missingDisplay(program_invocation_short_name);
+        if (!missing.empty()) {
+            std::fprintf(stderr, "%s\n", missing.c_str());
+            std::exit(1);
+        }
+        Log::fatal("SDL", "Could not initialize", SDL_GetError());
+    }
 
     if (samples > 1) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
@@ -74,7 +88,7 @@ void Window::init() {
 
 // A missing or broken icon costs the icon only; the window still opens.
 void Window::loadIcon() {
-    const std::string path = "icons/" + iconName;
+    const std::string path = Platform::DataFolder::locate("icons/" + iconName);
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     SDL_Surface* icon = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
     if (!icon) {

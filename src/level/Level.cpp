@@ -260,6 +260,12 @@ void Level::checkTriggers() {
     interpreter.statementsLeft = unbounded;
 }
 
+void Level::replaceGlow(Glow* glow) {
+    if (hostParts.glow) hostParts.glow->groups = nullptr;
+    hostParts.glow = glow;
+    if (glow) glow->groups = &rootGroups;
+}
+
 void Level::render() {
     View& view = *hostParts.view;
     if (hostParts.glow) {

@@ -151,6 +151,9 @@ public:
 
     const std::string& name() const { return levelName; }
     const Host& host() const { return hostParts; }
+    // The host's glow from now on (null: none), given the level's groups; the
+    // old one is let go (the host frees it).
+    void replaceGlow(Glow* glow);
 
     // A collider with the shape its word made for it (colliders do not own their
     // shapes): the collider leaves the world and goes first, then its shape.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <vector>
 
 #include "log/RepeatedRecords.h"
 #include "platform/MessageBox.h"
@@ -83,12 +84,16 @@ Log::Clock repeatClock = steadyMilliseconds;
 Log::Capture capture;
 RepeatedRecords repeats;
 
-Log::Observer observer = nullptr;
-void* observerContext = nullptr;
+struct ObserverEntry {
+    Log::Observer observer;
+    void* context;
+};
+std::vector<ObserverEntry> observers;
 
 // Both outputs, as chosen by the mode; takes the record.
 void output(LogEntry* entry) {
-    if (observer) observer(observerContext, *entry);
+    // By index: an observer may add or remove one while it is told.
+    for (std::size_t k = 0; k < observers.size(); ++k) observers[k].observer(observers[k].context, *entry);
     const bool keep = mode & Log::OUTPUT_GL;
     if (keep) glOutput.keep(entry);
     if (mode & Log::OUTPUT_LODESTONE) Log::sendLodestone(Log::levelName(entry->level), entry->caption, entry->message);
@@ -137,9 +142,19 @@ void setCapture(Capture newCapture) { capture = std::move(newCapture); }
 
 void flushRepeats() { repeats.flush(reportRepeats); }
 
-void setObserver(Observer newObserver, void* context) {
-    observer = newObserver;
-    observerContext = context;
+void addObserver(Observer observer, void* context) {
+    for (const ObserverEntry& entry : observers)
+        if (entry.observer == observer && entry.context == context) return;
+    observers.push_back({observer, context});
+}
+
+void removeObserver(Observer observer, void* context) {
+    for (auto entry = observers.begin(); entry != observers.end(); ++entry) {
+        if (entry->observer == observer && entry->context == context) {
+            observers.erase(entry);
+            return;
+        }
+    }
 }
 
 void setClock(Clock newClock) { repeatClock = newClock ? newClock : steadyMilliseconds; }

@@ -61,9 +61,11 @@ using Clock = uint64_t (*)();
 void setClock(Clock clock);
 
 // Called with every record output (after folding repeats), whatever the output
-// mode; null for none. One observer at a time (a tool showing records).
+// mode, in the order they were added (a tool showing records, the console).
+// Adding one already there does nothing; removing one not there neither.
 using Observer = void (*)(void* context, const LogEntry& entry);
-void setObserver(Observer observer, void* context);
+void addObserver(Observer observer, void* context);
+void removeObserver(Observer observer, void* context);
 
 // Drops every kept record whose level is greater than `level`.
 void prune(int level);

@@ -104,6 +104,19 @@ unsigned characterOf(KeySym symbol) {
     return 0;
 }
 
+// The accent a dead key puts on the next letter, as the character shown for it.
+unsigned deadAccent(KeySym symbol) {
+    switch (symbol) {
+    case XK_dead_grave: return '`';
+    case XK_dead_acute: return 0xB4;
+    case XK_dead_circumflex: return '^';
+    case XK_dead_tilde: return '~';
+    case XK_dead_diaeresis: return 0xA8;
+    case XK_dead_cedilla: return 0xB8;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 int usSymbol(int place) {
@@ -130,15 +143,29 @@ std::string label(int place) {
     if (place <= 0 || place >= PLACE_LIMIT || SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetWMInfo(&info) <= 0 ||
         info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
         return usLabel(place);
+    // The map asked afresh: the display's own copy follows a change of layout
+    // only as its notices are read, key by key.
     info.info.x11.lock_func();
-    const KeySym symbol = XkbKeycodeToKeysym(info.info.x11.display, static_cast<KeyCode>(place), 0, 0);
+    KeySym symbol = NoSymbol;
+    if (XkbDescPtr keyboard = XkbGetMap(info.info.x11.display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd)) {
+        if (place >= keyboard->min_key_code && place <= keyboard->max_key_code &&
+            XkbKeyNumGroups(keyboard, place) > 0 && XkbKeyGroupWidth(keyboard, place, 0) > 0)
+            symbol = XkbKeySymEntry(keyboard, place, 0, 0);
+        XkbFreeKeyboard(keyboard, 0, True);
+    }
     info.info.x11.unlock_func();
-    const unsigned character = characterOf(symbol);
+    unsigned character = characterOf(symbol);
+    if (character == 0) character = deadAccent(symbol);
     if (character == 0) {
-        if (symbol == NoSymbol) return usLabel(place);
+        // NoSymbol, or a letter of an older set below the function keys (Greek,
+        // Cyrillic: 0x6c3 is Cyrillic_tse): past Latin-1, as below.
+        if (symbol == NoSymbol || symbol < 0xFE00) return usLabel(place);
         const char* name = XKeysymToString(symbol);
         return name ? std::string(name) : usLabel(place);
     }
+    // The game's fonts draw Latin-1: a letter past it (a Greek or Cyrillic
+    // layout) is shown by the US letter of its place, printed on most such keyboards.
+    if (character > 0xFF) return usLabel(place);
     std::string text;
     appendUtf8(text, capital(character));
     return text;

@@ -27,8 +27,10 @@ int usPlace(int symbol);
 int placeOfKey(int symbol, int place);
 
 // What the key at `place` shows in the layout in use, as UTF-8 ("A", "É", "&",
-// "Space", "Left Ctrl", "F10"). Asks the X server (SDL's video must be up);
-// without it, the US layout's label. Slow: callers keep it.
+// "^" for a dead circumflex, "Space", "Left Ctrl", "F10"), always within
+// Latin-1, which the game's fonts draw: a character past it gives the US
+// layout's label. Asks the X server (SDL's video must be up); without it, the
+// US layout's label. Slow: callers keep it.
 std::string label(int place);
 
 }  // namespace KeyPlaces

@@ -2,6 +2,7 @@
 #include "render/Font.h"
 
 #include "log/Log.h"
+#include "platform/DataFolder.h"
 #include "render/Codepage.h"
 #include "render/Glyph.h"
 #include "render/GlyphAtlas.h"
@@ -28,7 +29,7 @@ Font::Font(int size, Fonts::Codepage* glyphSet, std::string fileName) : glyphSet
 
     FT_Library library;
     if (FT_Init_FreeType(&library)) Log::fatal("FreeType", "FT_Init_FreeType failed");
-    const std::string path = "fonts/" + fileName;
+    const std::string path = Platform::DataFolder::locate("fonts/" + fileName);
     if (FT_New_Face(library, path.c_str(), 0, &face))
         Log::fatal("FreeType", "FT_New_face failed to load", path);
     FT_Set_Char_Size(face, size * 64, size * 64, 96, 96);

@@ -33,6 +33,18 @@ void FrameBuffer::createGLObjects() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void FrameBuffer::resize(int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    for (Texture* texture : textures) texture->resize(width, height);
+}
+
 void FrameBuffer::addTexture(GLenum attachment, Texture* texture) {
     Log::info("FrameBuffer", "addTexture");
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -25,6 +25,10 @@ public:
     // frame buffer's size) at `attachment`, then checks completeness.
     void addTexture(GLenum attachment, Texture* texture);
 
+    // New storage of width x height for the depth buffer and every texture
+    // (their contents are undefined until drawn again).
+    void resize(int newWidth, int newHeight);
+
     // The log message for a glCheckFramebufferStatus result.
     static const char* statusName(GLenum status);
 

@@ -122,7 +122,7 @@ void Glow::regenerateMipmaps(Texture* texture, int pixelScale, int lastLevel) {
         glBlitFramebuffer(x0 >> level, y0 >> level, x1 >> level, y1 >> level, x0 >> (level + 1), y0 >> (level + 1),
                           x1 >> (level + 1), y1 >> (level + 1), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
 }
 
 void Glow::sortModels(const Group& group, Texture* glowTexture) {
@@ -318,10 +318,14 @@ void Glow::blurInto(int attachment, Model* quad) {
         glClear(GL_COLOR_BUFFER_BIT);
         drawOverRects(quad, scale);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
 }
 
 void Glow::render() {
+    // The scene may be drawn off screen (SceneTarget): the passes end where they began.
+    GLint outer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
+    outerFramebuffer = static_cast<GLuint>(outer);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
@@ -339,12 +343,12 @@ void Glow::render() {
             glClear(GL_COLOR_BUFFER_BIT);
             resultBlack = true;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
         glDisable(GL_BLEND);
         return;
     }
     drawFlat(glowingBounds);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
 
     // The blur quads replace whole attachments: blending onto a cleared target
     // and depth testing would only cost fill.

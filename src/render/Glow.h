@@ -65,7 +65,7 @@ public:
     ~Glow() override;
 
     // The off-screen part: glow colours, blurred. Leaves the viewport at the
-    // blur target's size and blending off.
+    // blur target's size, blending off and the framebuffer bound before it.
     void render();
     // Adds the blurred glow over what is drawn (the caller sets the blending):
     // only over the area the last render could leave glow in, since the rest of
@@ -155,4 +155,5 @@ private:
     int tileColumns, tileRows;
     std::vector<unsigned char> glowingTiles;
     bool resultBlack = false;  // the result was cleared and nothing drawn since
+    GLuint outerFramebuffer = 0;  // bound when render began: its passes bind it again
 };

@@ -3,6 +3,7 @@
 
 #include "log/Log.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
@@ -85,7 +86,7 @@ Material* parseMtl(std::istream& in) {
 }
 
 Material* loadMaterial(const std::string& fileName) {
-    const std::string path = "models/" + fileName;
+    const std::string path = Platform::DataFolder::locate("models/" + fileName);
     std::ifstream file;
     if (isContainedAssetName(fileName)) file.open(path, std::ios::binary);
     if (!file.is_open()) {
@@ -147,7 +148,7 @@ Mesh* parseObj(std::istream& in, Material*& material, std::string& failure) {
 Model* loadModel(const std::string& fileName) {
     size_t dot = fileName.rfind('.');
     const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
-    const std::string path = "models/" + fileName;
+    const std::string path = Platform::DataFolder::locate("models/" + fileName);
 
     auto cached = modelCache.find(fileName);
     if (cached != modelCache.end()) {

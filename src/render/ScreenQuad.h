@@ -12,3 +12,7 @@ class Texture;
 Model* createScreenQuad(const char* shaderName, Texture* source, const glm::vec2* texelOffset);
 // Deletes the quad and the shader it owns.
 void deleteScreenQuad(Model* quad);
+
+// Draws the 2-D texture `texture` over the whole viewport as it is, without
+// a shader, depth test or blending (filled even in the wireframe debug mode).
+void drawTextureOverViewport(unsigned texture);

@@ -3,6 +3,7 @@
 
 #include "log/Log.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 #include "render/Inlay.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -133,9 +134,9 @@ Shader::~Shader() {
 
 void Shader::build(bool readFiles, const std::string& defines) {
     if (program_ && glIsProgram(program_)) glDeleteProgram(program_);
-    std::string vertexText = readFiles ? readWhole(path_ + ".vert") : std::string();
-    std::string geometryText = readFiles ? readWhole(path_ + ".geom") : std::string();
-    std::string fragmentText = readFiles ? readWhole(path_ + ".frag") : std::string();
+    std::string vertexText = readFiles ? readWhole(Platform::DataFolder::locate(path_ + ".vert")) : std::string();
+    std::string geometryText = readFiles ? readWhole(Platform::DataFolder::locate(path_ + ".geom")) : std::string();
+    std::string fragmentText = readFiles ? readWhole(Platform::DataFolder::locate(path_ + ".frag")) : std::string();
     declaresFeatures_ = false;
     for (const std::string* text : {&vertexText, &geometryText, &fragmentText})
         declaresFeatures_ |= text->find(FEATURES_DECLARATION) != std::string::npos;

@@ -8,11 +8,24 @@
 #include "render/View.h"
 #include "render/Group.h"
 
+#include <cmath>
+
 namespace {
 
 Texture* momentsTexture(int width, int height, bool mipmapped) {
     // No anisotropy: the moments are filtered trilinearly at most.
     return new Texture(width, height, nullptr, GL_RGB32F, GL_RGB, GL_FLOAT, mipmapped, 0.0f);
+}
+
+// A resting body awake in the physics world (a moved collider wakes them all)
+// trembles by fractions of a millimetre every step: far below a map texel (a
+// centimetre or more), so it is no change. The kept place stays the one the
+// map shows, so a slow drift still renders once it adds up.
+bool samePlace(const glm::mat4& kept, const glm::mat4& now) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (std::fabs(kept[column][row] - now[column][row]) > Shadow::PLACE_TOLERANCE) return false;
+    return true;
 }
 
 void setWrap(Texture* texture, GLint wrap) {
@@ -28,7 +41,9 @@ Shadow::Shadow(Group* group, float fovy, float width, float height)
       frameBuffer(static_cast<int>(width), static_cast<int>(height)),
       group(group),
       horizontalOffset(1.0f / width, 0.0f),
-      verticalOffset(0.0f, 1.0f / height) {
+      verticalOffset(0.0f, 1.0f / height),
+      madeWidth(frameBuffer.width),
+      madeHeight(frameBuffer.height) {
     depthShader = new Shader("frameBuffer/VarianceShadowMappingDepth");
 
     const int w = frameBuffer.width, h = frameBuffer.height;
@@ -54,6 +69,18 @@ Shadow::~Shadow() {
     deleteScreenQuad(verticalBlur);
     delete depthShader;
     for (Texture* texture : frameBuffer.textures) delete texture;
+}
+
+void Shadow::setMapDivisor(int newDivisor) {
+    newDivisor = newDivisor < 1 ? 1 : newDivisor;
+    if (newDivisor == divisor) return;
+    divisor = newDivisor;
+    const int w = madeWidth / divisor > 0 ? madeWidth / divisor : 1;
+    const int h = madeHeight / divisor > 0 ? madeHeight / divisor : 1;
+    frameBuffer.resize(w, h);
+    horizontalOffset = glm::vec2(1.0f / static_cast<float>(w), 0.0f);
+    verticalOffset = glm::vec2(0.0f, 1.0f / static_cast<float>(h));
+    invalidateMap();
 }
 
 void Shadow::updateView() {
@@ -91,7 +118,7 @@ void Shadow::compareCasters(Group& from, size_t& count, bool& changed) {
             changed = true;
         } else {
             CasterState& kept = casters[count];
-            if (kept.model != now.model || kept.mesh != now.mesh || kept.world != now.world ||
+            if (kept.model != now.model || kept.mesh != now.mesh || !samePlace(kept.world, now.world) ||
                 kept.phase != now.phase) {
                 kept = now;
                 changed = true;
@@ -111,6 +138,9 @@ bool Shadow::renderMap() {
     mapCurrent = true;
     ++mapRenders;
 
+    // The scene may be drawn off screen (SceneTarget): the map ends where it began.
+    GLint outer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
     glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
     glViewport(0, 0, frameBuffer.width, frameBuffer.height);
@@ -129,7 +159,7 @@ bool Shadow::renderMap() {
     blurInto(2, verticalBlur);
     if (depthTest) glEnable(GL_DEPTH_TEST);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
     glBindTexture(result->target, result->id);
     glTexParameteri(result->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(result->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

@@ -5,7 +5,9 @@
 //
 // The map is rendered again only when what it shows may have changed (a caster
 // moved, appeared, vanished or changed phase, the light moved, its projection or
-// culling changed): a level whose casters rest pays for its maps once.
+// culling changed): a level whose casters rest pays for its maps once. A
+// caster's tremble far below a texel (a resting body the physics keeps awake)
+// is no move.
 #pragma once
 
 #include "render/FrameBuffer.h"
@@ -23,17 +25,25 @@ class Texture;
 
 class Shadow : public Projector {
 public:
+    // A caster's world matrix may move this far in any entry (metres, or the
+    // rotation's parts) without the map rendering again.
+    static constexpr float PLACE_TOLERANCE = 1e-4f;
+
     // fovy in degrees; the map is width x height texels (the integer parts).
     Shadow(Group* group, float fovy, float width, float height);
     ~Shadow() override;
 
     // Depth moments of the group's subtree, blurred both ways and mipmapped,
     // when they may differ from the map rendered last (see castersChanged);
-    // otherwise that map stands. True when it rendered. Leaves framebuffer 0
-    // bound; after a render, the viewport at the map's size.
+    // otherwise that map stands. True when it rendered. Leaves the framebuffer
+    // bound before it bound; after a render, the viewport at the map's size.
     bool renderMap();
     // The next renderMap renders whatever it finds.
     void invalidateMap() { mapCurrent = false; }
+    // The map at its made size divided by `divisor` (1: as made, 2: half each
+    // way); rendered again at the next renderMap when the size changed.
+    void setMapDivisor(int divisor);
+    int mapDivisor() const { return divisor; }
 
     // Per frame, from the owning group's update: the view also gets its frustum
     // planes, so models outside the light's frustum stay out of the map.
@@ -73,4 +83,6 @@ private:
     glm::mat4 renderedLightMatrix{0.0f};
     bool renderedCulling = false;
     bool mapCurrent = false;  // the map shows casters and renderedLightMatrix
+    int madeWidth, madeHeight;  // the size the shadow was made with
+    int divisor = 1;
 };

@@ -3,6 +3,7 @@
 
 #include "log/Log.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 
 #include <IL/il.h>
 
@@ -36,7 +37,7 @@ void Texture::limitAnisotropy(float wanted) {
 
 Texture::Texture(bool mipmapped_, GLenum minFilter_, GLenum magFilter_, const std::string& fileName,
                  float wantedAnisotropy)
-    : path("textures/" + fileName), mipmapped(mipmapped_), minFilter(minFilter_), magFilter(magFilter_) {
+    : path(Platform::DataFolder::locate("textures/" + fileName)), mipmapped(mipmapped_), minFilter(minFilter_), magFilter(magFilter_) {
     initImageLibrary();
     ILuint image = 0;
     ilGenImages(1, &image);
@@ -104,6 +105,21 @@ Texture::~Texture() {
     glDeleteTextures(1, &id);
     auto found = std::find(fileTextures.begin(), fileTextures.end(), this);
     if (found != fileTextures.end()) fileTextures.erase(found);
+}
+
+void Texture::resize(GLsizei newWidth, GLsizei newHeight) {
+    if (target != GL_TEXTURE_2D) return;
+    width = newWidth;
+    height = newHeight;
+    glBindTexture(target, id);
+    glTexImage2D(target, 0, internalFormat, width, height, 0, format, type, nullptr);
+}
+
+void Texture::setAnisotropy(float wanted) {
+    if (!mipmapped || target != GL_TEXTURE_2D) return;
+    limitAnisotropy(wanted < 1.0f ? 1.0f : wanted);
+    glBindTexture(target, id);
+    if (GLEW_EXT_texture_filter_anisotropic) glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
 }
 
 void Texture::setUpFilters() {

@@ -30,6 +30,10 @@ public:
 
     // Wrap S and T clamp to an opaque black border.
     void clampToBorder();
+    // New, undefined storage of width x height for a 2-D texture (the same format).
+    void resize(GLsizei newWidth, GLsizei newHeight);
+    // The anisotropy of a mipmapped texture (1: trilinear alone), up to what the GL offers.
+    void setAnisotropy(float wanted);
 
     // Registry-wide filter changes (debug keys); raw textures keep theirs.
     static void setFilterAll(GLenum filter);

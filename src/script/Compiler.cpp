@@ -2,6 +2,7 @@
 // each token in the word table, the constants and the user words.
 #include "script/Compiler.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -46,7 +47,7 @@ void Compiler::append(Ast::Statement* statement) {
 }
 
 void Compiler::loadFile(const std::string& name) {
-    const std::string filePath = "levels/" + name;
+    const std::string filePath = Platform::DataFolder::locate("levels/" + name);
     // A name that leaves levels/ is never read, so there is nothing to watch.
     if (isContainedAssetName(name)) target.levelFiles.push_back(name);
     std::ifstream file;

@@ -2,6 +2,7 @@
 // OpenAL buffer.
 #include "sound/Sound.h"
 #include "platform/AssetName.h"
+#include "platform/DataFolder.h"
 
 #include "log/Log.h"
 
@@ -66,7 +67,7 @@ Sound::~Sound()
 
 bool Sound::decode(const std::string& fileName, bool audible)
 {
-    std::string path = AUDIO_DIR + fileName;
+    std::string path = Platform::DataFolder::locate(AUDIO_DIR + fileName);
     Content content = isContainedAssetName(fileName) ? contentOf(path) : Content::Missing;
     if (content != Content::OggVorbis) {
         Log::error(content == Content::Missing ? "Sound-File not found" : "Sound-File not Ogg Vorbis", path);

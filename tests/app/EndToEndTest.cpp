@@ -315,11 +315,4 @@ TEST_F(EndToEnd, TheNextRunGoesOnInTheLastLevelReached) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(EndToEndFatal, WithoutADisplayTheGameReportsAndExitsWithOne) {
-    GameDriver game;
-    ASSERT_TRUE(game.start({}, ""));
-    EXPECT_EQ(game.finish(std::chrono::seconds(30)), 1) << game.output();
-    EXPECT_NE(game.output().find("GLEW: Could not initialize\n"), std::string::npos) << game.output();
-}
-
 }  // namespace

@@ -237,7 +237,9 @@ TEST_P(FaultTable, TheGameGoesOnAndQuitsCleanly) {
         receiver.reset(new LoopbackReceiver());
         ASSERT_TRUE(receiver->listening()) << "port 49935 is taken";
     }
-    ASSERT_TRUE(game.start({}, GameDriver::currentDisplay(), {"ALSOFT_CONF=" + audioConfig(row.audioDrivers)}));
+    // The copy is the game's data folder, in place of the one beside the game.
+    ASSERT_TRUE(game.start({"--data", data.root.string()}, GameDriver::currentDisplay(),
+                           {"ALSOFT_CONF=" + audioConfig(row.audioDrivers)}));
     const unsigned long window = game.waitForWindow(CAPTION_PATTERN, LOAD_TIMEOUT);
     ASSERT_NE(window, 0ul) << game.output();
 
@@ -293,7 +295,7 @@ TEST(FaultTableFatal, MissingFontIsReportedAndExitsWithOne) {
     DataCopy data;
     data.remove("fonts/Michroma.ttf");
     GameDriver game(GameDriver::defaultExecutable(), data.root.string());
-    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.start({"--data", data.root.string()}));
     const unsigned long box = game.waitForWindow("^FreeType");
     ASSERT_NE(box, 0ul) << game.output();
     game.key(box, "Return");

@@ -106,6 +106,12 @@ TEST_F(PlayerFilesTest, ABadLineWarnsWithFileLineAndDefaultAndTheRestIsRead) {
         {"key-crouch lctrl rctrl c", "key-crouch: \"lctrl rctrl c\" is not one or two known keys; the default (lctrl rctrl) holds"},
         {"key-noclip place-999", "key-noclip: \"place-999\" is not one or two known keys; the default (f10) holds"},
         {"music-volume " + std::string(ConfigFile::MAX_LINE, '9'), "a line longer than 1024 bytes is not read"},
+        {"graphics ultra", "graphics: \"ultra\" is not one of full, fast, custom; the default (full) holds"},
+        {"texture-filtering 8x", "texture-filtering: \"8x\" is not one of anisotropic-16x, trilinear; the default (anisotropic-16x) holds"},
+        {"anti-aliasing 8x", "anti-aliasing: \"8x\" is not one of 4x, 2x, off; the default (4x) holds"},
+        {"render-scale 60", "render-scale: \"60\" is not one of 100, 75, 50; the default (100) holds"},
+        {"glow-resolution quarter", "glow-resolution: \"quarter\" is not one of full, half; the default (full) holds"},
+        {"shadow-map-size 256", "shadow-map-size: \"256\" is not one of level, half; the default (level) holds"},
     };
     for (const auto& c : cases) {
         warnings.clear();
@@ -119,11 +125,48 @@ TEST_F(PlayerFilesTest, ABadLineWarnsWithFileLineAndDefaultAndTheRestIsRead) {
         EXPECT_TRUE(files.settings.invertLook) << c.line;
         EXPECT_EQ(files.settings.fieldOfView, c.line.rfind("field-of-view", 0) == 0 ? 75 : 60) << c.line;
         const Settings defaults;
-        for (int id = 0; id < Settings::Count; ++id)
-            if (id != Settings::FieldOfView && id != Settings::InvertLook)
-                EXPECT_TRUE(files.settings.same(defaults, id)) << c.line << ": " << Settings::info(id).name;
+        for (int id = 0; id < Settings::Count; ++id) {
+            if (id == Settings::FieldOfView || id == Settings::InvertLook) continue;
+            EXPECT_TRUE(files.settings.same(defaults, id)) << c.line << ": " << Settings::info(id).name;
+        }
+        // A graphics line that cannot be read is no choice: the renderer may still pick the look.
+        EXPECT_FALSE(files.settings.graphicsChosen) << c.line;
+        EXPECT_TRUE(files.settings.look() == GraphicsLook::full()) << c.line;
     }
 }
+
+// The look is the file's only when the player chose one: a `graphics` line, or
+// a change of a graphics row. Without, nothing of it is written, so the
+// renderer decides again at the next start.
+TEST_F(PlayerFilesTest, AGraphicsLookIsWrittenAndReadBackOnlyWhenChosen) {
+    PlayerFiles files(folder);
+    files.load();
+    files.settings.fieldOfView = 90;
+    ASSERT_TRUE(files.saveSettings().written);
+    const std::string unchosen = readFile(files.settingsPath());
+    for (const char* name : {"graphics", "texture-filtering", "anti-aliasing", "render-scale", "glow-resolution",
+                             "shadow-map-size"})
+        EXPECT_EQ(unchosen.find(std::string("\n") + name + " "), std::string::npos) << name << " in\n" << unchosen;
+
+    files.settings.step(Settings::RenderScale, +1);
+    EXPECT_TRUE(files.settings.graphicsChosen);
+    ASSERT_TRUE(files.saveSettings().written);
+    const std::string chosen = readFile(files.settingsPath());
+    for (const char* line : {"\ngraphics custom\n", "\nrender-scale 75\n", "\ntexture-filtering anisotropic-16x\n",
+                             "\nanti-aliasing 4x\n", "\nglow-resolution full\n", "\nshadow-map-size level\n"})
+        EXPECT_NE(chosen.find(line), std::string::npos) << line << " in\n" << chosen;
+    PlayerFiles again(folder);
+    again.load();
+    EXPECT_TRUE(again.settings.graphicsChosen);
+    EXPECT_EQ(again.settings.look().scalePercent, 75);
+    EXPECT_TRUE(again.settings == files.settings);
+
+    writeSettings("graphics fast\nrender-scale 100\n");
+    again.load();
+    EXPECT_TRUE(again.settings.graphicsChosen);
+    EXPECT_TRUE(again.settings.look() == GraphicsLook::fast()) << "a preset holds over the separate rows";
+}
+
 
 TEST_F(PlayerFilesTest, NamesThisBuildDoesNotKnowAndCommentsAreKeptWhenWritten) {
     const std::string original =
@@ -165,6 +208,11 @@ TEST_F(PlayerFilesTest, NothingIsWrittenUnlessSomethingChanged) {
     EXPECT_EQ(files.settings.step(Settings::MusicVolume, +1), Settings::Applied::Now);
     EXPECT_FALSE(files.saveSettings().written);
 
+    // A change saved once is not written again.
+    EXPECT_EQ(files.settings.step(Settings::EffectsVolume, -1), Settings::Applied::Now);
+    EXPECT_TRUE(files.saveSettings().written);
+    EXPECT_FALSE(files.saveSettings().written);
+
     // Reaching a level is a change once; reaching it again is none.
     EXPECT_TRUE(files.levelReached("gamma/level02.lvl").written);
     struct stat first;
@@ -173,6 +221,39 @@ TEST_F(PlayerFilesTest, NothingIsWrittenUnlessSomethingChanged) {
     struct stat second;
     ASSERT_EQ(stat(files.progressPath().c_str(), &second), 0);
     EXPECT_EQ(first.st_ino, second.st_ino);  // not replaced
+}
+
+// Lines as a person writes them: blanks and a Windows line end after the
+// value, a tab between name and value, a name given twice (the last one read
+// holds, and a save gives every one of them the new value).
+TEST_F(PlayerFilesTest, HandEditedLinesReadAsMeantAndANameGivenTwiceChangesEverywhere) {
+    writeSettings("invert-look yes \t\r\nfield-of-view\t60\nmusic-volume 40  \nfield-of-view 90\n");
+    PlayerFiles files(folder);
+    files.load();
+    EXPECT_EQ(files.warningCount(), 0);
+    EXPECT_TRUE(files.settings.invertLook);
+    EXPECT_EQ(files.settings.musicVolume, 40);
+    EXPECT_EQ(files.settings.fieldOfView, 90);
+    files.settings.fieldOfView = 100;
+    ASSERT_TRUE(files.saveSettings().written);
+    const std::string text = readFile(files.settingsPath());
+    EXPECT_EQ(text.find("field-of-view 90"), std::string::npos) << text;
+    EXPECT_EQ(text.find("field-of-view\t60"), std::string::npos) << text;
+    PlayerFiles again(folder);
+    again.load();
+    EXPECT_EQ(again.settings.fieldOfView, 100) << text;
+}
+
+// Only a key changed: that is a change, saved and read back.
+TEST_F(PlayerFilesTest, AKeyReboundAloneIsSaved) {
+    PlayerFiles files(folder);
+    files.load();
+    EXPECT_EQ(files.settings.bindKey(KeyBindings::Action::Jump, KeyPlaces::usPlace('j')), Settings::Applied::Now);
+    ASSERT_TRUE(files.saveSettings().written);
+    EXPECT_NE(readFile(files.settingsPath()).find("\nkey-jump j\n"), std::string::npos);
+    PlayerFiles again(folder);
+    again.load();
+    EXPECT_EQ(again.settings.keys.place(KeyBindings::Action::Jump), KeyPlaces::usPlace('j'));
 }
 
 TEST_F(PlayerFilesTest, ProgressGoesOnWithTheLastLevelAndListsTheReachedInCampaignOrder) {
@@ -207,6 +288,11 @@ TEST_F(PlayerFilesTest, ProgressGoesOnWithTheLastLevelAndListsTheReachedInCampai
     EXPECT_EQ(files.progress.startLevel(), "gamma/level02.lvl");
     files.levelReached("gamma/level03.lvl");
     EXPECT_NE(readFile(files.progressPath()).find("future thing\n"), std::string::npos);
+
+    // A last level written by hand without its "reached" line is one reached.
+    std::ofstream(files.progressPath()) << "reached gamma/level02.lvl\nlast gamma/level05.lvl\n";
+    files.load();
+    EXPECT_EQ(files.progress.reachedInOrder(), (std::vector<std::string>{"gamma/level02.lvl", "gamma/level05.lvl"}));
 }
 
 TEST_F(PlayerFilesTest, AFolderThatCannotBeWrittenCostsOneWarningAndTheGamePlaysOn) {
@@ -228,6 +314,81 @@ TEST_F(PlayerFilesTest, AFolderThatCannotBeWrittenCostsOneWarningAndTheGamePlays
     // What could not be saved is still in force.
     EXPECT_TRUE(files.settings.invertLook);
     EXPECT_EQ(files.progress.startLevel(), "gamma/level02.lvl");
+}
+
+// A value set by hand between two steps goes to the step above or below it.
+TEST(Settings, AValueBetweenStepsStepsToTheNeighbouringStepEitherWay) {
+    const struct {
+        Settings::Id id;
+        int from, direction, to;
+    } cases[] = {
+        {Settings::FieldOfView, 77, +1, 80}, {Settings::FieldOfView, 77, -1, 75}, {Settings::FieldOfView, 75, -1, 70},
+        {Settings::FieldOfView, 51, -1, 50}, {Settings::MusicVolume, 33, -1, 30}, {Settings::MusicVolume, 33, +1, 35},
+        {Settings::EffectsVolume, 99, +1, 100}, {Settings::EffectsVolume, 1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        std::string error;
+        ASSERT_TRUE(s.setText(c.id, std::to_string(c.from), error)) << error;
+        s.step(c.id, c.direction);
+        EXPECT_EQ(s.text(c.id), std::to_string(c.to)) << Settings::info(c.id).name << " " << c.from << " by " << c.direction;
+    }
+}
+
+// A key event without a place, whose symbol no US key gives (an old
+// recording made on another layout), is no action's key.
+TEST(KeyBindings, AKeyWithoutAPlaceIsNoActionsKey) {
+    const KeyBindings keys;
+    EXPECT_EQ(keys.actionAt(KeyPlaces::placeOfKey(233, 0)), KeyBindings::Action::Count);
+    EXPECT_EQ(keys.actionAt(KeyPlaces::placeOfKey('w', 0)), KeyBindings::Action::WalkForward);
+}
+
+// A preset shows its own values in the graphics rows; stepping a row starts
+// "custom" from the look in force; the preset back again restores its look.
+TEST(Settings, GraphicsPresetsHoldTheirLookAndARowSteppedStartsCustomFromIt) {
+    Settings s;
+    EXPECT_FALSE(s.graphicsChosen);
+    EXPECT_EQ(s.step(Settings::Graphics, +1), Settings::Applied::Now);
+    EXPECT_EQ(s.text(Settings::Graphics), "fast");
+    EXPECT_TRUE(s.graphicsChosen);
+    EXPECT_TRUE(s.look() == GraphicsLook::fast());
+    EXPECT_EQ(s.shown(Settings::RenderScale), "50%");
+    EXPECT_EQ(s.shown(Settings::AntiAliasing), "Off");
+    EXPECT_EQ(s.shown(Settings::TextureFiltering), "Trilinear");
+
+    EXPECT_EQ(s.step(Settings::RenderScale, -1), Settings::Applied::Now);
+    EXPECT_EQ(s.text(Settings::Graphics), "custom");
+    GraphicsLook expected = GraphicsLook::fast();
+    expected.scalePercent = 75;
+    EXPECT_TRUE(s.look() == expected) << "fast's look with the row changed";
+    EXPECT_EQ(s.step(Settings::RenderScale, +1), Settings::Applied::Now);
+    EXPECT_EQ(s.step(Settings::RenderScale, +1), Settings::Applied::Unchanged) << "50% is the last";
+
+    // Custom's values stay behind a preset and come back with custom.
+    EXPECT_EQ(s.step(Settings::Graphics, -1), Settings::Applied::Now);
+    EXPECT_EQ(s.step(Settings::Graphics, -1), Settings::Applied::Now);
+    EXPECT_TRUE(s.look() == GraphicsLook::full());
+    EXPECT_EQ(s.shown(Settings::RenderScale), "100%");
+    EXPECT_EQ(s.step(Settings::Graphics, -1), Settings::Applied::Unchanged);
+    s.step(Settings::Graphics, +1);
+    s.step(Settings::Graphics, +1);
+    EXPECT_EQ(s.text(Settings::Graphics), "custom");
+    EXPECT_TRUE(s.look() == GraphicsLook::fast()) << "custom from the look in force (fast) when chosen again";
+    for (const int id : {Settings::Graphics, Settings::TextureFiltering, Settings::AntiAliasing, Settings::RenderScale,
+                         Settings::GlowResolution, Settings::ShadowMapSize})
+        EXPECT_FALSE(Settings::info(id).nextStart || Settings::info(id).changesPlay) << Settings::info(id).name;
+}
+
+TEST(GraphicsLook, SoftwareRasterizersAreKnownByTheirRendererNames) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true},
+        {"Software Rasterizer (swrast)", true},      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GraphicsLook::softwareRenderer(c.renderer), c.software) << c.renderer;
 }
 
 TEST(Settings, StepsStayInRangeAndSayWhenTheyApply) {

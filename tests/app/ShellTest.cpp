@@ -8,6 +8,10 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +23,8 @@
 #include "app/Window.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
+#include "render/Font.h"
+#include "render/Latin1Codepage.h"
 #include "player/PlayerController.h"
 #include "render/View.h"
 #include "sound/SoundPlayer.h"
@@ -206,6 +212,34 @@ TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
     tap(SDLK_ESCAPE);
     game->update(FRAME);
     EXPECT_GT(skyAfter3D().r, 200) << "resumed, the level is drawn again";
+    // The next pause keeps the level as it is then, not the first pause's picture.
+    tap(SDLK_ESCAPE);
+    game->update(FRAME);
+    EXPECT_GT(skyAfter3D().r, 200) << "the next pause draws the level once more";
+}
+
+// W and Shift let go while the menu is open: after Resume the player stands,
+// and a phase key shifts the gun's phase, not the player's own.
+TEST_F(ShellTest, KeysLetGoInTheMenusAreLetGoForThePlayer) {
+    PlayerController& player = *game->currentPlayer();
+    tap('3');
+    press('w');
+    press(SDLK_LSHIFT);
+    for (int i = 0; i < 10; ++i) frame();
+    tap(SDLK_ESCAPE);
+    frame();
+    release('w');
+    release(SDLK_LSHIFT);
+    tap(SDLK_ESCAPE);
+    ASSERT_FALSE(game->paused());
+    for (int i = 0; i < 10; ++i) frame();  // the walk's own speed runs down
+    const glm::vec3 stopped = now().feet;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NEAR(glm::length(now().feet - stopped), 0.0f, 0.01f) << "still walking";
+    const glm::vec3 ownPhase = player.phase;
+    tap('2');
+    EXPECT_EQ(player.gunPhase, glm::vec3(0, 1, 0)) << "Shift still held";
+    EXPECT_EQ(player.phase, ownPhase);
 }
 
 TEST_F(ShellTest, TheMenusAnswerKeysAndThePointerWhereTheyAreDrawn) {
@@ -301,6 +335,20 @@ TEST_F(ShellTest, SettingsChangeAtOnceOrSayFromTheNextStartAndKeysAreRebound) {
     EXPECT_FLOAT_EQ(game->fieldOfView(), 80.0f) << "in force at once";
     EXPECT_EQ(menu.items[Settings::FieldOfView].value, "80 degrees");
 
+    // A click on the value's left half lowers it, on its right half raises it.
+    frame(WIDTH / 2, HEIGHT / 2);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(menu.rowOf(Settings::FieldOfView, left, top, right, bottom));
+    const int middle = (menu.valuesLeft() + right) / 2;
+    game->mouseDown(1);
+    frame(menu.valuesLeft() + 2, (top + bottom) / 2);
+    EXPECT_EQ(game->settings().fieldOfView, 75);
+    game->mouseDown(1);
+    frame(middle + 2, (top + bottom) / 2);
+    game->mouseDown(1);
+    frame(right - 2, (top + bottom) / 2);
+    EXPECT_EQ(game->settings().fieldOfView, 85);
+
     menu.select(Settings::WindowSize);
     tap(SDLK_RIGHT);
     EXPECT_NE(menu.note.find("from the next start"), std::string::npos) << menu.note;
@@ -324,6 +372,106 @@ TEST_F(ShellTest, SettingsChangeAtOnceOrSayFromTheNextStartAndKeysAreRebound) {
     tap(SDLK_ESCAPE);
     tap(SDLK_ESCAPE);
     EXPECT_FALSE(game->paused());
+}
+
+// The lines on screen (the level's name as it begins, a failed save) stay
+// above an open menu: over a short page and over the Settings page, which
+// fills the window, with one line or the most there can be.
+TEST_F(ShellTest, LinesOnScreenNeverLieOverAnOpenMenu) {
+    const Font font(16, new Fonts::Latin1(), "Michroma.ttf");  // the menus' font
+    frame();
+    ASSERT_EQ(game->screenMessages().lines().size(), 1u) << "the level's name";
+    tap(SDLK_ESCAPE);
+    Menu& menu = game->menus().menu();
+    auto check = [&](const char* what) {
+        frame(WIDTH / 2, HEIGHT / 2);
+        const ScreenMessages& messages = game->screenMessages();
+        const std::size_t drawn = messages.fitting(font, HEIGHT, HEIGHT - HEIGHT / 3);
+        EXPECT_GE(drawn, 1u) << what << ": the newest line is shown";
+        const int below = messages.bottom(font, HEIGHT, drawn);
+        EXPECT_GE(menu.panelTop(), below) << what;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(menu.rowOf(menu.selectedIndex(), left, top, right, bottom));
+        EXPECT_LE(bottom, HEIGHT) << what << ": the page stays in the window";
+        // Where the newest line is drawn, its white letters show.
+        const int lineTop = below - static_cast<int>(font.lineHeight) - 6;
+        bool letters = false;
+        for (const Pixel& p : GLContext::readPixels(0, HEIGHT - below, WIDTH, below - lineTop))
+            letters = letters || (p.r > 200 && p.g > 200 && p.b > 200);
+        EXPECT_TRUE(letters) << what;
+    };
+    ASSERT_TRUE(downTo("Settings"));
+    tap(SDLK_RETURN);
+    check("Settings, the level's name");
+    for (std::size_t i = 1; i < ScreenMessages::MOST_LINES; ++i)
+        game->showMessage("Could not save the settings " + std::to_string(i));
+    check("Settings, the most lines");
+    tap(SDLK_ESCAPE);
+    check("pause menu, the most lines");
+}
+
+// A French layout's labels: É, &, Z ... are drawn on the Settings page in the
+// menus' Latin-1 font (the game's ASCII font would leave É blank); a layout
+// whose letters are past Latin-1 shows the US letters of their places.
+TEST_F(ShellTest, KeyLabelsOfAFrenchLayoutAreDrawnOnTheSettingsPage) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    // The display's keymap (and the layout's name it reports) is kept and put
+    // back as it was, whatever happens: the display may be a person's own.
+    const std::string layout = std::string("setxkbmap -display ") + display + " ";
+    std::string named = "us";
+    if (FILE* query = popen((layout + "-query").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, query))
+            if (std::strncmp(line, "layout:", 7) == 0) named = std::strtok(line + 7, " \t\n");
+        pclose(query);
+    }
+    const std::string kept = ::testing::TempDir() + "shell-test-keymap-" + std::to_string(getpid()) + ".xkb";
+    ASSERT_EQ(std::system(("xkbcomp -w 0 " + std::string(display) + " " + kept).c_str()), 0);
+    struct Restore {
+        std::string command, file;
+        ~Restore() {
+            (void)std::system(command.c_str());
+            std::remove(file.c_str());
+        }
+    } restore{layout + named + " && xkbcomp -w 0 " + kept + " " + display, kept};
+    ASSERT_EQ(std::system((layout + "fr").c_str()), 0);
+    auto relabelled = [&] {
+        Settings settings = game->settings();
+        settings.keys.refreshLabels();
+        game->applySettings(settings);
+        return game->settings().keys;
+    };
+    const KeyBindings french = relabelled();
+    using Action = KeyBindings::Action;
+    EXPECT_EQ(french.label(Action::Phase1), "&");
+    EXPECT_EQ(french.label(Action::Phase2), "\xC3\x89");  // É
+    EXPECT_EQ(french.label(Action::Phase3), "\"");
+    EXPECT_EQ(french.label(Action::WalkForward), "Z");
+    EXPECT_EQ(french.label(Action::WalkLeft), "Q");
+    EXPECT_EQ(KeyPlaces::label(34), "^") << "a dead circumflex";
+
+    frame();
+    tap(SDLK_ESCAPE);
+    Menu& menu = game->menus().menu();
+    ASSERT_TRUE(downTo("Settings"));
+    tap(SDLK_RETURN);
+    frame(WIDTH / 2, HEIGHT / 2);
+    const int phase2 = Settings::keyId(Action::Phase2);
+    menu.select(phase2);
+    frame(WIDTH / 2, HEIGHT / 2);
+    EXPECT_EQ(menu.items[static_cast<std::size_t>(phase2)].value, "\xC3\x89");
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(menu.rowOf(phase2, left, top, right, bottom));
+    int ink = 0;  // the value's yellow
+    for (const Pixel& p : GLContext::readPixels(menu.valuesLeft(), HEIGHT - bottom, right - menu.valuesLeft(), bottom - top))
+        if (p.r > 150 && p.g > 110 && p.b < p.g - 40) ++ink;
+    EXPECT_GT(ink, 20) << "the label is drawn";
+
+    ASSERT_EQ(std::system((layout + "ru").c_str()), 0);
+    const KeyBindings russian = relabelled();
+    EXPECT_EQ(russian.label(Action::WalkForward), "W");
+    EXPECT_EQ(russian.label(Action::Phase2), "2");
 }
 
 }  // namespace

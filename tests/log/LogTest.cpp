@@ -445,7 +445,7 @@ TEST(LogFatalDeathTest, AFatalReportFlushesTheRepeatCountsAndIsWrittenItself) {
     auto scenario = [](auto report) {
         unsetenv("DISPLAY");
         Log::setOutputMode(Log::OUTPUT_GL);
-        Log::setObserver(toStandardError, nullptr);
+        Log::addObserver(toStandardError, nullptr);
         for (int i = 0; i < 3; ++i) Log::error("A", "m");
         report();
     };

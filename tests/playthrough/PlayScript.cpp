@@ -66,6 +66,17 @@ bool PlayScript::parse(const std::string& text, const std::string& name) {
     while (std::getline(in, line)) {
         ++number;
         const std::vector<std::string> words = wordsOf(line);
+        if (!words.empty() && words[0] == "type") {
+            // The text is the line's own, spaces and all: no comment ends it.
+            Step step;
+            step.kind = Step::Type;
+            step.line = number;
+            const std::size_t at = line.find("type") + 4;
+            step.name = at < line.size() ? line.substr(at + 1) : std::string();
+            if (step.name.empty()) return fail(number, "type wants the text to type");
+            steps.push_back(step);
+            continue;
+        }
         if (!words.empty() && !parseLine(words, number)) return false;
     }
     // A missing line is reported at the end of the file, where it could be added.
@@ -172,7 +183,8 @@ int PlayScript::scriptFrames() const {
     int frames = 0;
     for (const Step& step : steps) {
         if (step.kind == Step::Wait) frames += step.frames;
-        if (step.kind == Step::Tap || step.kind == Step::Look || step.kind == Step::Click || step.kind == Step::Frame)
+        if (step.kind == Step::Tap || step.kind == Step::Look || step.kind == Step::Click || step.kind == Step::Frame ||
+            step.kind == Step::Type)
             frames += 1;
     }
     return frames;

@@ -19,6 +19,9 @@
 //                       from the window's left and top (the pointer is free
 //                       while the pause menu is open; tap escape opens it)
 //   focus-lost          the window loses the focus in the next frame
+//   type TEXT           the rest of the line (# included) typed key by key,
+//                       Shift as on a US keyboard, then Return, in one frame:
+//                       a line for the console (tap key96 opens it)
 // Key names are those of recordings (KeyNames: a-z, 0-9, space, lshift, lctrl,
 // f1-f15, ...). Faults are reported as "FILE:LINE: what is wrong".
 //
@@ -37,12 +40,12 @@ namespace Playthrough {
 constexpr int FRAMES_PER_SECOND = 60;
 
 struct Step {
-    enum Kind { Hold, Release, Tap, Wait, Look, Click, Screenshot, Frame, Point, FocusLost };
+    enum Kind { Hold, Release, Tap, Wait, Look, Click, Screenshot, Frame, Point, FocusLost, Type };
     Kind kind = Wait;
     std::vector<int> keys;  // SDL key symbols (hold, release, tap)
     int frames = 0;         // wait
     int dx = 0, dy = 0;     // look; point: the place
-    std::string name;       // screenshot: the picture's name (empty: the run's picture)
+    std::string name;       // screenshot: the picture's name (empty: the run's picture); type: the text
     int button = 1;         // click: SDL button number
     InputFrame input;       // frame: the recorded frame, as it was played
     int line = 0;           // where the step was written

@@ -53,6 +53,19 @@ TEST(PlayScript, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(script.timeoutFrames(), 94 + 600);
 }
 
+TEST(PlayScript, TypeTakesTheRestOfItsLineAsWrittenCommentMarkIncluded) {
+    PlayScript script;
+    ASSERT_TRUE(script.parse("level a.lvl\nexpect b.lvl\ntype s\" a  b\" sdrop  # typed too\ntype 1\n", "a.play"))
+        << script.error();
+    ASSERT_EQ(script.steps.size(), 2u);
+    EXPECT_EQ(script.steps[0].kind, Step::Type);
+    EXPECT_EQ(script.steps[0].name, "s\" a  b\" sdrop  # typed too");
+    EXPECT_EQ(script.steps[1].name, "1");
+    EXPECT_EQ(script.scriptFrames(), 2) << "a frame each";
+    EXPECT_FALSE(script.parse("level a.lvl\nexpect b.lvl\ntype\n", "s.play"));
+    EXPECT_EQ(script.error(), "s.play:3: type wants the text to type");
+}
+
 TEST(PlayScript, AWrittenTimeoutReplacesTheDefault) {
     PlayScript script;
     ASSERT_TRUE(script.parse("level a.lvl\nexpect b.lvl\ntimeout 90\nwait 100\n", "a.play")) << script.error();

@@ -10,11 +10,14 @@
 #include <ostream>
 
 #include "recording/BuildVersion.h"
-#include "platform/KeyPlaces.h"
+#include "app/ConsoleInput.h"
 #include "app/LevelGame.h"
+#include "app/Settings.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
+#include "platform/DataFolder.h"
+#include "platform/KeyPlaces.h"
 #include "player/PlayerController.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
@@ -76,13 +79,17 @@ bool PlaythroughRunner::run() {
 }
 
 bool PlaythroughRunner::start() {
-    if (chdir(options.dataDir.c_str()) != 0) {
-        fail("cannot enter the data folder " + options.dataDir);
+    // The runner sits in the build's tests/playthrough/, the game's data in game/.
+    std::string error;
+    if (!Platform::DataFolder::setUp(options.dataDir, Platform::DataFolder::Given::AuthorFolder, error,
+                                     {"../../game"})) {
+        fail(error);
         return false;
     }
-    if (access(("levels/" + script.level).c_str(), R_OK) != 0) {
+    if (!Platform::DataFolder::holds("levels/" + script.level)) {
         fail(script.fileName + ":" + std::to_string(script.levelLineNumber()) + ": the level " + script.level +
-             " is not in " + options.dataDir + "/levels");
+             " is not in " + (options.dataDir.empty() ? "" : options.dataDir + "/levels nor in ") +
+             "the game's levels/");
         return false;
     }
     if (!TestSupport::GLContext::ensure(options.width, options.height)) {
@@ -92,6 +99,13 @@ bool PlaythroughRunner::start() {
     Log::setOutputMode(Log::OUTPUT_GL);
     Log::clearEntries();
     game.reset(new LevelGame(script.level));
+    Settings look = game->settings();
+    std::string lookError;
+    if (!look.setText(Settings::Graphics, options.graphics, lookError)) {
+        fail("--graphics: " + lookError);
+        return false;
+    }
+    game->applySettings(look);
     window.games.push_back(game.get());
     window.current = game.get();
     game->init(&window);
@@ -113,6 +127,8 @@ bool PlaythroughRunner::start() {
     return outcome == Outcome::Running;
 }
 
+void PlaythroughRunner::typeText(const std::string& text) { ConsoleInput::appendTyping(text, pending); }
+
 void PlaythroughRunner::perform(const Step& step) {
     switch (step.kind) {
     case Step::Hold:
@@ -129,6 +145,10 @@ void PlaythroughRunner::perform(const Step& step) {
         break;
     case Step::Wait:
         for (int i = 0; i < step.frames && outcome == Outcome::Running; ++i) frame();
+        break;
+    case Step::Type:
+        typeText(step.name);
+        frame();
         break;
     case Step::Look:
         // Its own frame, like a tap: two looks in a row are two movements.
@@ -168,6 +188,11 @@ void PlaythroughRunner::perform(const Step& step) {
         pendingDX = step.input.dx;
         pendingDY = step.input.dy;
         buttons = step.input.buttons;
+        // A free pointer goes where the recording had it (held, it stays at the centre).
+        if (step.input.pointerFree) {
+            pointerX = step.input.pointerX;
+            pointerY = step.input.pointerY;
+        }
         frame(step.input.seconds);
         break;
     }

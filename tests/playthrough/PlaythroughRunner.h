@@ -29,7 +29,9 @@ namespace Playthrough {
 
 
 struct RunOptions {
-    std::string dataDir;         // the game folder (levels/, shaders/, ...) to play in
+    // An author's folder looked in before the game's data (found beside the
+    // runner's build folder) for every file; empty: the game's data alone.
+    std::string dataDir;
     bool trace = false;          // the player's state every 0.25 s and every record
     std::string screenshotPath;  // a PNG of the screenshot step (or the last frame); empty: none
     // Rendering every frame costs more than the rest of the frame on a software
@@ -42,6 +44,8 @@ struct RunOptions {
     std::string recordPath;
     // Where named screenshots (`screenshot NAME`) are written; empty: the working directory.
     std::string shotsDir;
+    // The graphics look drawn ("full", "fast" or "custom"): the full look unless told otherwise.
+    std::string graphics = "full";
 };
 
 class PlaythroughRunner {
@@ -57,6 +61,8 @@ private:
 
     bool start();
     void perform(const Step& step);
+    // The key events of typing `text` and Return, into the frame's events.
+    void typeText(const std::string& text);
     void frame(float seconds = 1.0f / FRAMES_PER_SECOND);
     // The frame about to be played, from what the steps left, into `input`.
     void gatherFrame(float seconds);

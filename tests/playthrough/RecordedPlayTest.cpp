@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ConsoleInput.h"
 #include "app/LevelGame.h"
 #include "app/PlayRecorder.h"
 #include "app/PlayReplay.h"
@@ -27,6 +28,7 @@
 #include "platform/KeyPlaces.h"
 #include "player/PlayerController.h"
 #include "playthrough/PlayScript.h"
+#include "playthrough/RecordedPlaythrough.h"
 #include "support/GLContext.h"
 #include "support/GameDriver.h"
 #include "support/FileText.h"
@@ -136,6 +138,10 @@ public:
         }
         case Step::Point: pointAt(step.dx, step.dy); break;
         case Step::FocusLost: add({InputEvent::FocusLost, 0}); break;
+        case Step::Type:
+            ConsoleInput::appendTyping(step.name, input.events);
+            frame();
+            break;
         case Step::Screenshot:
         case Step::Frame:  // only recordings hold these; the scripts here are written
             break;
@@ -495,6 +501,50 @@ TEST_F(RecordedPlay, APlayWithPausesReplaysExactly) {
     replay(path, replayed, player);
     EXPECT_FALSE(player.failed()) << player.message();
     expectSameStates(recorded, replayed);
+}
+
+// A console session is replayed from the keys typed: each line runs in the
+// frame it ran in, the crate it makes falls the same way, and the level it asks
+// for is built in the same frame. Converted, it is a script that passes.
+TEST_F(RecordedPlay, AConsoleSessionReplaysExactlyAndConvertsToAPassingScript) {
+    std::vector<FrameState> recorded;
+    {
+        RecordingRun run(path, recorded);
+        run.input.play(stepsOf("console.play"));
+        run.input.frames(30);
+        EXPECT_EQ(run.game.levelName(), "gamma/level02.lvl") << "the typed load-level did not switch";
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+    }
+    // The crate is a collider more from the frame its line ran in.
+    bool made = false;
+    for (size_t i = 1; i < recorded.size() && !made; ++i)
+        made = recorded[i].loads == recorded[0].loads && recorded[i].colliders != recorded[i - 1].colliders;
+    EXPECT_TRUE(made);
+
+    std::vector<FrameState> replayed;
+    PlayReplay player;
+    replay(path, replayed, player);
+    EXPECT_FALSE(player.failed()) << player.message();
+    expectSameStates(recorded, replayed);
+
+    // Converted, the lines are type steps, and the script plays to the next level.
+    Playthrough::RecordedPlaythrough converted;
+    ASSERT_TRUE(converted.load(path, "")) << converted.error();
+    const std::string text = converted.playText();
+    EXPECT_NE(text.find("\ntype : lift  0 0.5 0 v3 translate ;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ntype s\" gamma/level02.lvl\" load-level\n"), std::string::npos) << text;
+    Playthrough::PlayScript script;
+    ASSERT_TRUE(script.parse(text, "converted.play")) << script.error();
+    std::vector<FrameState> again;
+    RecordingRun run(path, again);
+    run.input.play(script.steps);
+    run.input.frames(30);
+    EXPECT_EQ(run.game.levelName(), script.expect);
+    run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+    run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
+    run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
 }
 
 // The game itself replays a recording made in another process (other addresses,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ConsoleInput.h"
 #include "recording/KeyNames.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingReader.h"
@@ -21,17 +22,15 @@ struct Slot {
     long index = 0;  // the 60 fps frame
     std::vector<InputEvent> events;
     int dx = 0, dy = 0;
+    // The free pointer's place in the last of its frames that had one.
+    bool pointerFree = false;
+    int pointerX = 0, pointerY = 0;
 
     bool empty() const { return events.empty() && dx == 0 && dy == 0; }
 };
 
-// Neither reaches the level game: Escape quits the window's loop, a release
-// of a button does nothing.
-bool leftOut(const InputEvent& event) {
-    if (event.kind == InputEvent::MouseUp) return true;
-    const bool key = event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp;
-    return key && event.code == SDLK_ESCAPE;
-}
+// A release of a button does nothing in the level game or its menus.
+bool leftOut(const InputEvent& event) { return event.kind == InputEvent::MouseUp; }
 
 std::string keyName(int key) {
     char name[16];
@@ -70,6 +69,29 @@ bool onlyKeyDowns(const Slot& slot) {
     if (slot.events.empty() || slot.dx != 0 || slot.dy != 0) return false;
     for (const InputEvent& event : slot.events)
         if (event.kind != InputEvent::KeyDown) return false;
+    return true;
+}
+
+// The line a slot types, when its events are exactly those of typing it and
+// Return (as a script's `type` delivers them); false for any other slot.
+bool typedLine(const Slot& slot, std::string& text) {
+    if (slot.dx != 0 || slot.dy != 0 || slot.events.size() < 4) return false;
+    text.clear();
+    bool shifted = false;
+    for (const InputEvent& event : slot.events) {
+        if (event.code == SDLK_LSHIFT) {
+            shifted = event.kind == InputEvent::KeyDown;
+        } else if (event.kind == InputEvent::KeyDown && event.code != SDLK_RETURN) {
+            const char c = ConsoleInput::character(event.code, shifted);
+            if (!c) return false;
+            text += c;
+        }
+    }
+    std::vector<InputEvent> typed;
+    ConsoleInput::appendTyping(text, typed);
+    if (text.empty() || typed.size() != slot.events.size()) return false;
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        if (typed[i].kind != slot.events[i].kind || typed[i].code != slot.events[i].code) return false;
     return true;
 }
 
@@ -186,6 +208,11 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
             if (!leftOut(event)) slot.events.push_back(event);
         slot.dx += recorded.input.dx;
         slot.dy += recorded.input.dy;
+        if (recorded.input.pointerFree) {
+            slot.pointerFree = true;
+            slot.pointerX = recorded.input.pointerX;
+            slot.pointerY = recorded.input.pointerY;
+        }
     }
     const long end = std::lround(start * FRAMES_PER_SECOND);
 
@@ -200,10 +227,27 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
         out << "wait " << secondsText(frame - played) << "\n";
         played = frame;
     };
+    int pointerX = -1, pointerY = -1;  // the free pointer's place as the script last put it
     for (std::size_t i = 0; i < slots.size(); ++i) {
         Slot& slot = slots[i];
-        if (slot.empty()) continue;
+        const bool pointerMoved = slot.pointerFree && (slot.pointerX != pointerX || slot.pointerY != pointerY);
+        if (slot.empty() && !pointerMoved) continue;
         waitUntil(slot.index);
+        // The place holds from the next frame the script runs on: this slot's.
+        if (pointerMoved) {
+            pointerX = slot.pointerX;
+            pointerY = slot.pointerY;
+            out << "point " << pointerX << " " << pointerY << "\n";
+        }
+        if (slot.empty()) continue;
+
+        // A console line typed in one frame, as a script types it.
+        std::string typed;
+        if (typedLine(slot, typed)) {
+            out << "type " << typed << "\n";
+            ++played;
+            continue;
+        }
 
         // A tap: down in this frame, up first thing in the next.
         if (onlyKeyDowns(slot) && i + 1 < slots.size() && slots[i + 1].index == slot.index + 1 &&
@@ -226,6 +270,11 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
             run.clear();
         };
         for (const InputEvent& event : slot.events) {
+            if (event.kind == InputEvent::FocusLost) {  // comes in the next frame, as the keys
+                endRun();
+                out << "focus-lost\n";
+                continue;
+            }
             if (event.kind == InputEvent::MouseDown) {
                 endRun();
                 const char* button = buttonName(event.code);

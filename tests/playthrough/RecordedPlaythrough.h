@@ -14,9 +14,13 @@
 //   - A look, a tap and a click each take a frame of their own; a frame that needs
 //     two of them (a click while the mouse moves) spills into the next frame, and
 //     the next wait gives that frame back.
-//   - A key down in one frame and up at the start of the next is a tap.
-//   - Mouse button releases and Escape (which quits the game) are left out: the
-//     level game reacts to neither.
+//   - A key down in one frame and up at the start of the next is a tap; Escape
+//     is a key like the others (it opens and closes the pause menu).
+//   - The free pointer's place (a menu is open) is a `point X Y` before the
+//     frame where it first shows or moves; a lost focus is `focus-lost` among
+//     the frame's keys.
+//   - Mouse button releases are left out: neither the level game nor its menus
+//     react to them.
 // A recording at 60 fps converts exactly: the script delivers every event in its
 // frame and every motion in its frame. With `mergeLooks`, a run of frames that only
 // move the mouse becomes one look of their summed motion and a wait: shorter, the

@@ -105,11 +105,18 @@ TEST(RecordedPlaythrough, ConvertsToAScriptFrameForFrame) {
          "f 0.0166666675 m 4 4 b 1 md 1\nf 0.0166666675 b 1\nf 0.0166666675 mu 1\n" + ticks(2) +
              "f 0.0166666675 md 3\n",
          "click\nlook 4 4\nwait 0.05\nclick right\n"},
-        {"button releases, the wheel and Escape are left out",
-         "f 0.0166666675 md 4 mu 4 kd escape\nf 0.0166666675 ku escape mu 1\n", "wait 0.033\n"},
+        {"button releases and the wheel are left out",
+         "f 0.0166666675 md 4 mu 4\nf 0.0166666675 mu 1\n", "wait 0.033\n"},
         {"at 30 fps a frame lands in every second 60 fps frame",
          "f 0.0333333351\nf 0.0333333351 kd w\nf 0.0333333351 m 1 1\nf 0.0333333351\n",
          "wait 0.033\nhold w\nwait 0.033\nlook 1 1\nwait 0.05\n"},
+        {"a console line typed in one frame is a type step",
+         "f 0.0166666675 kd lshift kd key39 ku key39 ku lshift kd 1 ku 1 kd space ku space kd lshift kd key61 ku key61 "
+         "ku lshift kd return ku return\n" + TICK,
+         "type \"1 +\nwait 0.017\n"},
+        {"keys that type nothing a script can are not",
+         "f 0.0166666675 kd 1 ku 1 kd backspace ku backspace kd return ku return\n",
+         "hold 1\nrelease 1\nhold backspace\nrelease backspace\nhold return\nrelease return\nwait 0.017\n"},
         {"at 200 fps frames share a 60 fps frame: events in order, motion summed",
          "f 0.005 kd w m 1 0\nf 0.005 m 2 1 ku w\nf 0.005\nf 0.005\n", "hold w\nrelease w\nlook 3 1\n"},
     };
@@ -122,6 +129,31 @@ TEST(RecordedPlaythrough, ConvertsToAScriptFrameForFrame) {
         PlayScript parsed;
         EXPECT_TRUE(parsed.parse(script, "out.play")) << c.what << ": " << parsed.error();
     }
+}
+
+// A pause: Escape taps, the free pointer's places, a click in the menu, and
+// the focus lost, each in the frame it came.
+TEST(RecordedPlaythrough, ConvertsPausesThePointerOfTheMenusAndALostFocus) {
+    const std::string head = "turbine-recording 3\nbuild test\nlevel \"a.lvl\"\n";
+    RecordedPlaythrough recorded;
+    ASSERT_TRUE(recorded.loadText(head +
+                                      "f 0.0166666675 kd escape 9\n"
+                                      "f 0.0166666675 p 400 300 ku escape 9\n"
+                                      "f 0.0166666675 p 400 300\n"
+                                      "f 0.0166666675 p 380 250\n"
+                                      "f 0.0166666675 b 1 p 380 250 md 1\n"
+                                      "f 0.0166666675 p 380 250 mu 1 fl\n"
+                                      "f 0.0166666675 kd w 25 fl\n"
+                                      "level \"b.lvl\"\n",
+                                  "r.rec"))
+        << recorded.error();
+    const std::string script = recorded.playText();
+    EXPECT_EQ(body(script),
+              "tap escape\npoint 400 300\nwait 0.033\npoint 380 250\nwait 0.017\nclick\nfocus-lost\nwait 0.017\n"
+              "hold w\nfocus-lost\nwait 0.017\n");
+    PlayScript parsed;
+    ASSERT_TRUE(parsed.parse(script, "out.play")) << parsed.error();
+    EXPECT_EQ(parsed.scriptFrames(), 7);
 }
 
 TEST(RecordedPlaythrough, MergedLooksSumARunOfMotionIntoItsFirstFrame) {

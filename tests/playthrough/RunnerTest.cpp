@@ -42,9 +42,23 @@ protected:
     CommandResult play(const std::string& text, std::vector<std::string> extra = {}) {
         const std::string script = file("test.play");
         std::ofstream(script) << text;
-        std::vector<std::string> argv{PLAYTHROUGH_PROGRAM, script, "--data", PLAYTHROUGH_FIXTURE_DIR};
+        return run(script, extra);
+    }
+    // Runs the script or recording at `path` on the fixture levels.
+    CommandResult run(const std::string& path, std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv{PLAYTHROUGH_PROGRAM, path, "--data", PLAYTHROUGH_FIXTURE_DIR};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return TestSupport::runCommand(argv, std::chrono::seconds(120));
+    }
+    // The recording converted to a script (its text in `text`), written to a file: its path.
+    std::string convert(const std::string& recording, std::string& text) {
+        const CommandResult converted =
+            TestSupport::runCommand({PLAYTHROUGH_PROGRAM, "--convert", recording}, std::chrono::seconds(20));
+        EXPECT_EQ(converted.exitCode, 0) << converted.output;
+        text = converted.output;
+        const std::string script = file("converted.play");
+        std::ofstream(script) << text;
+        return script;
     }
 
     std::string folder;
@@ -169,20 +183,43 @@ TEST_F(Runner, ARecordingPlaysAndConvertsBackToTheSameInput) {
     EXPECT_TRUE(contains(recorded, "f 0.0166666675\nlevel \"goal.lvl\"\n")) << recorded;
     const std::string verdict = played.output.substr(played.output.find("passed: "));
 
-    const CommandResult replayed =
-        TestSupport::runCommand({PLAYTHROUGH_PROGRAM, recording, "--data", PLAYTHROUGH_FIXTURE_DIR}, std::chrono::seconds(120));
+    const CommandResult replayed = run(recording);
     EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
     EXPECT_TRUE(contains(replayed.output, verdict)) << replayed.output;
 
-    const CommandResult converted =
-        TestSupport::runCommand({PLAYTHROUGH_PROGRAM, "--convert", recording}, std::chrono::seconds(20));
-    ASSERT_EQ(converted.exitCode, 0) << converted.output;
-    const std::string script = file("converted.play");
-    std::ofstream(script) << converted.output;
+    std::string converted;
+    const std::string script = convert(recording, converted);
     const std::string again = file("again.rec");
-    const CommandResult convertedRun = TestSupport::runCommand(
-        {PLAYTHROUGH_PROGRAM, script, "--data", PLAYTHROUGH_FIXTURE_DIR, "--record", again}, std::chrono::seconds(120));
+    const CommandResult convertedRun = run(script, {"--record", again});
     EXPECT_EQ(convertedRun.exitCode, 0) << convertedRun.output;
     EXPECT_TRUE(contains(convertedRun.output, verdict)) << convertedRun.output;
-    EXPECT_EQ(readFile(again), recorded) << converted.output;
+    EXPECT_EQ(readFile(again), recorded) << converted;
+}
+
+// Pauses by Escape and by a lost focus, the pointer moved and clicked in the
+// pause menu: the recording converts to a script that plays the same input.
+TEST_F(Runner, ARecordingWithPausesConvertsToAScriptThatPlaysTheSameInput) {
+    const std::string recording = file("paused.rec");
+    const CommandResult played = play(
+        "level walk.lvl\nexpect goal.lvl\nwait 0.1\ntap escape\nwait 0.1\npoint 10 10\nwait 0.05\nclick\ntap down\n"
+        "point 400 300\nwait 0.1\ntap escape\nhold w\nwait 0.2\nfocus-lost\nwait 0.1\ntap escape\nwait 3\n",
+        {"--record", recording});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const std::string recorded = readFile(recording);
+    for (const char* part : {" kd escape 9\n", " p 10 10\n", " b 1 p 10 10 md 1\n", " p 400 300\n", " fl\n"})
+        EXPECT_TRUE(contains(recorded, part)) << part << " in\n" << recorded;
+    // Played back frame for frame, the pointer goes where the recording has it.
+    const std::string replayed = file("replayed.rec");
+    const CommandResult replay = run(recording, {"--record", replayed});
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_EQ(readFile(replayed), recorded);
+
+    std::string converted;
+    const std::string script = convert(recording, converted);
+    for (const char* step : {"\ntap escape\n", "\npoint 10 10\n", "\nclick\n", "\npoint 400 300\n", "\nfocus-lost\n"})
+        EXPECT_TRUE(contains(converted, step)) << step << " in\n" << converted;
+    const std::string again = file("again.rec");
+    const CommandResult convertedRun = run(script, {"--record", again});
+    EXPECT_EQ(convertedRun.exitCode, 0) << convertedRun.output;
+    EXPECT_EQ(readFile(again), recorded) << converted;
 }

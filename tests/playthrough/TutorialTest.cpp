@@ -44,9 +44,8 @@ TEST(TutorialPlaythrough, TheFirstLevelOfTheLanguageDocumentPlaysToItsExit) {
     char pattern[] = "/tmp/turbine-tutorial-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path game = pattern;
+    // The author's folder holds the level alone: the game's data gives the rest.
     fs::create_directories(game / "levels" / "mylevels");
-    for (const char* sub : {"shaders", "textures", "models", "fonts", "audio", "icons"})
-        fs::create_directory_symlink(fs::path(TURBINE_DATA_DIR) / sub, game / sub);
     std::ofstream(game / "levels" / "mylevels" / "first.lvl") << level;
     const fs::path script = game / "first.play";
     std::ofstream(script) << "level mylevels/first.lvl\n"

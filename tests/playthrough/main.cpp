@@ -1,5 +1,5 @@
 // playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]
-//             [--shots DIR] [--render-every N] [--size WxH] [--record FILE]
+//             [--shots DIR] [--render-every N] [--size WxH] [--record FILE] [--graphics full|fast|custom]
 // playthrough --convert RECORDING [--expect LEVEL] [--merge-looks]
 // Plays an input script, or a recording of play, in the level game; exit code 0
 // when the level's exit asked for the expected level, 1 when the run failed, 2 on
@@ -17,14 +17,20 @@
 #include "playthrough/PlayScript.h"
 #include "playthrough/PlaythroughRunner.h"
 #include "playthrough/RecordedPlaythrough.h"
+#include "platform/CommandLine.h"
+#include "recording/BuildVersion.h"
 
 namespace {
 
+const char* const USAGE =
+    "usage: playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]\n"
+    "                   [--shots DIR] [--render-every N] [--size WIDTHxHEIGHT] [--record FILE]\n"
+    "                   [--graphics full|fast|custom]\n"
+    "       playthrough --convert RECORDING [--expect LEVEL] [--merge-looks] > SCRIPT.play\n"
+    "       playthrough --help | --version\n";
+
 int usage(const std::string& problem) {
-    std::cout << "playthrough: " << problem << "\n"
-              << "usage: playthrough SCRIPT|RECORDING [--expect LEVEL] [--data DIR] [--trace] [--screenshot PNG]\n"
-                 "                   [--shots DIR] [--render-every N] [--size WIDTHxHEIGHT] [--record FILE]\n"
-                 "       playthrough --convert RECORDING [--expect LEVEL] [--merge-looks] > SCRIPT.play\n";
+    std::cout << "playthrough: " << problem << "\n" << USAGE;
     return 2;
 }
 
@@ -40,8 +46,12 @@ std::string absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    switch (CommandLine::asked(argc, argv)) {
+    case CommandLine::Asked::Help: std::cout << USAGE; return 0;
+    case CommandLine::Asked::Version: std::cout << "playthrough " << buildVersion() << "\n"; return 0;
+    case CommandLine::Asked::Nothing: break;
+    }
     Playthrough::RunOptions options;
-    options.dataDir = TURBINE_GAME_DIR;
     std::string scriptPath;
     std::string expect;
     bool convert = false, mergeLooks = false;
@@ -62,6 +72,8 @@ int main(int argc, char** argv) {
             options.dataDir = absolute(argv[++i]);
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshotPath = absolute(argv[++i]);
+        } else if (arg == "--graphics" && hasValue) {
+            options.graphics = argv[++i];
         } else if (arg == "--shots" && hasValue) {
             options.shotsDir = absolute(argv[++i]);
         } else if (arg == "--render-every" && hasValue) {

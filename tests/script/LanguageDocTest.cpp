@@ -10,14 +10,17 @@
 
 namespace {
 
-// Every "#### `word`" heading of the reference.
+// Every "#### `word`" heading of the reference but the console's words (the
+// console's tests see to those).
 std::multiset<std::string> documentedWords(const std::string& path) {
     std::ifstream file(path);
     EXPECT_TRUE(file.is_open()) << path;
     std::multiset<std::string> words;
     const std::string prefix = "#### `";
+    bool consoleWords = false;
     for (std::string line; std::getline(file, line);) {
-        if (line.compare(0, prefix.size(), prefix) != 0 || line.back() != '`') continue;
+        if (line.rfind("## ", 0) == 0 || line.rfind("### ", 0) == 0) consoleWords = line == "### Console words";
+        if (consoleWords || line.compare(0, prefix.size(), prefix) != 0 || line.back() != '`') continue;
         words.insert(line.substr(prefix.size(), line.size() - prefix.size() - 1));
     }
     return words;

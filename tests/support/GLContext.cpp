@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include "platform/Display.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,11 +21,13 @@ bool GLContext::ensure(int width, int height) {
     if (tried) return opened;
     tried = true;
     if (!std::getenv("DISPLAY")) {
-        lastError = "DISPLAY is not set";
+        lastError = Platform::missingDisplay(program_invocation_short_name);
         return false;
     }
+    Platform::chooseVideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        lastError = SDL_GetError();
+        const std::string missing = Platform::missingDisplay(program_invocation_short_name);
+        lastError = missing.empty() ? SDL_GetError() : missing;
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

@@ -272,7 +272,7 @@ TEST(LevelCheck, ProgramExitsWithOneOnErrorsAndSummarisesInOneLine) {
     EXPECT_EQ(run.output, "bad.lvl:4:1: error: fdrop: float stack underflow (needs 1, has 0)\n"
                           "levelcheck: 2 levels, 1 error, 0 warnings\n");
 
-    EXPECT_EQ(runLevelcheck("").status, 2);
+    EXPECT_EQ(runLevelcheck("").status, 1);
 }
 
 // Every level the game plays checks clean, run included; a file other levels

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -348,6 +349,44 @@ TEST_F(LevelPlay, ThePlayerKeepsItsPlaceWhenTheNewLevelHasRoomForIt) {
     }
 }
 
+// levelplay's own keys: F11 reloads now (the player keeps its place), Home puts
+// the player back at the start; F1 lists them after the game's keys.
+TEST_F(LevelPlay, F11ReloadsNowHomeGoesBackToTheStartAndF1ListsThem) {
+    folder->write("main.lvl", room());
+    start("main.lvl");
+    glm::mat4 place(1.0f);
+    place[3] = glm::vec4(3.0f, 0.0f, 0.0f, 1.0f);
+    player().respawn(place);
+    frames(200);
+    const glm::vec3 before = feet();
+
+    game->keyDown(LevelRunner::RELOAD_KEY);
+    ASSERT_NE(msUntilReload(200), -1) << "F11 rebuilt nothing";
+    EXPECT_NEAR(glm::distance(feet(), before), 0.0f, 0.05f) << "the reload keeps the player's place";
+
+    game->keyDown(LevelRunner::BACK_TO_START_KEY);
+    frames(200);
+    EXPECT_NEAR(glm::distance(feet(), glm::vec3(0.0f, 0.0f, 5.0f)), 0.0f, 0.05f);
+
+    Log::clearEntries();
+    game->keyDown(SDLK_F1);
+    EXPECT_TRUE(logged("info|F11|Reload the level now (levelplay)"));
+    EXPECT_TRUE(logged("info|Home|Back to player-start (levelplay)"));
+    const Names lines = records();
+    const auto consoleLine = [](const std::string& line) {
+        return line.find("|Console: type the level language") != std::string::npos;
+    };
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), consoleLine), lines.end())
+        << "the console's key is listed too";
+
+    // Into an open console the keys are typed, not obeyed.
+    game->levelConsole().open();
+    const unsigned loads = game->levelLoads();
+    game->keyDown(LevelRunner::RELOAD_KEY);
+    frames(200);
+    EXPECT_EQ(game->levelLoads(), loads);
+}
+
 TEST_F(LevelPlay, ALevelSwitchMovesTheWatchToTheNewLevel) {
     folder->write("a.lvl", room());
     folder->write("part.lvl", namedGroup("part"));
@@ -553,13 +592,13 @@ TEST(LevelPlayProgram, WithoutALevelOrWithAMissingOneSaysHowToUseIt) {
         {{}, "usage: levelplay LEVEL [--data DIR]"},
         {{"a.lvl", "b.lvl"}, "usage: levelplay LEVEL [--data DIR]"},
         {{"nowhere.lvl"}, "levelplay: no level file levels/nowhere.lvl"},
-        {{"a.lvl", "--data", "/nonexistent-folder"}, "levelplay: cannot enter data folder /nonexistent-folder"},
+        {{"a.lvl", "--data", "/nonexistent-folder"}, "levelplay: the data folder /nonexistent-folder does not exist"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv{"sh", "-c", "cd " TURBINE_GAME_DIR " && \"$0\" \"$@\" 2>&1", levelplay};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         const TestSupport::CommandResult result = TestSupport::runCommand(argv);
-        EXPECT_EQ(result.exitCode, 2) << c.says;
+        EXPECT_EQ(result.exitCode, 1) << c.says;
         EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
     }
 }

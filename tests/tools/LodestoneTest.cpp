@@ -316,7 +316,7 @@ TEST(LodestoneOptions, RejectsBadArgumentsWithUsage) {
     for (const auto& args : bad) {
         std::vector<std::string> argv{LODESTONE_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
-        EXPECT_EQ(TestSupport::runCommand(argv).exitCode, 2) << args[0];
+        EXPECT_EQ(TestSupport::runCommand(argv).exitCode, 1) << args[0];
     }
 }
 

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "HeadlessWords.h"
+#include "platform/DataFolder.h"
 #include "physics/RigidBody.h"
 #include "platform/AssetName.h"
 #include "render/Group.h"
@@ -214,7 +215,7 @@ void LevelChecker::checkAsset(const Ast::Statement& statement, const std::string
                               const std::string& folder, const std::string& suffix) {
     if (!isContainedAssetName(name)) {
         report(locationOf(&statement), true, statement.label, std::string(kind) + " \"" + name + "\" leaves " + folder);
-    } else if (!isFile(folder + name + suffix)) {
+    } else if (!isFile(Platform::DataFolder::locate(folder + name + suffix))) {
         report(locationOf(&statement), true, statement.label,
                std::string(kind) + " \"" + name + "\" not found in " + folder);
     }

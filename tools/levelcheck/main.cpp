@@ -1,16 +1,29 @@
 // levelcheck LEVEL... [--data DIR]: checks levels the way the game would load
-// them, without a window. Run in the game's folder, it takes level names as the
-// game does ("gamma/level01.lvl"); --data points it at another data folder.
-// Exit status 1 when any level has errors, 0 otherwise.
+// them, without a window. It takes level names as the game does
+// ("gamma/level01.lvl"), from the game's data found beside the program; --data DIR
+// is an author's folder looked in first for every file. Exit status 1 when any
+// level has errors (or the command line is wrong), 0 otherwise.
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "LevelChecker.h"
 #include "log/Log.h"
+#include "platform/CommandLine.h"
+#include "platform/DataFolder.h"
+#include "recording/BuildVersion.h"
 
 namespace {
+
+const char* const USAGE =
+    "usage: levelcheck LEVEL... [--data DIR]   (LEVEL as the game names it, e.g. gamma/level01.lvl)\n";
+const char* const HELP =
+    "Checks levels without a window: compiles each with the files it includes, then runs\n"
+    "it headless for a few frames, and prints one line per finding.\n"
+    "  --data DIR   an author's folder (levels/, and any of textures/, models/, ...)\n"
+    "               looked in before the game's data for every file\n"
+    "  --help       show this and exit\n"
+    "  --version    show the build's version and exit\n";
 
 std::string plural(int count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
@@ -19,26 +32,32 @@ std::string plural(int count, const char* noun) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dataDir;
+    switch (CommandLine::asked(argc, argv)) {
+    case CommandLine::Asked::Help: std::cout << USAGE << HELP; return 0;
+    case CommandLine::Asked::Version: std::cout << "levelcheck " << buildVersion() << "\n"; return 0;
+    case CommandLine::Asked::Nothing: break;
+    }
+    std::string dataFolder, error;
+    if (!CommandLine::takeValue(argc, argv, "--data", "a folder", dataFolder, error)) {
+        std::cerr << "levelcheck: " << error << "\n" << USAGE;
+        return 1;
+    }
     std::vector<std::string> levels;
     for (int k = 1; k < argc; ++k) {
         const std::string argument = argv[k];
-        if (argument == "--data" && k + 1 < argc) {
-            dataDir = argv[++k];
-        } else if (argument == "-h" || argument == "--help" || (!argument.empty() && argument[0] == '-')) {
-            std::cerr << "usage: levelcheck LEVEL... [--data DIR]   (LEVEL as the game names it, e.g. gamma/level01.lvl)\n";
-            return 2;
-        } else {
-            levels.push_back(argument);
+        if (argument.empty() || argument[0] == '-') {
+            std::cerr << "levelcheck: unknown flag " << argument << "\n" << USAGE;
+            return 1;
         }
+        levels.push_back(argument);
     }
     if (levels.empty()) {
-        std::cerr << "usage: levelcheck LEVEL... [--data DIR]\n";
-        return 2;
+        std::cerr << USAGE;
+        return 1;
     }
-    if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
-        std::cerr << "levelcheck: cannot enter data folder " << dataDir << "\n";
-        return 2;
+    if (!Platform::DataFolder::setUp(dataFolder, Platform::DataFolder::Given::AuthorFolder, error)) {
+        std::cerr << "levelcheck: " << error << "\n";
+        return 1;
     }
 
     LevelChecker checker;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/DataFolder.h"
+
 bool LevelFileWatcher::Stamp::operator==(const Stamp& other) const {
     if (exists != other.exists) return false;
     if (!exists) return true;
@@ -35,7 +37,7 @@ void LevelFileWatcher::watch(const std::vector<std::string>& names, const timesp
         if (const File* known = find(name)) {
             next.push_back(*known);
         } else {
-            File file{name, "levels/" + name, Stamp()};
+            File file{name, Platform::DataFolder::locate("levels/" + name), Stamp()};
             file.seen = stampOf(file.path);
             const timespec& modified = file.seen.modified;
             const bool sinceRead = modified.tv_sec > readAt.tv_sec ||

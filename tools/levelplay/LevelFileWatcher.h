@@ -37,7 +37,7 @@ private:
     };
     struct File {
         std::string name;
-        std::string path;  // "levels/" + name, built once
+        std::string path;  // where "levels/" + name is found (DataFolder), built once
         Stamp seen;
     };
 

@@ -28,12 +28,12 @@ timespec LevelRunner::wallClock() {
     return now;
 }
 
-LevelRunner::~LevelRunner() { Log::setObserver(nullptr, nullptr); }
+LevelRunner::~LevelRunner() { Log::removeObserver(&LevelRunner::observeRecord, this); }
 
 void LevelRunner::init(Window* window) {
     replay = window ? window->replay : nullptr;
     frameStart = wallClock();
-    Log::setObserver(&LevelRunner::observeRecord, this);
+    Log::addObserver(&LevelRunner::observeRecord, this);
     LevelGame::init(window);
 }
 
@@ -54,6 +54,34 @@ void LevelRunner::update(float seconds) {
         followRecordedRebuild();
     else
         watchFiles(now());
+}
+
+static_assert(LevelRunner::RELOAD_KEY == SDLK_F11 && LevelRunner::BACK_TO_START_KEY == SDLK_HOME, "the keys");
+
+void LevelRunner::keyDown(int key, int place) {
+    const bool inPlay = !paused() && !levelConsole().isOpen() && level();
+    if (inPlay && key == RELOAD_KEY) {
+        reload();
+        return;
+    }
+    if (inPlay && key == BACK_TO_START_KEY) {
+        backToStart();
+        return;
+    }
+    LevelGame::keyDown(key, place);
+    if (inPlay && key == SDLK_F1) {
+        showHelp("F11", "Reload the level now (levelplay)");
+        showHelp("Home", "Back to player-start (levelplay)");
+    }
+}
+
+void LevelRunner::backToStart() {
+    PlayerController* player = currentPlayer();
+    if (!player) return;
+    glm::mat4 start(1.0f);
+    level()->playerStart(start);
+    player->respawn(start);
+    Log::info("levelplay", levelName() + ": back at player-start");
 }
 
 void LevelRunner::followRecordedRebuild() {

@@ -12,6 +12,9 @@
 // level. The newest errors and warnings are shown over the picture for a few
 // seconds (RecordOverlay).
 //
+// Its own keys, listed by F1 after the game's: F11 reloads the level now (checked
+// first, as a save is), Home puts the player back at "player-start".
+//
 // In a replay (the window plays a recording) the files are not watched: the
 // level is rebuilt where the recording says it was, from the files as they are
 // now, at the point of the frame where the watch had asked for it.
@@ -47,6 +50,12 @@ public:
     void render2D() override;
     // The level game's frame, then the watch step (in a replay: the recording's rebuild).
     void update(float seconds) override;
+    // F11 and Home in play (not in the menus, not into the console), and their lines of F1's help.
+    void keyDown(int key, int place = 0) override;
+    static constexpr int RELOAD_KEY = 292;         // SDLK_F11
+    static constexpr int BACK_TO_START_KEY = 278;  // SDLK_HOME
+    // Puts the player back at "player-start" (the origin without one), as after a fall.
+    void backToStart();
 
     // One watch step at `nowMs` (a millisecond clock): polls when a poll is due,
     // reloads once a change has settled.

@@ -18,6 +18,7 @@
 #include "LogLine.h"
 #include "Output.h"
 #include "Receiver.h"
+#include "recording/BuildVersion.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void usage(FILE* out) {
                  "  --port          listen on another port (0 picks a free one)\n"
                  "  --max-senders   senders served at once (default 16, at most 256)\n"
                  "  --idle-timeout  when all are served and another waits, drop a sender that sent no\n"
-                 "                  whole line for this long (default 10)\n");
+                 "                  whole line for this long (default 10)\n"
+                 "  --help          show this and exit\n"
+                 "  --version       show the build's version and exit\n");
 }
 
 bool parseNumber(const std::string& value, long low, long high, long& number) {
@@ -55,6 +58,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            std::printf("lodestone %s\n", buildVersion());
             std::exit(0);
         }
         if (i + 1 >= argc) return false;
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         usage(stderr);
-        return 2;
+        return 1;
     }
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -180,6 +180,27 @@ TEST_F(ShadowTest, AChangeOutsideTheCastersRendersNoMap) {
     EXPECT_EQ(1, scene.shadow->mapRenders);
 }
 
+// A resting body kept awake by the physics trembles by a few micrometres each
+// step: no map for that; the same trembles adding up past the tolerance render one.
+TEST_F(ShadowTest, ACastersTrembleFarBelowATexelRendersNoMapUntilItAddsUp) {
+    glEnable(GL_DEPTH_TEST);
+    BoxOnFloor scene(true);
+    EXPECT_TRUE(scene.frame());
+    const float tremble = 0.2f * Shadow::PLACE_TOLERANCE;
+    for (int step = 0; step < 4; ++step) {
+        scene.box().translate(step % 2 ? -tremble : tremble, tremble, 0.0f, Transform::SPACE_WORLD);
+        EXPECT_FALSE(scene.frame()) << "tremble " << step;
+    }
+    EXPECT_EQ(1, scene.shadow->mapRenders);
+    // The map's place is the one compared: a drift of small steps renders once past the tolerance.
+    int rendered = 0;
+    for (int step = 0; step < 8; ++step) {
+        scene.box().translate(tremble, 0.0f, 0.0f, Transform::SPACE_WORLD);
+        if (scene.frame()) ++rendered;
+    }
+    EXPECT_EQ(1, rendered);
+}
+
 TEST_F(ShadowTest, AParticleSystemAmongTheCastersRendersTheMapEveryFrame) {
     glEnable(GL_DEPTH_TEST);
     BoxOnFloor scene(true);

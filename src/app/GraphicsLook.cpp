@@ -1,0 +1,28 @@
+// The graphics presets and the software rasterizer's names.
+#include "app/GraphicsLook.h"
+
+const char* const GraphicsLook::SOFTWARE_NOTICE = "software renderer: fast graphics; change it in Settings";
+
+GraphicsLook GraphicsLook::full() { return GraphicsLook(); }
+
+// Measured on llvmpipe (bench/run game, every level's playthrough picture):
+// half the scene's sides takes the lit pass to a fifth; trilinear filtering
+// and no multisampling cost the picture little once it is scaled; the glow's
+// blur at half changes nothing a player sees (56 dB alone). Shadow maps keep
+// the level's size: a variance map's blur is in texels, so a half map casts
+// other, softer shadows (25 dB alone on level02), and maps rarely render again.
+GraphicsLook GraphicsLook::fast() {
+    GraphicsLook look;
+    look.anisotropy = 1.0f;
+    look.samples = 0;
+    look.scalePercent = 50;
+    look.halfGlow = true;
+    look.halfShadowMaps = false;
+    return look;
+}
+
+bool GraphicsLook::softwareRenderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
+}

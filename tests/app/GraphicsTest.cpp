@@ -1,0 +1,338 @@
+// The graphics settings in the level game, drawn into the test window: each
+// setting reaches the GL state it names (the textures' anisotropy, the scene
+// target's size and samples, the glow's and the shadow map's sizes), the
+// render scale leaves the 2-D overlay at the window's resolution, and a
+// software rasterizer starts with "fast" only when the player chose no look.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GraphicsLook.h"
+#include "app/LevelGame.h"
+#include "app/PlayerFiles.h"
+#include "app/Settings.h"
+#include "app/Window.h"
+#include "level/Level.h"
+#include "log/Log.h"
+#include "render/Glow.h"
+#include "render/SceneTarget.h"
+#include "render/Shadow.h"
+#include "render/Texture.h"
+#include "support/GLContext.h"
+#include "support/GameFolder.h"
+
+using TestSupport::GLContext;
+using TestSupport::Pixel;
+
+namespace {
+
+const float FRAME = 1.0f / 60.0f;
+const int WIDTH = 800, HEIGHT = 600;
+
+// The campaign's styles: a lit, textured floor under a shadow, a glowing exit.
+const char* const LEVEL =
+    "s\" gamma/common.lvl\" included\n"
+    "group s\" ground\" style-g!\n"
+    "  0.25 0.25 0.27 v3  0.45 0.45 0.5 v3  0.2 0.2 0.2 v3  0.2 -1 -0.4 v3 directional-light-g+!\n"
+    "  push 0 3.8 -3 v3 translate -90 0 0 v3 rotate 100 512 512 shadow-g! pop\n"
+    "  push 0 -0.25 0 v3 translate 6 0.25 6 v3 block pop\n"
+    "  push 0 0.5 -3 v3 translate 0.5 0.5 0.5 v3 block pop\n"
+    "gdrop\n"
+    "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
+
+struct Size {
+    int width = 0, height = 0, samples = 0;
+};
+
+// The size and samples of what is attached at colour attachment 0 of `framebuffer`.
+Size colourAttachment(GLuint framebuffer) {
+    Size size;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint type = 0, name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (type == GL_RENDERBUFFER) {
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &size.width);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &size.height);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &size.samples);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    } else if (type == GL_TEXTURE) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    return size;
+}
+
+// A texture's level-0 size as the GL holds it.
+Size textureSize(const Texture& texture) {
+    Size size;
+    glBindTexture(texture.target, texture.id);
+    glGetTexLevelParameteriv(texture.target, 0, GL_TEXTURE_WIDTH, &size.width);
+    glGetTexLevelParameteriv(texture.target, 0, GL_TEXTURE_HEIGHT, &size.height);
+    glBindTexture(texture.target, 0);
+    return size;
+}
+
+float anisotropyOf(const Texture& texture) {
+    GLfloat anisotropy = 0.0f;
+    glBindTexture(texture.target, texture.id);
+    glGetTexParameterfv(texture.target, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    glBindTexture(texture.target, 0);
+    return anisotropy;
+}
+
+bool softwareRenderer() {
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    return renderer && GraphicsLook::softwareRenderer(reinterpret_cast<const char*>(renderer));
+}
+
+class GraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TURBINE_REQUIRE_GL();
+        ASSERT_TRUE(GLContext::ensure(WIDTH, HEIGHT)) << GLContext::error();
+        Log::setOutputMode(Log::OUTPUT_GL);
+        Log::clearEntries();
+        folder.reset(new TestSupport::GameFolder(""));
+        folder->link(std::filesystem::path(TURBINE_GAME_DIR) / "levels" / "gamma", "levels/gamma");
+        folder->write("levels/graphics.lvl", LEVEL);
+        files = std::filesystem::current_path().string() + "/config/turbine";
+        Window::running = true;
+    }
+    void TearDown() override {
+        if (game) game->release();
+        game.reset();
+        folder.reset();
+        Log::clearEntries();
+    }
+
+    // The game started with `settings` (null: the defaults) and the player's files (null: none).
+    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
+        game.reset(new LevelGame("graphics.lvl"));
+        if (settings) game->applySettings(*settings);
+        game->setPlayerFiles(playerFiles);
+        game->init(&window);
+        game->activate();
+    }
+    void frame() {
+        game->setInput(keys, WIDTH / 2, HEIGHT / 2, 0, 0, 0);
+        game->update(FRAME);
+        game->clear();
+        game->render3D();
+        game->render2D();
+    }
+    void use(GraphicsLook::Preset preset) {
+        Settings next = game->settings();
+        next.graphics = preset;
+        game->changeSettings(next);
+    }
+    Texture& floorTexture() { return *game->level()->textures.at("floor"); }
+    Shadow& shadow() { return *game->level()->shadows.at(0); }
+
+    uint8_t keys[SDLK_LAST] = {};
+    Window window{0, WIDTH, HEIGHT, "graphics test", ""};
+    std::unique_ptr<TestSupport::GameFolder> folder;
+    std::unique_ptr<LevelGame> game;
+    std::string files;
+};
+
+}  // namespace
+
+TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
+    start();
+    frame();
+    ASSERT_GE(Texture::maxAnisotropy, 16.0f) << "the GL offers less than 16x";
+    // Full: today's look, drawn straight into the window.
+    EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 16.0f);
+    EXPECT_FALSE(game->sceneTarget().offScreen());
+    EXPECT_EQ(textureSize(*game->glowPass()->flat).width, WIDTH);
+    EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(textureSize(*shadow().result).width, 512);
+
+    // Each row of the screen in turn, as the Settings page changes it.
+    const struct {
+        int id;
+        int direction;
+        float anisotropy;
+        int sceneWidth, sceneHeight, glowBlurWidth, shadowMap;
+    } steps[] = {
+        {Settings::TextureFiltering, +1, 1.0f, WIDTH, HEIGHT, WIDTH / 2, 512},
+        // Scaled sides to the nearest 16 pixels: 600 x 450 and 400 x 300 become these.
+        {Settings::RenderScale, +1, 1.0f, 608, 448, 304, 512},
+        {Settings::RenderScale, +1, 1.0f, 400, 304, 200, 512},
+        {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 512},
+        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 100, 256},
+        {Settings::TextureFiltering, -1, 16.0f, 400, 304, 100, 256},
+        {Settings::RenderScale, -1, 16.0f, 608, 448, 152, 256},
+    };
+    for (const auto& s : steps) {
+        Settings next = game->settings();
+        next.step(s.id, s.direction);
+        game->changeSettings(next);
+        frame();
+        const std::string row = Settings::info(s.id).name + std::string(" ") + next.text(s.id);
+        EXPECT_EQ(game->settings().text(Settings::Graphics), "custom") << row;
+        EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), s.anisotropy) << row;
+        const SceneTarget& scene = game->sceneTarget();
+        EXPECT_EQ(scene.offScreen(), s.sceneWidth != WIDTH) << row;
+        if (scene.offScreen()) {
+            const Size target = colourAttachment(scene.framebuffer);
+            EXPECT_EQ(target.width, s.sceneWidth) << row;
+            EXPECT_EQ(target.height, s.sceneHeight) << row;
+        }
+        const Size flat = textureSize(*game->glowPass()->flat);
+        EXPECT_EQ(flat.width, s.sceneWidth) << row << ": the glow draws at the scene's size";
+        EXPECT_EQ(flat.height, s.sceneHeight) << row;
+        EXPECT_EQ(textureSize(*game->glowPass()->result).width, s.glowBlurWidth) << row;
+        EXPECT_EQ(textureSize(*shadow().result).width, s.shadowMap) << row;
+        EXPECT_EQ(textureSize(*shadow().result).height, s.shadowMap) << row;
+    }
+    // The full preset puts every part back.
+    use(GraphicsLook::Preset::Full);
+    frame();
+    EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 16.0f);
+    EXPECT_FALSE(game->sceneTarget().offScreen());
+    EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(textureSize(*shadow().result).width, 512);
+}
+
+// The anti-aliasing reaches the target's samples: up to the window's own
+// (the test window has none, so the window's count is given here).
+TEST_F(GraphicsTest, TheSceneTargetHasTheSizeAndSamplesAskedUpToTheWindows) {
+    const struct {
+        int scale, samples, windowSamples;
+        bool offScreen;
+        int width, height, targetSamples;
+    } cases[] = {
+        {100, 4, 4, false, 800, 600, 4},  // full in a 4x window: the window itself
+        {100, 2, 4, true, 800, 600, 2},   {100, 0, 4, true, 800, 600, 0},
+        {75, 4, 4, true, 608, 448, 4},    {50, 0, 4, true, 400, 304, 0},
+        {50, 2, 4, true, 400, 304, 2},
+        {100, 4, 0, false, 800, 600, 0},  // a window without samples draws full as it always has
+        {50, 4, 0, true, 400, 304, 0},
+    };
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    ASSERT_GE(maxSamples, 4);
+    for (const auto& c : cases) {
+        SceneTarget scene;
+        scene.configure(WIDTH, HEIGHT, c.scale, c.samples, c.windowSamples);
+        const std::string name = std::to_string(c.scale) + "% " + std::to_string(c.samples) + "x in a " +
+                                 std::to_string(c.windowSamples) + "x window";
+        ASSERT_EQ(scene.offScreen(), c.offScreen) << name;
+        EXPECT_EQ(scene.width(), c.width) << name;
+        EXPECT_EQ(scene.height(), c.height) << name;
+        EXPECT_EQ(scene.samples(), c.targetSamples) << name;
+        if (!c.offScreen) continue;
+        const Size target = colourAttachment(scene.framebuffer);
+        EXPECT_EQ(target.width, c.width) << name;
+        EXPECT_EQ(target.height, c.height) << name;
+        // The GL may round a count up (llvmpipe makes every multisampled buffer 4x).
+        if (c.targetSamples == 0) {
+            EXPECT_EQ(target.samples, 0) << name;
+        } else {
+            EXPECT_GE(target.samples, c.targetSamples) << name;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE)) << name;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+// The text of the overlay is drawn after the scene is scaled up, at the
+// window's size: the glyphs' solid pixels are the same at 50% as at 100%.
+TEST_F(GraphicsTest, TheRenderScaleLeavesTheOverlaysTextAtTheWindowsResolution) {
+    start();
+    game->showMessage("SHARP TEXT AT EVERY SCALE");
+    frame();
+    // The messages' panel is translucent black: white there is the text alone.
+    const int top = HEIGHT / 2, rows = HEIGHT - top;
+    const std::vector<Pixel> full = GLContext::readPixels(0, top, WIDTH, rows);
+    use(GraphicsLook::Preset::Fast);
+    ASSERT_EQ(game->sceneTarget().width(), WIDTH / 2);
+    frame();
+    const std::vector<Pixel> fast = GLContext::readPixels(0, top, WIDTH, rows);
+    int solid = 0, same = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        if (full[i].r != 255 || full[i].g != 255 || full[i].b != 255) continue;
+        ++solid;
+        if (fast[i].r == 255 && fast[i].g == 255 && fast[i].b == 255) ++same;
+    }
+    ASSERT_GT(solid, 200) << "the text's solid pixels";
+    EXPECT_EQ(same, solid) << "solid text pixels at 50% as at 100%";
+}
+
+TEST_F(GraphicsTest, ASoftwareRendererStartsFastOnlyWhenThePlayerChoseNoLook) {
+    if (!softwareRenderer()) GTEST_SKIP() << "not a software rasterizer: " << glGetString(GL_RENDERER);
+    int logged = 0;
+    Log::setCapture([&logged](const LogEntry& entry) {
+        if (entry.message == GraphicsLook::SOFTWARE_NOTICE) ++logged;
+    });
+    const auto notices = [&logged] { return logged; };
+    const auto shown = [this] {
+        int count = 0;
+        for (const auto& line : game->screenMessages().lines()) count += line.text == GraphicsLook::SOFTWARE_NOTICE;
+        return count;
+    };
+    const struct {
+        const char* file;  // settings.cfg; null: no player's files (a replay, the runner, tests)
+        bool fast;
+    } cases[] = {
+        {"", true},
+        {"field-of-view 90\n", true},
+        {"graphics ultra\n", true},  // a bad line is no choice
+        {"graphics full\n", false},
+        {"graphics custom\nrender-scale 75\n", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.file ? std::string("settings.cfg \"") + c.file + "\"" : "no player's files";
+        std::filesystem::remove_all(files);
+        std::unique_ptr<PlayerFiles> player;
+        if (c.file) {
+            std::filesystem::create_directories(files);
+            std::ofstream(files + "/settings.cfg") << c.file;
+            player.reset(new PlayerFiles(files));
+            player->load();
+        }
+        logged = 0;
+        start(player ? &player->settings : nullptr, player.get());
+        frame();
+        EXPECT_EQ(game->settings().text(Settings::Graphics), c.fast ? "fast" : player ? player->settings.text(Settings::Graphics) : "full")
+            << name;
+        EXPECT_EQ(game->sceneTarget().offScreen(), c.fast || (c.file && std::string(c.file).find("75") != std::string::npos))
+            << name;
+        EXPECT_EQ(notices(), c.fast ? 1 : 0) << name << ": in the log, once";
+        EXPECT_EQ(shown(), c.fast ? 1 : 0) << name << ": on screen, once";
+        frame();
+        EXPECT_EQ(notices(), c.fast ? 1 : 0) << name;
+        if (player) {
+            // Another setting changed and saved: the look stays unchosen, out of the file.
+            Settings next = game->settings();
+            next.step(Settings::FieldOfView, +1);
+            game->changeSettings(next);
+            EXPECT_EQ(game->settings().text(Settings::Graphics), c.fast ? "fast" : player->settings.text(Settings::Graphics));
+            std::ifstream saved(files + "/settings.cfg");
+            const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find("field-of-view " + std::to_string(game->settings().fieldOfView)), std::string::npos) << name << ":\n" << text;
+            EXPECT_EQ(text.find("graphics fast"), std::string::npos) << name << ": the default is not a choice\n" << text;
+        }
+        game->release();
+        game.reset();
+    }
+    Log::setCapture(Log::Capture());
+}
