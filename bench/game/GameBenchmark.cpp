@@ -9,8 +9,9 @@
 // the game is reported as missed targets instead of ending the benchmark. The
 // child opens the window, makes the bare game and the level game, times
 // loadLevel, warms up, then alternates rounds of bare, full, lit-screen and
-// fast frames (setInput, update, clear, render3D, render2D, swap, at a fixed
-// 1/60 s, the player standing still at "player-start"; the look switched
+// fast frames (the game's through the window's own frame: input, update,
+// clear, render3D, render2D, swap; at a fixed 1/60 s, the player standing
+// still at "player-start"; the look switched
 // between rounds, a frame after each switch untimed) and reports the medians
 // of the rounds and the heap allocations of the level frames in both looks
 // (operator new and Bullet's allocator are counted in this binary). The same
@@ -110,27 +111,24 @@ const char* const PASS_COLUMNS[PassTimer::PASS_COUNT] = {"update", "clear",  "gl
 
 class FrameDriver {
 public:
-    explicit FrameDriver(Window& window) : window(window) { std::memset(keys, 0, sizeof keys); }
+    explicit FrameDriver(Window& window) : window(window) { input.seconds = FRAME; }
 
-    // One frame as the main loop runs it: events, input, update, clear, draw,
-    // swap. With the level game's timer, the clear and the swap are its passes
-    // too (the game starts the frame and marks the rest).
-    void frame(Game& game, PassTimer* timer) {
+    // One frame of `game` through the window's own frame (Window::playFrame):
+    // no events, the pointer still at the centre. The level game's timer gets
+    // every pass: the game marks its own, the window the clear and the swap.
+    void frame(Game& game) {
         pollEvents();
-        game.setInput(keys, window.centerX, window.centerY, 0, 0, 0);
-        game.update(FRAME);
-        draw(game, timer);
-        SDL_GL_SwapBuffers();
-        if (timer) timer->passEnded(PassTimer::SWAP);
+        window.current = &game;
+        window.playFrame(input);
     }
 
-    // The drawing of a frame alone (the back buffer holds it until the swap).
-    void draw(Game& game, PassTimer* timer) {
-        game.clear();
-        if (timer) timer->passEnded(PassTimer::CLEAR);
-        game.render3D();
-        game.render2D();
+    // The drawing of a frame alone, as the window's frame draws it (the back
+    // buffer holds it until show).
+    void draw(Game& game) {
+        window.current = &game;
+        window.drawFrame();
     }
+    void show() { window.showFrame(); }
 
     // One frame of the lit screen: clear, the quad, swap.
     void frame(LitScreen& screen, View& view, PassTimer* timer) {
@@ -152,7 +150,7 @@ private:
     }
 
     Window& window;
-    uint8_t keys[SDLK_LAST];
+    InputFrame input;  // the same every frame: no events, no motion
 };
 
 // Error records kept since the last clear; the first is shown.
@@ -208,7 +206,7 @@ void timedRound(FrameDriver& driver, Game& played, std::vector<double>& rounds, 
     const unsigned long long before = allocations;
     const Clock::time_point began = Clock::now();
     counting = true;
-    for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(played, nullptr);
+    for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(played);
     counting = false;
     rounds.push_back(millisecondsSince(began) / FRAMES_PER_ROUND);
     made += allocations - before;
@@ -286,13 +284,13 @@ int measureLevel(const std::string& level) {
     // A switch of look makes the scene's target and the glow again: its frame is not timed.
     auto use = [&](const Settings& look) {
         game.applySettings(look);
-        driver.frame(game, nullptr);
+        driver.frame(game);
     };
     use(fast);
-    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game);
     use(full);
-    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game, nullptr);
-    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare);
     // Placed where the settled player looks from; the level's frames keep its shadow map current.
     LitScreen litScreen(built);
     litScreen.place(view);
@@ -300,7 +298,7 @@ int measureLevel(const std::string& level) {
         std::printf("  lit screen: %s\n", litScreen.description().c_str());
     else
         std::printf("  lit screen: none, %s\n", litScreen.problem().c_str());
-    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game, nullptr), driver.frame(litScreen, view, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game), driver.frame(litScreen, view, nullptr);
 
     std::vector<double> bareRounds, levelRounds, litRounds, fastRounds;
     unsigned long long levelAllocations = 0, bareAllocations = 0, fastAllocations = 0;
@@ -321,30 +319,30 @@ int measureLevel(const std::string& level) {
     // One frame in both looks: drawn twice with no update between, read before the swap.
     std::vector<unsigned char> fullPicture, fastPicture;
     use(full);
-    driver.draw(game, nullptr);
+    driver.draw(game);
     readBackBuffer(fullPicture);
-    SDL_GL_SwapBuffers();
+    driver.show();
     game.applySettings(fast);
-    driver.draw(game, nullptr);
+    driver.draw(game);
     readBackBuffer(fastPicture);
-    SDL_GL_SwapBuffers();
+    driver.show();
     const double fastPsnr = psnr(fastPicture, fullPicture);
 
     // The game's own timer times both looks; each look's totals are kept apart
     // by swapping them in for its frames.
-    PassTimer& gamePasses = game.passTimer();
+    PassTimer& gamePasses = *game.passTimer();
     PassTimer levelPasses, litPasses, fastPasses;
     levelPasses.waitForGl = litPasses.waitForGl = fastPasses.waitForGl = true;
     for (int round = 0; round < PASS_ROUNDS; ++round) {
         use(full);
         gamePasses = levelPasses;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, &gamePasses);
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
         levelPasses = gamePasses;
         if (litScreen.ready())
             for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(litScreen, view, &litPasses);
         use(fast);
         gamePasses = fastPasses;
-        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, &gamePasses);
+        for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
         fastPasses = gamePasses;
     }
     gamePasses = PassTimer();
@@ -360,17 +358,17 @@ int measureLevel(const std::string& level) {
         std::vector<double> closedRounds, openRounds;
         unsigned long long openAllocations = 0;
         console.open();
-        for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game, nullptr);
+        for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(game);
         for (int round = 0; round < CONSOLE_ROUNDS; ++round) {
             console.close();
             start = Clock::now();
-            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, nullptr);
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
             closedRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
             console.open();
             const unsigned long long before = allocations;
             start = Clock::now();
             counting = true;
-            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game, nullptr);
+            for (int f = 0; f < FRAMES_PER_ROUND; ++f) driver.frame(game);
             counting = false;
             openRounds.push_back(millisecondsSince(start) / FRAMES_PER_ROUND);
             openAllocations += allocations - before;
@@ -440,18 +438,18 @@ int measureFastWindow(const std::string& level) {
     game.activate();
     std::printf("  window opened again without multisampling: GL_SAMPLES %d, GL error 0x%x\n", samples, reopenError);
 
-    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game, nullptr);
-    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare, nullptr);
+    for (int f = 0; f < WARM_UP_FRAMES; ++f) driver.frame(game);
+    for (int f = 0; f < WARM_UP_FRAMES / 4; ++f) driver.frame(bare);
     std::vector<double> bareRounds, fastRounds;
     unsigned long long fastAllocations = 0, bareAllocations = 0;
     for (int round = 0; round < ROUNDS; ++round) {
         timedRound(driver, bare, bareRounds, bareAllocations);
         timedRound(driver, game, fastRounds, fastAllocations);
     }
-    PassTimer& gamePasses = game.passTimer();
+    PassTimer& gamePasses = *game.passTimer();
     gamePasses = PassTimer();
     gamePasses.waitForGl = true;
-    for (int f = 0; f < PASS_ROUNDS * FRAMES_PER_ROUND; ++f) driver.frame(game, &gamePasses);
+    for (int f = 0; f < PASS_ROUNDS * FRAMES_PER_ROUND; ++f) driver.frame(game);
     const PassTimer fastPasses = gamePasses;
     gamePasses = PassTimer();
     std::string error;

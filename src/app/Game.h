@@ -16,6 +16,7 @@
 
 class Camera;
 class Font;
+class PassTimer;
 class SoundPlayer;
 class View;
 class Window;
@@ -94,6 +95,9 @@ public:
     // Whether the game draws into a multisampled window; asked once the window
     // is open (its GL renderer known) and before init.
     virtual bool wantsMultisampledWindow() const { return true; }
+    // The frame's timer, told the passes the game runs itself and, by the
+    // window's frame, the clear and the swap; null: the game times nothing.
+    virtual PassTimer* passTimer() { return nullptr; }
 
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }

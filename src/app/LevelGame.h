@@ -137,10 +137,10 @@ public:
     static int playerKey(KeyBindings::Action action);
 
     // The frame's timing: the game marks the frame's start, the update and the
-    // 2-D pass, its level each render pass; the statistics overlay shows the
-    // last whole frame. A benchmark turns on waitForGl and marks the clear and
-    // the swap, which belong to whoever drives the frame.
-    PassTimer& passTimer() { return passes; }
+    // 2-D pass, its level each render pass, the window's frame the clear and
+    // the swap; the statistics overlay shows the last whole frame. A benchmark
+    // turns on waitForGl.
+    PassTimer* passTimer() override { return &passes; }
 
     // The current level (null before init).
     Level* level() const { return current.get(); }

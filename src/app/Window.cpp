@@ -11,6 +11,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Display.h"
 #include "platform/WindowPlacement.h"
+#include "render/PassTimer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -230,7 +231,7 @@ bool Window::replayInput() {
 // One frame, its phases in order. A paused game goes through the same phases:
 // its update leaves the level standing and its 3-D pass draws the picture it
 // kept; the menus come with the 2-D pass.
-void Window::playFrame(const InputFrame& frameInput) {
+void Window::playFrame(const InputFrame& frameInput, Drawing drawing) {
     // 1. Input: noted in the recording, then handed to the game (the events, then
     //    what is held, once, as the InputState the level's step reads too).
     if (recorder) recorder->frame(frameInput, *current);
@@ -241,16 +242,29 @@ void Window::playFrame(const InputFrame& frameInput) {
     //    groups, particles).
     current->update(frameInput.seconds);
     if (recorder) recorder->levelsOf(*current);
+    if (drawing == Drawing::Undrawn) return;
 
+    // 3. The render passes and 4. 2-D (drawFrame).
+    drawFrame();
+
+    // 5. Swap: the frame is shown.
+    showFrame();
+}
+
+void Window::drawFrame() {
+    PassTimer* timer = current->passTimer();
     // 3. The render passes: clear, then the 3-D scene, Level::render (glow off-screen,
     //    shadow maps, groups, transparent, glow composite, z-groups).
     current->clear();
+    if (timer) timer->passEnded(PassTimer::CLEAR);
     current->render3D();
 
     // 4. 2-D: the overlay (the frame timer's last frame), the HUD (its crosshair
     //    from the step's ray), the messages and the menus.
     current->render2D();
+}
 
-    // 5. Swap: the frame is shown.
+void Window::showFrame() {
     SDL_GL_SwapBuffers();
+    if (PassTimer* timer = current->passTimer()) timer->passEnded(PassTimer::SWAP);
 }

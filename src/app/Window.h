@@ -33,9 +33,18 @@ public:
     // What run does before its first frame: `game` becomes current, is
     // initialised and activated (and its first level recorded).
     void start(Game* game);
+    // Whether playFrame draws the frame: the game draws every one; a runner on a
+    // slow GL driver draws some only, and those with drawFrame and showFrame.
+    enum class Drawing { Shown, Undrawn };
     // One frame after the input is gathered: recorded, delivered, the update, the
-    // levels it built recorded, drawn and shown.
-    void playFrame(const InputFrame& frameInput);
+    // levels it built recorded, then (Shown) drawn and shown. Every runner of
+    // a game plays its frames through here.
+    void playFrame(const InputFrame& frameInput, Drawing drawing = Drawing::Shown);
+    // The drawing of playFrame: the clear, the 3-D scene and the 2-D pass; a
+    // runner may read the picture before showFrame.
+    void drawFrame();
+    // The drawn frame shown: the swap.
+    void showFrame();
     // One frame of the main loop: the input gathered (or replayed), then playFrame.
     void frame();
     // Rotates the game list and activates the new current game (the Tab key).

@@ -20,6 +20,7 @@
 #include "physics/Collider.h"
 #include "physics/KinematicCharacterController.h"
 #include "physics/RigidBody.h"
+#include "platform/KeyPlaces.h"
 #include "player/PlayerController.h"
 #include "render/ModelLoader.h"
 #include "render/View.h"
@@ -312,6 +313,26 @@ TEST_F(LevelGameTest, KeysGoByTheirPlaceUnderAFrenchLayout) {
     window.current = nullptr;
 }
 
+// A game handed its input by hand (a tool, a test) keeps the places that
+// setKeyPlaces gave it: the place of w held walks, whatever the symbols say.
+TEST_F(LevelGameTest, InputHandedByHandKeepsTheKeysHeldByPlace) {
+    start("plain.lvl");
+    frame();
+    std::uint8_t places[KeyPlaces::PLACE_LIMIT] = {};
+    places[25] = 1;  // the US w's place
+    game->setKeyPlaces(places);
+    playerBody().updateWorldMatrix();
+    const glm::vec3 start = playerBody().getWorldMatrix()[3];
+    for (int i = 0; i < 30; ++i) {
+        game->setInput(keys, 400, 300, 0, 0, 0);
+        game->update(FRAME);
+    }
+    game->setKeyPlaces(nullptr);
+    playerBody().updateWorldMatrix();
+    const glm::vec3 walked = glm::vec3(playerBody().getWorldMatrix()[3]) - start;
+    EXPECT_GT(glm::dot(walked, playerBody().forward()), 1.0f);
+}
+
 TEST_F(LevelGameTest, LeftClickShootsWithSoundExceptInNoclip) {
     start("plain.lvl");
     frame();
@@ -433,6 +454,30 @@ TEST_F(LevelGameTest, CrosshairShowsWhatAShotReachesThroughTriggerVolumesNeverTh
     game->render3D();
     game->render2D();
     EXPECT_GT(hued(385, 30, Hue::Green), 5);
+}
+
+// The frame's one view ray lets go: looking from the box over it at the open
+// sky, the crosshair and the shot triggers read that nothing is looked at.
+TEST_F(LevelGameTest, TheCrosshairLetsGoOfTheBoxOnceTheViewLooksAtNothing) {
+    start("ghosted.lvl");
+    frame();
+    ASSERT_NE(game->crosshairTarget(), nullptr);
+    game->setInput(keys, 400, 300, 0, -300, 0);  // 30 degrees up, over the box
+    game->update(FRAME);
+    EXPECT_EQ(game->crosshairTarget(), nullptr);
+    EXPECT_EQ(game->levelEnvironment().lookedAtCollider, nullptr);
+}
+
+// The frame's one timer: the update and the 2-D pass are the game's, the
+// render passes between them the level's, the clear the window's frame's; the
+// overlay reads the last whole frame.
+TEST_F(LevelGameTest, TheFrameTimerChargesTheUpdateTheLevelsPassesAndThe2DPassEachToItself) {
+    start("plain.lvl");
+    frame();
+    frame();  // its start makes the first frame whole
+    const PassTimer& timer = *game->passTimer();
+    for (PassTimer::Pass pass : {PassTimer::UPDATE, PassTimer::CLEAR, PassTimer::LIT_GROUPS, PassTimer::TEXT})
+        EXPECT_GT(timer.lastFrame(pass), 0.0) << PassTimer::name(pass);
 }
 
 TEST_F(LevelGameTest, PhaseBracketsFollowThePlayersOwnPhase) {

@@ -15,6 +15,7 @@
 #include "app/Game.h"
 #include "app/Window.h"
 #include "log/Log.h"
+#include "render/PassTimer.h"
 
 namespace {
 
@@ -176,6 +177,37 @@ TEST_F(WindowLoop, RoutesEventsAndEndsAfterTheEscapeFrameIsDrawn) {
     EXPECT_EQ(window.games.size(), 1u);
     EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// The window's frame gives the game's timer the passes that are the frame's
+// own, the clear and the swap (the game marks the rest); a frame a runner plays
+// undrawn ends with the update, and drawFrame and showFrame draw and show it.
+TEST_F(WindowLoop, AFrameMarksTheClearAndTheSwapInTheGamesTimerAndAnUndrawnOneEndsWithTheUpdate) {
+    struct TimedGame : RecordingGame {
+        PassTimer timer;
+        PassTimer* passTimer() override { return &timer; }
+    } timed;
+    timed.onUpdate = [&](size_t) { timed.timer.frameStarted(); };
+    window.start(&timed);
+    InputFrame input;
+    using Calls = std::vector<std::string>;
+    const auto callsSince = [&](size_t first) { return Calls(timed.calls.begin() + first, timed.calls.end()); };
+
+    size_t first = timed.calls.size();
+    window.playFrame(input, Window::Drawing::Undrawn);
+    EXPECT_EQ(callsSince(first), (Calls{"setInput", "update"}));
+    window.drawFrame();
+    window.showFrame();
+    EXPECT_EQ(callsSince(first), (Calls{"setInput", "update", "clear", "render3D", "render2D"}));
+
+    first = timed.calls.size();
+    window.playFrame(input);
+    EXPECT_EQ(callsSince(first), (Calls{"setInput", "update", "clear", "render3D", "render2D"}));
+    window.playFrame(input, Window::Drawing::Undrawn);  // its start makes the drawn frame whole
+    EXPECT_GT(timed.timer.lastFrame(PassTimer::CLEAR), 0.0);
+    EXPECT_GT(timed.timer.lastFrame(PassTimer::SWAP), 0.0);
+    EXPECT_EQ(timed.timer.lastFrame(PassTimer::LIT_GROUPS), 0.0) << "the game's to mark";
+    window.current = nullptr;
 }
 
 // A focus loss reaches the game after the frame's other events, once, when the

@@ -183,6 +183,44 @@ TEST(LevelPlay, ALevelAskedForFromOutsideTheStepIsTheNextLevelAndStopsTheLevelAt
     EXPECT_TRUE(play.level->stoppedForNextLevel());
 }
 
+// A body falling from 5 units up, and a word that asks for another level.
+const char* const FALLING = ": go s\" gamma/level02.lvl\" load-level ; "
+                            "push 0 5 0 v3 translate 0.5 0.5 0.5 v3 box-rigid-body cdrop pop";
+
+// The colliders take their places from physics once a frame, after the world
+// stepped: a frame leaves a falling body where that frame's step put it.
+TEST(LevelPlay, AFrameLeavesEveryColliderWhereTheFramesStepOfTheWorldPutIt) {
+    LevelPlay play("<text>", FALLING);
+    Physics::Collider* body = play.level->colliders.at(0).get();
+    for (int frame = 0; frame < 3; ++frame) {
+        play.frame({});
+        const glm::vec3 left = position(body);
+        ASSERT_LT(left.y, 5.0f) << "it falls";
+        body->syncFromPhysics();
+        EXPECT_EQ(position(body), left) << "frame " << frame;
+    }
+}
+
+// A level that stopped for the next level, asked for by its words or from
+// outside, steps its world no more: a falling body stays where it was.
+TEST(LevelPlay, ALevelThatStoppedForTheNextLevelStepsItsWorldNoMore) {
+    for (const bool fromOutside : {false, true}) {
+        SCOPED_TRACE(fromOutside ? "asked for from outside" : "asked for by its words");
+        LevelPlay play("<text>", FALLING);
+        Physics::Collider* body = play.level->colliders.at(0).get();
+        play.frames(3);
+        const glm::vec3 falling = position(body);
+        ASSERT_LT(falling.y, 5.0f) << "it falls while the level plays";
+        if (fromOutside)
+            play.level->askForLevel("gamma/level02.lvl");
+        else
+            play.runWord("go");
+        EXPECT_FALSE(play.frame({}));
+        play.frames(3);
+        EXPECT_EQ(position(body), falling);
+    }
+}
+
 TEST(LevelPlay, SoundWordsWithoutASoundPlayerTakeTheirNamesAndReportIt) {
     LevelPlay play("<text>", "s\" a.ogg\" s\" a\" sound-new s\" a\" add-track s\" a\" add-looping-track");
     EXPECT_EQ(logLines(), (std::vector<std::string>{"error|sound-new|No sound player",

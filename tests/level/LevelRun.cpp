@@ -28,9 +28,9 @@ void collect(LevelRun& run) {
 }
 
 std::unique_ptr<Level> compileAndRun(const std::string& name, const std::string* text,
-                                     const std::function<void(Level&)>& prepare) {
+                                     const std::function<void(Level&)>& prepare, const Level::Host& host) {
     Log::clearEntries();
-    auto level = std::make_unique<Level>(name, Level::Host());
+    auto level = std::make_unique<Level>(name, host);
     if (prepare) prepare(*level);
     if (text)
         level->compileText(*text);

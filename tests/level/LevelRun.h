@@ -24,12 +24,14 @@ struct LevelRun {
     std::vector<std::string> log;     // "level|caption|message", oldest first
 };
 
-// A fresh level named `name` (no view) that compiled `text` (levels/<name>
-// from the working directory when text is null) and ran its main program with
-// runReporting, without finishing the load; `prepare` sees the level before it
-// compiles. The log is cleared first. Every helper that runs level text uses it.
+// A fresh level named `name` in `host` (none: no view) that compiled `text`
+// (levels/<name> from the working directory when text is null) and ran its main
+// program with runReporting, without finishing the load; `prepare` sees the
+// level before it compiles. The log is cleared first. Every helper that runs
+// level text uses it.
 std::unique_ptr<Level> compileAndRun(const std::string& name, const std::string* text,
-                                     const std::function<void(Level&)>& prepare = {});
+                                     const std::function<void(Level&)>& prepare = {},
+                                     const Level::Host& host = Level::Host());
 // compileAndRun on `text`, and the results collected.
 LevelRun runText(const std::string& text);
 // The same for the file levels/<name>, read with the working directory set to

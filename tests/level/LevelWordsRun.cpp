@@ -25,14 +25,14 @@ InFixture::~InFixture() {
     if (!previous.empty() && chdir(previous.c_str()) != 0) std::abort();
 }
 
-std::unique_ptr<Level> runFile(const std::string& name) {
+std::unique_ptr<Level> runFile(const std::string& name, const Level::Host& host) {
     InFixture fixture;
-    return ScriptTest::compileAndRun(name, nullptr);
+    return ScriptTest::compileAndRun(name, nullptr, {}, host);
 }
 
-std::unique_ptr<Level> runText(const std::string& text) {
+std::unique_ptr<Level> runText(const std::string& text, const Level::Host& host) {
     InFixture fixture;
-    return ScriptTest::compileAndRun("<text>", &text);
+    return ScriptTest::compileAndRun("<text>", &text, {}, host);
 }
 
 std::unique_ptr<Level> runText(const std::string& text, const std::function<void(Level&)>& prepare) {

@@ -28,10 +28,11 @@ private:
     std::string previous;
 };
 
-// ScriptTest::compileAndRun inside the fixture folder: a new level that
-// compiled levels/<name> (or the text) and ran its main program.
-std::unique_ptr<Level> runFile(const std::string& name);
-std::unique_ptr<Level> runText(const std::string& text);
+// ScriptTest::compileAndRun inside the fixture folder: a new level (in `host`:
+// none, or a view for a level that is stepped and drawn) that compiled
+// levels/<name> (or the text) and ran its main program.
+std::unique_ptr<Level> runFile(const std::string& name, const Level::Host& host = Level::Host());
+std::unique_ptr<Level> runText(const std::string& text, const Level::Host& host = Level::Host());
 // runText after `prepare` has set up the new level (stacks, ...).
 std::unique_ptr<Level> runText(const std::string& text, const std::function<void(Level&)>& prepare);
 

@@ -55,16 +55,21 @@ protected:
         Log::clearEntries();
     }
 
-    // One frame of the level's groups, as the level game draws them.
+    // What a level that is drawn plays in: the fixture's view.
+    Level::Host viewHost() const {
+        Level::Host host;
+        host.view = view.get();
+        return host;
+    }
+    // One frame of a level built in viewHost, as the level game plays it: the
+    // level's step (the view, the groups' update) and its one render entry.
     void draw(Level& level) {
         glEnable(GL_DEPTH_TEST);
         glClearColor(0, 0, 0, 1);
         glViewport(0, 0, 800, 600);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        view->update(0.016f);
-        view->computeFrustumPlanes();
-        for (const auto& group : level.rootGroups) group->update(*view);
-        for (const auto& group : level.rootGroups) group->render(*view, nullptr, nullptr);
+        level.step(1.0f / 60.0f);
+        level.render();
         glFinish();
     }
     // The window pixel a world point projects to.
@@ -82,7 +87,7 @@ bool lit(int channel) { return channel >= 110 && channel <= 170; }
 bool dark(int channel) { return channel <= 20; }
 
 TEST_F(SceneWordsGl, AModelAfterPushAndTranslateShowsOneUnitHigherAndPopReturns) {
-    auto level = runFile("raised.lvl");
+    auto level = runFile("raised.lvl", viewHost());
     ASSERT_EQ(errors(), Strings{});
     draw(*level);
     EXPECT_TRUE(lit(pixelAt({-1.5f, 1.0f, 0}).g)) << "the model after push 0 1 0 v3 translate";
@@ -93,7 +98,7 @@ TEST_F(SceneWordsGl, AModelAfterPushAndTranslateShowsOneUnitHigherAndPopReturns)
 }
 
 TEST_F(SceneWordsGl, StyledGroupsDrawTheirTexturesAndAReplacedKeyKeepsTheOldTextureAlive) {
-    auto level = runFile("textured.lvl");
+    auto level = runFile("textured.lvl", viewHost());
     ASSERT_EQ(errors(), Strings{});
     EXPECT_EQ(level->replacedTextures.size(), 1u);
     draw(*level);
@@ -106,7 +111,7 @@ TEST_F(SceneWordsGl, StyledGroupsDrawTheirTexturesAndAReplacedKeyKeepsTheOldText
 }
 
 TEST_F(SceneWordsGl, APointLightPlacedAtTheCurrentTransformLightsTheFloorBelowIt) {
-    auto level = runFile("pointlight.lvl");
+    auto level = runFile("pointlight.lvl", viewHost());
     ASSERT_EQ(errors(), Strings{});
     draw(*level);
     const Pixel below = pixelAt({3, -1, 0});
@@ -146,7 +151,8 @@ TEST_F(SceneWordsGl, ALoadedLevelDrawsWithVariantsBuiltAtLoadAndKeepsItsShadow) 
         "group s\" plain\" style-g! "
         "  0.1 0.1 0.1 v3 1 1 1 v3 0 0 0 v3 0 0 1 v3 directional-light-g+! "
         "  push 0 1.5 -2 v3 translate s\" square.obj\" model pop "
-        "gdrop");
+        "gdrop",
+        viewHost());
     ASSERT_EQ(errors(), Strings{});
     Shader& litShader = *level->shaders.at("lit");
     draw(*level);
@@ -310,7 +316,7 @@ TEST_F(SceneWordsGl, ABodyMadeUnderScaleIsDrawnAndSimulatedAtTheScaledSize) {
 // ends, with every kind of object and every replaced one.
 TEST_F(SceneWordsGl, ALevelWithEveryKindOfObjectIsReleasedOnce) {
     const size_t texturesBefore = Texture::registry().size();
-    auto level = runFile("everything.lvl");
+    auto level = runFile("everything.lvl", viewHost());
     ASSERT_EQ(errors(), Strings{"Cannot add Light to Group|outer: a group holds at most 2 lights"});
     EXPECT_EQ(level->replacedShaders.size(), 1u);
     EXPECT_EQ(level->replacedTextures.size(), 1u);
@@ -358,7 +364,6 @@ TEST_F(SceneWordsGl, ALevelWithPhysicsTriggersAndSoundsBesideTheSceneIsReleasedO
     for (int frame = 0; frame < 10; ++frame) {
         env.lookedAtCollider = level->colliders[1].get();
         env.shotFired = true;
-        level->step(1.0f / 60.0f);
         draw(*level);
     }
     level->resetColliders();

@@ -102,6 +102,25 @@ TEST(PhysicsTrigger, PermanentRunsEveryFrameAndCannotBeStopped)
     EXPECT_EQ(scene.frame(), Runs{1});
 }
 
+// The walk's rotating start: a walk whose budget ran out at its first trigger
+// starts the next walk after it; a walk whose words all ran leaves the next one
+// to start at the first trigger again, in creation order.
+TEST(PhysicsTrigger, AWalkWhoseWordsAllRanStartsTheNextAtTheFirstTrigger)
+{
+    TriggerScene scene;
+    scene.add(new LevelScript::PermanentTrigger(scene.word("one", "1.0")));
+    scene.add(new LevelScript::PermanentTrigger(scene.word("two", "2.0")));
+    scene.add(new LevelScript::PermanentTrigger(scene.word("three", "3.0")));
+    EXPECT_EQ(scene.frame(), (Runs{1, 2, 3}));
+    const std::int64_t oneRun = scene.level.triggerStatementsSpent / 3;
+    ASSERT_GT(oneRun, 0);
+    scene.interpreter.triggerFrameBudget = oneRun;
+    EXPECT_EQ(scene.frame(), Runs{1}) << "the first word spends the frame's budget";
+    scene.interpreter.triggerFrameBudget = 100 * oneRun;
+    EXPECT_EQ(scene.frame(), (Runs{2, 3, 1})) << "the walk after starts after it";
+    EXPECT_EQ(scene.frame(), (Runs{1, 2, 3})) << "its words all ran: the next walk starts at the first";
+}
+
 TEST(PhysicsTrigger, ProximityFiresStrictlyInsideTheRadiusFromTheNextFrame)
 {
     TriggerScene scene;

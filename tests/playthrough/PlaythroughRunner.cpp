@@ -11,13 +11,13 @@
 
 #include "recording/BuildVersion.h"
 #include "app/ConsoleInput.h"
-#include "app/InputDelivery.h"
 #include "app/LevelGame.h"
 #include "app/Settings.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
 #include "platform/DataFolder.h"
+#include "platform/KeyPlaces.h"
 #include "player/PlayerController.h"
 #include "script/Interpreter.h"
 #include "support/GLContext.h"
@@ -106,6 +106,8 @@ bool PlaythroughRunner::start() {
         return false;
     }
     game->applySettings(look);
+    window.games.push_back(game.get());
+    window.current = game.get();
     game->init(&window);
     game->activate();
     if (!options.recordPath.empty()) {
@@ -125,11 +127,7 @@ bool PlaythroughRunner::start() {
     return outcome == Outcome::Running;
 }
 
-void PlaythroughRunner::typeText(const std::string& text) {
-    const std::size_t first = pending.size();
-    ConsoleInput::appendTyping(text, pending);
-    for (std::size_t k = first; k < pending.size(); ++k) holdKey(pending[k]);
-}
+void PlaythroughRunner::typeText(const std::string& text) { ConsoleInput::appendTyping(text, pending); }
 
 void PlaythroughRunner::perform(const Step& step) {
     switch (step.kind) {
@@ -140,14 +138,10 @@ void PlaythroughRunner::perform(const Step& step) {
         for (int key : step.keys) {
             const bool down = step.kind != Step::Release;
             pending.push_back({down ? InputEvent::KeyDown : InputEvent::KeyUp, key, KeyPlaces::usPlace(key)});
-            holdKey(pending.back());
         }
         if (step.kind != Step::Tap) break;
         frame();
-        for (int key : step.keys) {
-            pending.push_back({InputEvent::KeyUp, key, KeyPlaces::usPlace(key)});
-            holdKey(pending.back());
-        }
+        for (int key : step.keys) pending.push_back({InputEvent::KeyUp, key, KeyPlaces::usPlace(key)});
         break;
     case Step::Wait:
         for (int i = 0; i < step.frames && outcome == Outcome::Running; ++i) frame();
@@ -190,11 +184,7 @@ void PlaythroughRunner::perform(const Step& step) {
         pending.push_back({InputEvent::FocusLost, 0});
         break;
     case Step::Frame:
-        // The key state follows the events, as SDL's does while the window polls them.
-        for (const InputEvent& event : step.input.events) {
-            pending.push_back(event);
-            holdKey(event);
-        }
+        pending.insert(pending.end(), step.input.events.begin(), step.input.events.end());
         pendingDX = step.input.dx;
         pendingDY = step.input.dy;
         buttons = step.input.buttons;
@@ -208,32 +198,19 @@ void PlaythroughRunner::perform(const Step& step) {
     }
 }
 
-// One frame in the main loop's order: the events, the input state, the update,
-// then (some frames) the drawing.
+// One frame through the window's own frame (Window::playFrame): the frame's
+// input as the window gathers it, noted in the recording, delivered, the
+// update; then (some frames) the drawing.
 void PlaythroughRunner::frame(float frameSeconds) {
     if (frames >= script.timeoutFrames()) {
         fail("time-out after " + seconds() + " s of game time: " + script.expect + " was not asked for; " +
              playerPlace());
         return;
     }
-    recordFrame(frameSeconds);
+    gatherFrame(frameSeconds);
+    if (recording.isOpen() && !recording.frame(input)) fail(recording.error());
     Window::running = true;
-    for (const InputEvent& event : pending) {
-        deliver(event);
-        if (outcome != Outcome::Running) return;
-    }
-    pending.clear();
-    readLog();
-
-    const int dx = pendingDX, dy = pendingDY;
-    pendingDX = pendingDY = 0;
-    // While the menus are open the pointer is free, as the game's window has it.
-    game->setKeyPlaces(places);
-    if (game->paused())
-        game->setInput(keys, pointerX, pointerY, dx, dy, buttons);
-    else
-        game->setInput(keys, window.centerX + dx, window.centerY + dy, dx, dy, buttons);
-    game->update(frameSeconds);
+    window.playFrame(input, Window::Drawing::Undrawn);
     if (!Window::running) fail("the script chose Quit in the pause menu, which ends the game");
     gameSeconds += frameSeconds;
     ++frames;
@@ -246,53 +223,26 @@ void PlaythroughRunner::frame(float frameSeconds) {
         render();
         // Without a screenshot step the picture is the last one drawn before the switch.
         if (!options.screenshotPath.empty() && !screenTaken) captureScreen();
-        SDL_GL_SwapBuffers();
+        window.showFrame();
         readLog();
     }
     if (options.trace && frames % TRACE_FRAMES == 0) traceState();
 }
 
-void PlaythroughRunner::deliver(const InputEvent& event) {
-    switch (event.kind) {
-    case InputEvent::KeyDown:
-        // What the window's loop does with Tab instead of passing it on; Escape
-        // reaches the game, which opens its pause menu.
-        if (event.code == SDLK_TAB)
-            game->activate();
-        else
-            game->keyDown(event.code, InputDelivery::placeOf(event));
-        break;
-    case InputEvent::KeyUp: game->keyUp(event.code, InputDelivery::placeOf(event)); break;
-    case InputEvent::MouseDown: game->mouseDown(event.code); break;
-    case InputEvent::MouseUp: game->mouseUp(event.code); break;
-    case InputEvent::FocusLost: game->focusLost(); break;
-    }
-    if (!Window::running) fail("the script chose Quit in the pause menu, which ends the game");
-    readLog();
-    if (outcome == Outcome::Running) checkLevel();
-}
-
-void PlaythroughRunner::holdKey(const InputEvent& event) {
-    if (event.kind != InputEvent::KeyDown && event.kind != InputEvent::KeyUp) return;
-    const uint8_t down = event.kind == InputEvent::KeyDown ? 1 : 0;
-    if (event.code >= 0 && event.code < SDLK_LAST) keys[event.code] = down;
-    const int place = InputDelivery::placeOf(event);
-    if (place > 0) places[place] = down;
-}
-
-void PlaythroughRunner::recordFrame(float frameSeconds) {
-    if (!recording.isOpen()) return;
-    recorded.clear();
-    recorded.seconds = frameSeconds;
-    recorded.dx = pendingDX;
-    recorded.dy = pendingDY;
-    recorded.buttons = buttons;
-    // The pointer as the frame will give it: free while the menus are open.
-    recorded.pointerFree = game->paused();
-    recorded.pointerX = recorded.pointerFree ? pointerX : 0;
-    recorded.pointerY = recorded.pointerFree ? pointerY : 0;
-    recorded.events.assign(pending.begin(), pending.end());
-    if (!recording.frame(recorded)) fail(recording.error());
+// The events, motion and buttons the steps left, and the pointer: free while
+// the menus are open, as the game's window has it when it gathers a frame.
+void PlaythroughRunner::gatherFrame(float frameSeconds) {
+    input.clear();
+    input.seconds = frameSeconds;
+    input.dx = pendingDX;
+    input.dy = pendingDY;
+    input.buttons = buttons;
+    input.pointerFree = game->paused();
+    input.pointerX = input.pointerFree ? pointerX : 0;
+    input.pointerY = input.pointerFree ? pointerY : 0;
+    input.events.assign(pending.begin(), pending.end());
+    pending.clear();
+    pendingDX = pendingDY = 0;
 }
 
 void PlaythroughRunner::recordLevel() {
@@ -301,23 +251,22 @@ void PlaythroughRunner::recordLevel() {
     if (!recording.level(game->levelName())) fail(recording.error());
 }
 
-// The game builds the level asked for at the start of the next update.
+// The game builds the level asked for at the start of the next update (unless
+// the frame that passed built it already: a level chosen in the menus).
 void PlaythroughRunner::recordSwitch() {
-    if (!recording.isOpen()) return;
+    if (!recording.isOpen() || game->requestedLevel().empty()) return;
     pending.clear();
     pendingDX = pendingDY = 0;
-    recordFrame(FRAME_SECONDS);
-    game->setInput(keys, window.centerX, window.centerY, 0, 0, buttons);
-    game->update(FRAME_SECONDS);
+    gatherFrame(FRAME_SECONDS);
+    if (!recording.frame(input)) fail(recording.error());
+    window.playFrame(input, Window::Drawing::Undrawn);
     recordLevel();
     // The next level's records are its own playthrough's to judge.
     Log::clearEntries();
 }
 
 void PlaythroughRunner::render() {
-    game->clear();
-    game->render3D();
-    game->render2D();
+    window.drawFrame();
     glFinish();
 }
 

@@ -1,6 +1,6 @@
 // PlaythroughRunner: plays a PlayScript in the real level game (LevelGame
-// in a GL window) at a fixed frame time (a recorded frame at its own), delivering
-// the script's input as the window's main loop would, and decides the run: passed
+// in a GL window) at a fixed frame time (a recorded frame at its own), playing
+// the script's input through the window's own frame, and decides the run: passed
 // when the game switches to the expected level, failed on a time-out, a switch
 // elsewhere, or an error record. It can write the input it delivered as a
 // recording of play.
@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyPlaces.h"
 #include "recording/InputFrame.h"
 #include "app/LevelGame.h"
 #include "recording/RecordingWriter.h"
@@ -65,9 +64,8 @@ private:
     // The key events of typing `text` and Return, into the frame's events.
     void typeText(const std::string& text);
     void frame(float seconds = 1.0f / FRAMES_PER_SECOND);
-    void deliver(const InputEvent& event);
-    // The frame about to be played, into the recording.
-    void recordFrame(float seconds);
+    // The frame about to be played, from what the steps left, into `input`.
+    void gatherFrame(float seconds);
     // The level, when the game has built one since the last call.
     void recordLevel();
     void recordSwitch();
@@ -93,10 +91,6 @@ private:
     std::ostream& out;
     Window window;
     std::unique_ptr<LevelGame> game;
-    uint8_t keys[SDLK_LAST] = {};
-    uint8_t places[KeyPlaces::PLACE_LIMIT] = {};  // held by place, as the window's delivery keeps them
-    // Notes a key event in both key states.
-    void holdKey(const InputEvent& event);
     std::vector<InputEvent> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;
     int pointerX, pointerY;  // the free pointer's place while the menus are open
@@ -108,7 +102,7 @@ private:
     std::vector<unsigned char> screen;  // the captured picture, RGB rows bottom up
     bool screenTaken = false;           // by a screenshot step: kept
     RecordingWriter recording;
-    InputFrame recorded;
+    InputFrame input;  // the frame being played, as the window would gather it
     unsigned recordedLoads = 0;
 };
 

@@ -1,8 +1,8 @@
 // GameFixture: what the tests of a running game share. A GL context (the test
 // is skipped without one), the log kept in memory, an 800 x 600 window, the
 // game folder the test makes (a Folder), and a game of type G started in the window and
-// driven a frame at a time as the main loop drives it. Header-only: its user
-// links the app library.
+// driven a frame at a time through the window's own frame (Window::playFrame).
+// Header-only: its user links the app library.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/Window.h"
+#include "recording/InputFrame.h"
 #include "log/Log.h"
 #include "support/GLContext.h"
 #include "support/GameFolder.h"
@@ -41,23 +42,34 @@ protected:
         game->init(&window);
         game->activate();
     }
-    // The frame's input (the mouse at the window's middle, turned by `turnPixels`) and its update.
+    // The frame's input (no events, the pointer held at the window's middle and
+    // turned by `turnPixels`) and its update, through the window's frame with
+    // the game (however the test made it) as the window's current one.
     void update(float seconds = FRAME_SECONDS, int turnPixels = 0) {
-        game->setInput(keys, 400, 300, turnPixels, 0, 0);
-        game->update(seconds);
+        window.games = {game.get()};
+        window.current = game.get();
+        window.playFrame(input(seconds, turnPixels), Window::Drawing::Undrawn);
     }
-    // One frame as the main loop runs it, but for the swap.
+    // One frame as the main loop plays it, but for the swap: the picture stays
+    // in the back buffer for the test to read.
     void frame(float seconds = FRAME_SECONDS, int turnPixels = 0) {
         update(seconds, turnPixels);
-        game->clear();
-        game->render3D();
-        game->render2D();
+        window.drawFrame();
     }
 
-    std::uint8_t keys[SDLK_LAST] = {};
+    std::uint8_t keys[SDLK_LAST] = {};  // for a test that hands a game its input by hand
     Window window{0, 800, 600, "test", ""};
     std::unique_ptr<Folder> folder;
     std::unique_ptr<G> game;
+
+private:
+    const InputFrame& input(float seconds, int turnPixels) {
+        frameInput.clear();
+        frameInput.seconds = seconds;
+        frameInput.dx = turnPixels;
+        return frameInput;
+    }
+    InputFrame frameInput;
 };
 
 }  // namespace TestSupport
