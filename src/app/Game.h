@@ -91,6 +91,13 @@ public:
     // True while the game reads Tab itself (an open console completes with it):
     // Tab then reaches keyDown instead of turning to the next game.
     virtual bool takesTab() const { return false; }
+    // The console lines the last update ran (none for a game without a
+    // console): a recording notes them as items of the frame.
+    virtual const std::vector<std::string>& consoleLinesRun() const;
+    // A replay's console lines for the coming update: they run then, in place
+    // of whatever the frame's keys entered (a line recalled from a history the
+    // replay does not have types differently).
+    virtual void replayConsoleLines(const std::vector<std::string>& lines) { (void)lines; }
 
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }

@@ -224,7 +224,10 @@ void Window::playFrame(const InputFrame& frameInput) {
     //    the frame's one view ray, triggers, physics, the colliders' one sync,
     //    groups, particles).
     current->update(frameInput.seconds);
-    if (recorder) recorder->levelsOf(*current);
+    if (recorder) {
+        recorder->consoleOf(*current);
+        recorder->levelsOf(*current);
+    }
 
     // 3. The render passes: clear, then the 3-D scene, Level::render (glow off-screen,
     //    shadow maps, groups, transparent, glow composite, z-groups).

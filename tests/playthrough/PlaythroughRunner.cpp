@@ -198,6 +198,7 @@ void PlaythroughRunner::perform(const Step& step) {
         pendingDX = step.input.dx;
         pendingDY = step.input.dy;
         buttons = step.input.buttons;
+        if (step.input.consoleRecorded) pendingConsole = &step.input;
         // A free pointer goes where the recording had it (held, it stays at the centre).
         if (step.input.pointerFree) {
             pointerX = step.input.pointerX;
@@ -223,6 +224,8 @@ void PlaythroughRunner::frame(float frameSeconds) {
         if (outcome != Outcome::Running) return;
     }
     pending.clear();
+    if (pendingConsole) game->replayConsoleLines(pendingConsole->consoleLines);
+    pendingConsole = nullptr;
     readLog();
 
     const int dx = pendingDX, dy = pendingDY;
@@ -237,6 +240,7 @@ void PlaythroughRunner::frame(float frameSeconds) {
     if (!Window::running) fail("the script chose Quit in the pause menu, which ends the game");
     gameSeconds += frameSeconds;
     ++frames;
+    recordConsole();
     recordLevel();
     readLog();
     checkLevel();
@@ -293,6 +297,12 @@ void PlaythroughRunner::recordFrame(float frameSeconds) {
     recorded.pointerY = recorded.pointerFree ? pointerY : 0;
     recorded.events.assign(pending.begin(), pending.end());
     if (!recording.frame(recorded)) fail(recording.error());
+}
+
+void PlaythroughRunner::recordConsole() {
+    if (!recording.isOpen()) return;
+    for (const std::string& text : game->consoleLinesRun())
+        if (!recording.consoleLine(text)) fail(recording.error());
 }
 
 void PlaythroughRunner::recordLevel() {

@@ -70,6 +70,7 @@ private:
     void recordFrame(float seconds);
     // The level, when the game has built one since the last call.
     void recordLevel();
+    void recordConsole();
     void recordSwitch();
     void render();
     void checkLevel();
@@ -99,6 +100,8 @@ private:
     void holdKey(const InputEvent& event);
     std::vector<InputEvent> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;
+    // A recorded frame's console lines, run in its update as a replay runs them.
+    const InputFrame* pendingConsole = nullptr;
     int pointerX, pointerY;  // the free pointer's place while the menus are open
     uint8_t buttons = 0;
     int frames = 0;

@@ -73,7 +73,7 @@ TEST(RecordedPlaythrough, FaultsSayWhatIsMissing) {
         {"turbine-recording 1\nbuild test\n", "b.lvl", "r.rec: the recording names no level"},
         // The reader's own faults, also after the played level.
         {HEAD + TICK + "level b.lvl\nf x\n", "", "r.rec:6: the frame time \"x\" is not a number of seconds from 0 to 3600"},
-        {"turbine-recording 9\n", "", "r.rec:1: recording format version 9 is not known to this build (it reads 1 to 3)"},
+        {"turbine-recording 9\n", "", "r.rec:1: recording format version 9 is not known to this build (it reads 1 to 4)"},
     };
     for (const auto& c : cases) {
         RecordedPlaythrough recorded;
