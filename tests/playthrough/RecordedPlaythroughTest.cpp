@@ -156,6 +156,33 @@ TEST(RecordedPlaythrough, ConvertsPausesThePointerOfTheMenusAndALostFocus) {
     EXPECT_EQ(parsed.scriptFrames(), 7);
 }
 
+// Console lines run are type steps in the frames that ran them (a definition
+// over two lines, two steps); the keys the open console took on the way are
+// left out (a typed w, Up for the history), the console's key and the keys
+// after it closed are kept.
+TEST(RecordedPlaythrough, ConsoleLinesRunAreTypeStepsWithoutTheKeysThatTypedThem) {
+    const std::string head = "turbine-recording 4\nbuild test\nlevel \"a.lvl\"\n";
+    RecordedPlaythrough recorded;
+    ASSERT_TRUE(recorded.loadText(head +
+                                      "f 0.0166666675 kd key96 49\n"
+                                      "f 0.0166666675 ku key96 49 kd w 25\n"
+                                      "f 0.0166666675 ku w 25 kd up 111\n"
+                                      "f 0.0166666675 ku up 111 kd return 36\n"
+                                      "c \": sq dup f* ;\\x0a2 sq .\"\n"
+                                      "f 0.0166666675 ku return 36\n"
+                                      "f 0.0166666675 kd key96 49\n"
+                                      "f 0.0166666675 ku key96 49 kd w 25\n"
+                                      "f 0.0166666675 ku w 25\n"
+                                      "level \"b.lvl\"\n",
+                                  "r.rec"))
+        << recorded.error();
+    const std::string script = recorded.playText();
+    EXPECT_EQ(body(script),
+              "tap key96\nwait 0.033\ntype : sq dup f* ;\ntype 2 sq .\ntap key96\ntap w\nwait 0.017\n");
+    PlayScript parsed;
+    ASSERT_TRUE(parsed.parse(script, "out.play")) << parsed.error();
+}
+
 TEST(RecordedPlaythrough, MergedLooksSumARunOfMotionIntoItsFirstFrame) {
     RecordedPlaythrough recorded;
     ASSERT_TRUE(recorded.loadText(HEAD +
