@@ -24,7 +24,7 @@ void check(bool ok) {
 
 bool sameFrame(const InputFrame& a, const InputFrame& b) {
     return std::memcmp(&a.seconds, &b.seconds, sizeof a.seconds) == 0 && a.dx == b.dx && a.dy == b.dy &&
-           a.buttons == b.buttons && a.events == b.events;
+           a.buttons == b.buttons && a.events == b.events && a.consoleLines == b.consoleLines;
 }
 
 struct Item {
@@ -51,6 +51,8 @@ bool readAll(RecordingReader& reader, std::vector<Item>& items) {
             check(std::isfinite(f.seconds) && f.seconds >= 0.0f && f.seconds <= RecordingFormat::MAX_FRAME_SECONDS);
             check(std::abs(f.dx) <= RecordingFormat::MAX_MOTION && std::abs(f.dy) <= RecordingFormat::MAX_MOTION);
             check(f.events.size() <= RecordingFormat::MAX_EVENTS);
+            check(f.consoleLines.size() <= RecordingFormat::MAX_CONSOLE_LINES);
+            check(f.consoleRecorded == (reader.version() >= RecordingFormat::CONSOLE_LINES));
         } else {
             check(!reader.levelName().empty());
             item.level = reader.levelName();
@@ -85,8 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         RecordingWriter writer;
         check(writer.open(path, reader.build()));
-        for (const Item& item : items)
+        for (const Item& item : items) {
             check(item.kind == RecordingReader::Item::Frame ? writer.frame(item.frame) : writer.level(item.level));
+            // A line read back writes no longer than it was read: it always fits.
+            for (const std::string& line : item.frame.consoleLines) check(writer.consoleLine(line));
+        }
         check(writer.close());
     }
     RecordingReader again;

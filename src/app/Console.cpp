@@ -215,11 +215,11 @@ void Console::enter() {
 
 void Console::runEntered(Level& level, unsigned levelLoads) {
     // Taken first: a line that asks for more (none can today) goes to the next update.
-    std::vector<std::string> now;
-    now.swap(entered);
+    ran.clear();
+    ran.swap(entered);
     running = true;
     try {
-        for (const std::string& text : now) session.run(level, levelLoads, text);
+        for (const std::string& text : ran) session.run(level, levelLoads, text);
     } catch (...) {
         running = false;
         throw;

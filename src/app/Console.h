@@ -18,9 +18,10 @@
 // line takes at most LONGEST_LINE characters: the rest of a longer paste is
 // dropped, and the console says so once.
 //
-// Everything the console does comes from key events, so a recording of them
-// replays a console session as it was typed (but for the history, which a
-// replay does not read).
+// A recording notes the lines run (linesRun) in the frame that ran them, and a
+// replay hands them back (replayLines): the replay runs what was run, whatever
+// its keys type (a line recalled from the history types nothing where the
+// replay has no history).
 #pragma once
 
 #include <cstddef>
@@ -70,6 +71,12 @@ public:
     void runEntered(Level& level, unsigned levelLoads);
     // Entered and not run yet.
     bool hasEntered() const { return !entered.empty(); }
+    // The lines the last runEntered ran (since forgetLinesRun), as run.
+    const std::vector<std::string>& linesRun() const { return ran; }
+    void forgetLinesRun() { ran.clear(); }
+    // A replay's lines: the next runEntered runs these, in place of what was
+    // entered from the keys (which is dropped).
+    void replayLines(const std::vector<std::string>& lines) { entered = lines; }
 
     // Over the top of a width x height window (nothing while closed).
     void draw(View& view, Font& font, int width, int height);
@@ -116,6 +123,7 @@ private:
     std::vector<std::string> openLines;  // typed, waiting for the definition (string, comment) to close
     ConsoleSource::Open openKind = ConsoleSource::Open::Nothing;
     std::vector<std::string> entered;    // to run at the next update
+    std::vector<std::string> ran;        // run by the last runEntered
     bool lineFullSaid = false;
     bool running = false;                // a line entered runs: its debug records are its output
     std::deque<Row> shownRows;

@@ -153,6 +153,11 @@ void Game::keyDown(int key, int) {
     }
 }
 
+const std::vector<std::string>& Game::consoleLinesRun() const {
+    static const std::vector<std::string> none;
+    return none;
+}
+
 const std::string& Game::levelName() const {
     static const std::string none;
     return none;

@@ -98,6 +98,13 @@ public:
     // The frame's timer, told the passes the game runs itself and, by the
     // window's frame, the clear and the swap; null: the game times nothing.
     virtual PassTimer* passTimer() { return nullptr; }
+    // The console lines the last update ran (none for a game without a
+    // console): a recording notes them as items of the frame.
+    virtual const std::vector<std::string>& consoleLinesRun() const;
+    // A replay's console lines for the coming update: they run then, in place
+    // of whatever the frame's keys entered (a line recalled from a history the
+    // replay does not have types differently).
+    virtual void replayConsoleLines(const std::vector<std::string>& lines) { (void)lines; }
 
     int frameRate() const { return frameRate_; }
     bool statisticsShown() const { return showStatistics; }

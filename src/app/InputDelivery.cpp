@@ -40,6 +40,8 @@ void InputDelivery::deliver(const InputFrame& frame, Window& window) {
         case InputEvent::FocusLost: window.current->focusLost(); break;
         }
     }
+    // A replay's console lines take the place of what its keys entered.
+    if (frame.consoleRecorded) window.current->replayConsoleLines(frame.consoleLines);
     // A pointer held at the centre is the centre plus the motion; a free one is where the frame says.
     InputState state;
     state.keys = keys;

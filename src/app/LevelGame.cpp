@@ -474,6 +474,7 @@ const Progress& LevelGame::progress() const { return playerFiles_ ? playerFiles_
 
 void LevelGame::update(float seconds) {
     passes.frameStarted();
+    console.forgetLinesRun();  // what this update runs is what a recording notes
     messages.advance(seconds);
     // A player's file that could not be written (a level reached, a setting), once.
     if (playerFiles_) {

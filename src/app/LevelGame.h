@@ -156,6 +156,8 @@ public:
     // The player's place, view, phases, gun phase and held body, and every
     // collider's place and phase.
     bool stateDigest(std::uint64_t& digest) const override;
+    const std::vector<std::string>& consoleLinesRun() const override { return console.linesRun(); }
+    void replayConsoleLines(const std::vector<std::string>& lines) override { console.replayLines(lines); }
 
     // HUD colours: the phase brackets follow the player's own phase, the crosshair
     // over a shiftable collider the gun's phase.

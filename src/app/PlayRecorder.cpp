@@ -22,6 +22,11 @@ void PlayRecorder::frame(const InputFrame& input, const Game& game) {
     if (!writer.frame(line)) reportFailure();
 }
 
+void PlayRecorder::consoleOf(const Game& game) {
+    for (const std::string& text : game.consoleLinesRun())
+        if (!writer.consoleLine(text)) reportFailure();
+}
+
 void PlayRecorder::levelsOf(const Game& game) {
     if (game.levelLoads() == loadsWritten) return;
     loadsWritten = game.levelLoads();

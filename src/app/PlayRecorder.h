@@ -24,6 +24,8 @@ public:
     bool open(const std::string& path, const Settings* settings = nullptr);
     // Before the game's update: the frame's input, with the game's state digest.
     void frame(const InputFrame& input, const Game& game);
+    // After each update, before levelsOf: the console lines the update ran.
+    void consoleOf(const Game& game);
     // After the game's init and each update: a level line when it built one.
     void levelsOf(const Game& game);
     bool close();

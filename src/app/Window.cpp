@@ -241,7 +241,10 @@ void Window::playFrame(const InputFrame& frameInput, Drawing drawing) {
     //    the frame's one view ray, triggers, physics, the colliders' one sync,
     //    groups, particles).
     current->update(frameInput.seconds);
-    if (recorder) recorder->levelsOf(*current);
+    if (recorder) {
+        recorder->consoleOf(*current);
+        recorder->levelsOf(*current);
+    }
     if (drawing == Drawing::Undrawn) return;
 
     // 3. The render passes and 4. 2-D (drawFrame).

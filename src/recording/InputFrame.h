@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct InputEvent {
@@ -41,6 +42,10 @@ struct InputFrame {
     // known: a replay compares it with its own to see that it keeps step.
     bool hasState = false;
     std::uint64_t state = 0;
+    // The console lines this frame's update ran, as a recording holds them
+    // (from its version 4): a replay runs these instead of what the keys type.
+    bool consoleRecorded = false;
+    std::vector<std::string> consoleLines;  // cleared, not freed, between frames
 
     void clear() {
         seconds = 0.0f;
@@ -51,5 +56,7 @@ struct InputFrame {
         events.clear();
         hasState = false;
         state = 0;
+        consoleRecorded = false;
+        consoleLines.clear();
     }
 };

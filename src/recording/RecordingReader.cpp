@@ -226,22 +226,27 @@ bool RecordingReader::readHeader() {
     return formatVersion < RecordingFormat::KEY_PLACES || readSettings();
 }
 
+bool RecordingReader::nextLineStartingWith(const char* keyword, const char*& at, const char*& end) {
+    const std::size_t savedPosition = position;
+    const int savedLine = line;
+    const char* begin = nullptr;
+    if (!nextLine(begin, end)) return false;
+    at = begin;
+    Word first;
+    nextWord(at, end, first);
+    if (first.is(keyword)) return true;
+    position = savedPosition;
+    line = savedLine;
+    return false;
+}
+
 bool RecordingReader::readSettings() {
     for (;;) {
-        // Look at the next line; anything but a setting is left for next().
-        const std::size_t savedPosition = position;
-        const int savedLine = line;
-        const char* begin = nullptr;
+        // Anything but a setting is left for next().
+        const char* at = nullptr;
         const char* end = nullptr;
-        if (!nextLine(begin, end)) return !stopped;
-        const char* at = begin;
-        Word keyword, settingName, value;
-        nextWord(at, end, keyword);
-        if (!keyword.is("setting")) {
-            position = savedPosition;
-            line = savedLine;
-            return true;
-        }
+        if (!nextLineStartingWith("setting", at, end)) return !stopped;
+        Word settingName, value;
         // The value is the rest of the line (a key binding has two keys).
         while (at < end && isBlank(end[-1])) --end;
         if (!nextWord(at, end, settingName) || !nextWord(at, end, value)) {
@@ -285,18 +290,35 @@ RecordingReader::Item RecordingReader::next(InputFrame& frame) {
         return Item::Level;
     }
     if (keyword.is("build") || keyword.is(RecordingFormat::MAGIC)) return fail(keyword.str() + " given twice");
+    if (keyword.is("c") && formatVersion >= RecordingFormat::CONSOLE_LINES)
+        return fail("a console line that follows no frame line (c \"TEXT\" comes right after its frame's f line)");
     if (keyword.is("setting") && formatVersion >= RecordingFormat::KEY_PLACES)
         return fail("a setting line after the recording's head (settings follow the build line)");
-    return fail("unknown line " + shown(keyword) + " (f, level, # expected)");
+    return fail("unknown line " + shown(keyword) +
+                (formatVersion >= RecordingFormat::CONSOLE_LINES ? " (f, c, level, # expected)"
+                                                                 : " (f, level, # expected)"));
 }
 
 RecordingReader::Item RecordingReader::parseQuotedLevel(const char* at, const char* end) {
     const char* const form = "a level line names one level in double quotes: level \"PATH\"";
+    if (!parseQuoted(at, end, level, MAX_LEVEL_NAME, "a level name")) return Item::Error;
+    if (at == nullptr || level.empty()) return fail(form);
+    return Item::Level;
+}
+
+bool RecordingReader::parseQuoted(const char*& at, const char* end, std::string& out, std::size_t limit,
+                                  const char* what) {
     while (at < end && isBlank(*at)) ++at;
-    if (at == end || *at != '"') return fail(form);
-    level.clear();
+    if (at == end || *at != '"') {
+        at = nullptr;  // not quoted: the caller names the form
+        return true;
+    }
+    out.clear();
     for (++at;; ++at) {
-        if (at == end) return fail("a level name without its closing double quote");
+        if (at == end) {
+            fail(std::string(what) + " without its closing double quote");
+            return false;
+        }
         if (*at == '"') break;
         char byte = *at;
         if (byte == '\\') {
@@ -308,15 +330,40 @@ RecordingReader::Item RecordingReader::parseQuotedLevel(const char* at, const ch
                 byte = static_cast<char>(hexDigit(at[2], true) * 16 + hexDigit(at[3], true));
                 at += 3;
             } else {
-                return fail("an unknown escape in a level name (\\\" \\\\ and \\xNN are known)");
+                fail(std::string("an unknown escape in ") + what + " (\\\" \\\\ and \\xNN are known)");
+                return false;
             }
         }
-        if (level.size() == MAX_LEVEL_NAME) return fail("a level name longer than 1024 bytes");
-        level.push_back(byte);
+        if (out.size() == limit) {
+            fail(std::string(what) + " longer than " + std::to_string(limit) + " bytes");
+            return false;
+        }
+        out.push_back(byte);
     }
     for (++at; at < end && isBlank(*at); ++at) {}
-    if (at != end || level.empty()) return fail(form);
-    return Item::Level;
+    if (at != end) at = nullptr;  // more after the closing quote
+    return true;
+}
+
+bool RecordingReader::readConsoleLines(InputFrame& frame) {
+    frame.consoleRecorded = true;
+    for (;;) {
+        // Anything but a console line is left for next().
+        const char* at = nullptr;
+        const char* end = nullptr;
+        if (!nextLineStartingWith("c", at, end)) return !stopped;
+        if (frame.consoleLines.size() == RecordingFormat::MAX_CONSOLE_LINES) {
+            fail("more than " + std::to_string(RecordingFormat::MAX_CONSOLE_LINES) + " console lines in one frame");
+            return false;
+        }
+        frame.consoleLines.emplace_back();
+        if (!parseQuoted(at, end, frame.consoleLines.back(), RecordingFormat::MAX_LINE, "a console line"))
+            return false;
+        if (at == nullptr) {
+            fail("a console line holds one text in double quotes: c \"TEXT\"");
+            return false;
+        }
+    }
 }
 
 RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* end, InputFrame& frame) {
@@ -396,6 +443,7 @@ RecordingReader::Item RecordingReader::parseFrame(const char* at, const char* en
                                          : " (m, b, kd, ku, md, mu, s expected)"));
         }
     }
+    if (formatVersion >= RecordingFormat::CONSOLE_LINES && !readConsoleLines(frame)) return Item::Error;
     return Item::Frame;
 }
 

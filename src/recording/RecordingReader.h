@@ -10,7 +10,7 @@
 //     InputFrame frame;
 //     for (;;) switch (reader.next(frame)) {
 //         case RecordingReader::Item::Level: ... reader.levelName() ...
-//         case RecordingReader::Item::Frame: ... frame ...
+//         case RecordingReader::Item::Frame: ... frame (and its console lines) ...
 //         case RecordingReader::Item::End: ...
 //         case RecordingReader::Item::Error: ... reader.error() ...
 //     }
@@ -70,9 +70,19 @@ private:
     bool readSettings();
     // The next line that is not a comment into [begin, end); false at the end or on a fault.
     bool nextLine(const char*& begin, const char*& end);
+    // The next line that is not a comment when its first word is `keyword`
+    // (`at` just after that word); otherwise nothing is consumed. False too at
+    // the end or on a fault (stopped).
+    bool nextLineStartingWith(const char* keyword, const char*& at, const char*& end);
     Item parseFrame(const char* begin, const char* end, InputFrame& frame);
     // The rest of a level line of a version that quotes level names.
     Item parseQuotedLevel(const char* at, const char* end);
+    // A text in double quotes at `at` into `out` (at most `limit` bytes), `at`
+    // left after it; false on a fault (what: the text's name in messages). A
+    // line that holds no quoted text, or more after it, leaves `at` null.
+    bool parseQuoted(const char*& at, const char* end, std::string& out, std::size_t limit, const char* what);
+    // The console lines (`c "TEXT"`) right after a frame line into `frame`.
+    bool readConsoleLines(InputFrame& frame);
 
     static constexpr std::size_t MAX_LEVEL_NAME = 1024;  // bytes
     Item fail(const std::string& message);

@@ -49,8 +49,34 @@ bool RecordingWriter::setting(const std::string& name, const std::string& value)
 
 bool RecordingWriter::level(const std::string& name) {
     if (!file) return false;
-    std::fputs("level \"", file);
-    for (const char c : name) {
+    std::fputs("level ", file);
+    putQuoted(name);
+    return finishLine();
+}
+
+bool RecordingWriter::consoleLine(const std::string& text) {
+    if (!file) return false;
+    std::size_t length = 4;  // c, a blank and the quotes
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        length += c == '"' || c == '\\' ? 2 : byte < 0x20 || byte > 0x7e ? 4 : 1;
+    }
+    if (length > RecordingFormat::MAX_LINE) {
+        if (fault.empty())
+            fault = "a console line of " + std::to_string(text.size()) + " bytes is longer than a line of the recording " +
+                    path + " holds";
+        std::fclose(file);
+        file = nullptr;
+        return false;
+    }
+    std::fputs("c ", file);
+    putQuoted(text);
+    return finishLine();
+}
+
+void RecordingWriter::putQuoted(const std::string& text) {
+    std::fputc('"', file);
+    for (const char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             std::fputc('\\', file);
@@ -62,7 +88,6 @@ bool RecordingWriter::level(const std::string& name) {
         }
     }
     std::fputs("\"\n", file);
-    return finishLine();
 }
 
 bool RecordingWriter::frame(const InputFrame& input) {

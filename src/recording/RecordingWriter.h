@@ -24,6 +24,10 @@ public:
     // A level was built: its name as the game knows it.
     bool level(const std::string& name);
     bool frame(const InputFrame& frame);
+    // A console line run in the frame written last (`c "TEXT"`). One whose item
+    // would be longer than a recording's line ends the recording: false, with
+    // error() set, and the file is closed.
+    bool consoleLine(const std::string& text);
     // Closes the file (also done by the destructor); false when a write failed.
     bool close();
 
@@ -33,6 +37,8 @@ public:
 
 private:
     bool finishLine();
+    // `text` in double quotes, escaped (RecordingFormat.h), and the line end.
+    void putQuoted(const std::string& text);
     void fail(const char* what);
 
     std::FILE* file = nullptr;

@@ -188,6 +188,7 @@ void PlaythroughRunner::perform(const Step& step) {
         pendingDX = step.input.dx;
         pendingDY = step.input.dy;
         buttons = step.input.buttons;
+        if (step.input.consoleRecorded) pendingConsole = &step.input;
         // A free pointer goes where the recording had it (held, it stays at the centre).
         if (step.input.pointerFree) {
             pointerX = step.input.pointerX;
@@ -214,6 +215,7 @@ void PlaythroughRunner::frame(float frameSeconds) {
     if (!Window::running) fail("the script chose Quit in the pause menu, which ends the game");
     gameSeconds += frameSeconds;
     ++frames;
+    recordConsole();
     recordLevel();
     readLog();
     checkLevel();
@@ -241,8 +243,20 @@ void PlaythroughRunner::gatherFrame(float frameSeconds) {
     input.pointerX = input.pointerFree ? pointerX : 0;
     input.pointerY = input.pointerFree ? pointerY : 0;
     input.events.assign(pending.begin(), pending.end());
+    // A replayed frame's console lines run in place of what its keys type.
+    if (pendingConsole) {
+        input.consoleRecorded = true;
+        input.consoleLines = pendingConsole->consoleLines;
+    }
+    pendingConsole = nullptr;
     pending.clear();
     pendingDX = pendingDY = 0;
+}
+
+void PlaythroughRunner::recordConsole() {
+    if (!recording.isOpen()) return;
+    for (const std::string& text : game->consoleLinesRun())
+        if (!recording.consoleLine(text)) fail(recording.error());
 }
 
 void PlaythroughRunner::recordLevel() {

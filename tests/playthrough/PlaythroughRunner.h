@@ -68,6 +68,7 @@ private:
     void gatherFrame(float seconds);
     // The level, when the game has built one since the last call.
     void recordLevel();
+    void recordConsole();
     void recordSwitch();
     void render();
     void checkLevel();
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<LevelGame> game;
     std::vector<InputEvent> pending;  // delivered at the start of the next frame
     int pendingDX = 0, pendingDY = 0;
+    // A recorded frame's console lines, run in its update as a replay runs them.
+    const InputFrame* pendingConsole = nullptr;
     int pointerX, pointerY;  // the free pointer's place while the menus are open
     uint8_t buttons = 0;
     int frames = 0;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/ConsoleHistory.h"
 #include "app/ConsoleInput.h"
 #include "app/LevelGame.h"
 #include "app/PlayRecorder.h"
@@ -545,6 +546,66 @@ TEST_F(RecordedPlay, AConsoleSessionReplaysExactlyAndConvertsToAPassingScript) {
     run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
     run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
     run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+}
+
+// A line recalled from the history (which a replay does not have) and a line
+// typed a key a frame: the recording holds the lines run, so the replay runs
+// them in their frames whatever its keys type, and the converted script types
+// each one where it ran, without the keys that typed it.
+TEST_F(RecordedPlay, ALineRecalledFromTheHistoryReplaysExactlyAndConvertsToTheLineRun) {
+    const std::string folder = ::testing::TempDir() + "recalled-" + std::to_string(getpid());
+    const std::string crate = "push 0 0 2 v3 translate 0.3 0.3 0.3 v3 box-rigid-body s\" crate.obj\" model cdrop pop";
+    const std::string load = "s\" gamma/level02.lvl\" load-level";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    writeFile(folder + "/" + ConsoleHistory::FILE_NAME, crate + "\n");
+    std::vector<FrameState> recorded;
+    {
+        RecordingRun run(path, recorded);
+        run.game.levelConsole().keepHistoryIn(folder);
+        run.input.frames(30);
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_BACKQUOTE));
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
+        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+        run.input.frames(60);
+        std::vector<InputEvent> typing;
+        ConsoleInput::appendTyping(load, typing);
+        for (const InputEvent& event : typing) {
+            run.input.add(event);
+            run.input.frame();
+        }
+        run.input.frames(30);
+        EXPECT_EQ(run.game.levelName(), "gamma/level02.lvl") << "the typed load-level did not switch";
+    }
+    std::remove((folder + "/" + ConsoleHistory::FILE_NAME).c_str());
+    bool made = false;
+    for (size_t i = 1; i < recorded.size() && !made; ++i)
+        made = recorded[i].loads == recorded[0].loads && recorded[i].colliders != recorded[i - 1].colliders;
+    EXPECT_TRUE(made) << "the recalled line made no crate";
+    const std::string file = readFile(path);
+    EXPECT_NE(file.find("\nc \"push 0 0 2 v3 translate 0.3 0.3 0.3 v3 box-rigid-body s\\\" crate.obj\\\" model cdrop "
+                        "pop\"\n"),
+              std::string::npos)
+        << file;
+
+    std::vector<FrameState> replayed;
+    PlayReplay player;
+    replay(path, replayed, player);
+    EXPECT_FALSE(player.failed()) << player.message();
+    expectSameStates(recorded, replayed);
+
+    Playthrough::RecordedPlaythrough converted;
+    ASSERT_TRUE(converted.load(path, "")) << converted.error();
+    const std::string text = converted.playText();
+    EXPECT_NE(text.find("\ntype " + crate + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ntype " + load + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("up"), std::string::npos) << "the keys that typed the lines are left out:\n" << text;
+    Playthrough::PlayScript script;
+    ASSERT_TRUE(script.parse(text, "converted.play")) << script.error();
+    std::vector<FrameState> again;
+    RecordingRun run(path, again);
+    run.input.play(script.steps);
+    run.input.frames(30);
+    EXPECT_EQ(run.game.levelName(), script.expect);
 }
 
 // The game itself replays a recording made in another process (other addresses,

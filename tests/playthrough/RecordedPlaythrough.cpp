@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Console.h"
 #include "app/ConsoleInput.h"
 #include "recording/KeyNames.h"
 #include "recording/RecordingFormat.h"
@@ -25,9 +26,57 @@ struct Slot {
     // The free pointer's place in the last of its frames that had one.
     bool pointerFree = false;
     int pointerX = 0, pointerY = 0;
+    std::vector<std::string> consoleLines;  // run in this frame's update
 
-    bool empty() const { return events.empty() && dx == 0 && dy == 0; }
+    bool empty() const { return events.empty() && dx == 0 && dy == 0 && consoleLines.empty(); }
 };
+
+bool isFunctionKey(int key) { return key >= SDLK_F1 && key <= SDLK_F15; }
+
+bool isConsoleKey(const InputEvent& event) {
+    return event.place == Console::TOGGLE_PLACE || (event.place == 0 && event.code == SDLK_BACKQUOTE);
+}
+
+// The keys the open console took on the way to a line it ran, left out of the
+// frames (`drop`): the line is written as a `type` step in the frame that ran
+// it, however it was typed (over many frames, recalled from the history,
+// completed with Tab). Keys typed after the last line run stay as they came.
+void dropConsoleTyping(const std::vector<InputFrame>& frames, std::vector<std::vector<bool>>& drop) {
+    enum Held : unsigned char { No, Typing, Dropped };
+    std::vector<Held> held(SDLK_LAST, No);
+    std::vector<std::pair<std::size_t, std::size_t>> typing;  // (frame, event) since the last line run
+    bool open = false;
+    drop.assign(frames.size(), {});
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const std::vector<InputEvent>& events = frames[f].events;
+        drop[f].assign(events.size(), false);
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            const InputEvent& event = events[e];
+            const bool inRange = event.code >= 0 && event.code < SDLK_LAST;
+            if (event.kind == InputEvent::KeyDown) {
+                if (isConsoleKey(event)) {
+                    open = !open;
+                } else if (open && event.code == SDLK_ESCAPE) {
+                    open = false;
+                } else if (open && inRange && !isFunctionKey(event.code)) {
+                    typing.emplace_back(f, e);
+                    held[event.code] = Typing;
+                }
+            } else if (event.kind == InputEvent::KeyUp && inRange) {
+                if (held[event.code] == Typing) typing.emplace_back(f, e);
+                if (held[event.code] == Dropped) drop[f][e] = true;
+                held[event.code] = No;
+            }
+        }
+        if (frames[f].consoleLines.empty()) continue;
+        for (const auto& at : typing) {
+            drop[at.first][at.second] = true;
+            const InputEvent& event = frames[at.first].events[at.second];
+            if (event.kind == InputEvent::KeyDown && held[event.code] == Typing) held[event.code] = Dropped;
+        }
+        typing.clear();
+    }
+}
 
 // A release of a button does nothing in the level game or its menus.
 bool leftOut(const InputEvent& event) { return event.kind == InputEvent::MouseUp; }
@@ -194,9 +243,15 @@ PlayScript RecordedPlaythrough::script() const {
 
 std::string RecordedPlaythrough::playText(bool mergeLooks) const {
     // Each recorded frame into the 60 fps frame its start time rounds to.
+    std::vector<InputFrame> inputs;
+    inputs.reserve(frames.size());
+    for (const Recorded& recorded : frames) inputs.push_back(recorded.input);
+    std::vector<std::vector<bool>> dropped;
+    dropConsoleTyping(inputs, dropped);
     std::vector<Slot> slots;
     double start = 0.0;
-    for (const Recorded& recorded : frames) {
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const Recorded& recorded = frames[f];
         const long index = std::lround(start * FRAMES_PER_SECOND);
         start += recorded.input.seconds;
         if (slots.empty() || slots.back().index != index) {
@@ -204,8 +259,10 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
             slots.back().index = index;
         }
         Slot& slot = slots.back();
-        for (const InputEvent& event : recorded.input.events)
-            if (!leftOut(event)) slot.events.push_back(event);
+        for (std::size_t e = 0; e < recorded.input.events.size(); ++e)
+            if (!dropped[f][e] && !leftOut(recorded.input.events[e])) slot.events.push_back(recorded.input.events[e]);
+        slot.consoleLines.insert(slot.consoleLines.end(), recorded.input.consoleLines.begin(),
+                                 recorded.input.consoleLines.end());
         slot.dx += recorded.input.dx;
         slot.dy += recorded.input.dy;
         if (recorded.input.pointerFree) {
@@ -228,25 +285,14 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
         played = frame;
     };
     int pointerX = -1, pointerY = -1;  // the free pointer's place as the script last put it
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        Slot& slot = slots[i];
-        const bool pointerMoved = slot.pointerFree && (slot.pointerX != pointerX || slot.pointerY != pointerY);
-        if (slot.empty() && !pointerMoved) continue;
-        waitUntil(slot.index);
-        // The place holds from the next frame the script runs on: this slot's.
-        if (pointerMoved) {
-            pointerX = slot.pointerX;
-            pointerY = slot.pointerY;
-            out << "point " << pointerX << " " << pointerY << "\n";
-        }
-        if (slot.empty()) continue;
-
-        // A console line typed in one frame, as a script types it.
+    // A slot's keys, clicks and motion; a look, a tap and a click each run a frame.
+    auto writeSlot = [&](Slot& slot, std::size_t i) {
+        // A console line typed in one frame (a recording older than console lines).
         std::string typed;
         if (typedLine(slot, typed)) {
             out << "type " << typed << "\n";
             ++played;
-            continue;
+            return;
         }
 
         // A tap: down in this frame, up first thing in the next.
@@ -258,7 +304,7 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
             ++played;
             std::vector<InputEvent>& next = slots[i + 1].events;
             next.erase(next.begin(), next.begin() + static_cast<long>(slot.events.size()));
-            continue;
+            return;
         }
 
         // Keys go down and up as they came, a run of the same kind on one line;
@@ -290,7 +336,7 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
         }
         endRun();
 
-        if (slot.dx == 0 && slot.dy == 0) continue;
+        if (slot.dx == 0 && slot.dy == 0) return;
         int dx = slot.dx, dy = slot.dy;
         if (mergeLooks && slot.events.empty()) {
             for (std::size_t j = i + 1; j < slots.size() && slots[j].index == slots[j - 1].index + 1; ++j) {
@@ -302,6 +348,36 @@ std::string RecordedPlaythrough::playText(bool mergeLooks) const {
         }
         out << "look " << dx << " " << dy << "\n";
         ++played;
+    };
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot& slot = slots[i];
+        const bool pointerMoved = slot.pointerFree && (slot.pointerX != pointerX || slot.pointerY != pointerY);
+        if (slot.empty() && !pointerMoved) continue;
+        waitUntil(slot.index);
+        // The place holds from the next frame the script runs on: this slot's.
+        if (pointerMoved) {
+            pointerX = slot.pointerX;
+            pointerY = slot.pointerY;
+            out << "point " << pointerX << " " << pointerY << "\n";
+        }
+        if (slot.empty()) continue;
+        writeSlot(slot, i);
+        // The console lines the frame ran, typed as a script types them: a
+        // definition over several lines a line at a time (it runs when closed).
+        for (const std::string& text : slot.consoleLines) {
+            std::size_t from = 0;
+            for (;;) {
+                const std::size_t lineEnd = text.find('\n', from);
+                const std::string piece = text.substr(from, lineEnd == std::string::npos ? std::string::npos : lineEnd - from);
+                if (piece.find_first_not_of(' ') == std::string::npos)
+                    out << "tap return\n";
+                else
+                    out << "type " << piece << "\n";
+                ++played;
+                if (lineEnd == std::string::npos) break;
+                from = lineEnd + 1;
+            }
+        }
     }
     // The rest of the recorded time: the exit may come long after the last input.
     waitUntil(end);

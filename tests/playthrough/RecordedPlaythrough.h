@@ -21,6 +21,12 @@
 //     the frame's keys.
 //   - Mouse button releases are left out: neither the level game nor its menus
 //     react to them.
+//   - A console line run (a recording's `c "TEXT"`) is a `type TEXT` step in the
+//     frame that ran it (a definition over several lines a step a line), and
+//     the keys the open console took on the way to it are left out, however the
+//     line was typed (over many frames, from the history, with Tab). A
+//     recording without console lines (before version 4) gives `type` only for
+//     a frame whose keys are exactly those of typing a line and Return.
 // A recording at 60 fps converts exactly: the script delivers every event in its
 // frame and every motion in its frame. With `mergeLooks`, a run of frames that only
 // move the mouse becomes one look of their summed motion and a wait: shorter, the

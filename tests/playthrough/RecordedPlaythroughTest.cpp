@@ -73,7 +73,7 @@ TEST(RecordedPlaythrough, FaultsSayWhatIsMissing) {
         {"turbine-recording 1\nbuild test\n", "b.lvl", "r.rec: the recording names no level"},
         // The reader's own faults, also after the played level.
         {HEAD + TICK + "level b.lvl\nf x\n", "", "r.rec:6: the frame time \"x\" is not a number of seconds from 0 to 3600"},
-        {"turbine-recording 9\n", "", "r.rec:1: recording format version 9 is not known to this build (it reads 1 to 3)"},
+        {"turbine-recording 9\n", "", "r.rec:1: recording format version 9 is not known to this build (it reads 1 to 4)"},
     };
     for (const auto& c : cases) {
         RecordedPlaythrough recorded;
@@ -154,6 +154,33 @@ TEST(RecordedPlaythrough, ConvertsPausesThePointerOfTheMenusAndALostFocus) {
     PlayScript parsed;
     ASSERT_TRUE(parsed.parse(script, "out.play")) << parsed.error();
     EXPECT_EQ(parsed.scriptFrames(), 7);
+}
+
+// Console lines run are type steps in the frames that ran them (a definition
+// over two lines, two steps); the keys the open console took on the way are
+// left out (a typed w, Up for the history), the console's key and the keys
+// after it closed are kept.
+TEST(RecordedPlaythrough, ConsoleLinesRunAreTypeStepsWithoutTheKeysThatTypedThem) {
+    const std::string head = "turbine-recording 4\nbuild test\nlevel \"a.lvl\"\n";
+    RecordedPlaythrough recorded;
+    ASSERT_TRUE(recorded.loadText(head +
+                                      "f 0.0166666675 kd key96 49\n"
+                                      "f 0.0166666675 ku key96 49 kd w 25\n"
+                                      "f 0.0166666675 ku w 25 kd up 111\n"
+                                      "f 0.0166666675 ku up 111 kd return 36\n"
+                                      "c \": sq dup f* ;\\x0a2 sq .\"\n"
+                                      "f 0.0166666675 ku return 36\n"
+                                      "f 0.0166666675 kd key96 49\n"
+                                      "f 0.0166666675 ku key96 49 kd w 25\n"
+                                      "f 0.0166666675 ku w 25\n"
+                                      "level \"b.lvl\"\n",
+                                  "r.rec"))
+        << recorded.error();
+    const std::string script = recorded.playText();
+    EXPECT_EQ(body(script),
+              "tap key96\nwait 0.033\ntype : sq dup f* ;\ntype 2 sq .\ntap key96\ntap w\nwait 0.017\n");
+    PlayScript parsed;
+    ASSERT_TRUE(parsed.parse(script, "out.play")) << parsed.error();
 }
 
 TEST(RecordedPlaythrough, MergedLooksSumARunOfMotionIntoItsFirstFrame) {

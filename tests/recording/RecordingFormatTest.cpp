@@ -259,7 +259,7 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
         {"\n\n", "not a turbine recording", 2},
         {"turbine-recording", "the last line has no line end", 1},
         {"turbine-recording 1 2\n", "format version is not a number", 1},
-        {"turbine-recording 4\nbuild x\n", "format version 4 is not known to this build (it reads 1 to 3)", 1},
+        {"turbine-recording 5\nbuild x\n", "format version 5 is not known to this build (it reads 1 to 4)", 1},
         {"turbine-recording 0\nbuild x\n", "format version 0 is not known to this build", 1},
         {"# comment\nturbine-recording 1\n", "not a turbine recording", 2},
         {"f 0.1\n", "not a turbine recording", 1},
@@ -338,6 +338,95 @@ TEST(RecordingFormat, BadRecordingsAreRefusedWithTheirFaultAndLine) {
             EXPECT_EQ(reader.next(frame), RecordingReader::Item::Error) << context;
         }
     }
+}
+
+// Console lines are items of the frame before them: any text (quotes,
+// backslashes, line ends, bytes past ASCII) reads back the same and stays on
+// its line; a frame of an older version has none and says it holds none.
+TEST(RecordingFormat, ConsoleLinesReadBackWithTheirFrameAndOlderFramesHoldNone) {
+    const std::string path = temporaryPath("console-lines");
+    const std::vector<std::string> lines = {": sq  dup f* ;\n2 sq .", "s\" a \\ \"b\"\" sdrop", std::string("\x01\x7f\xc3\xa9", 4),
+                                            " "};
+    {
+        RecordingWriter writer;
+        ASSERT_TRUE(writer.open(path, "test"));
+        ASSERT_TRUE(writer.level("a.lvl"));
+        InputFrame frame;
+        frame.seconds = 0.5f;
+        ASSERT_TRUE(writer.frame(frame));
+        for (const std::string& line : lines) ASSERT_TRUE(writer.consoleLine(line));
+        ASSERT_TRUE(writer.level("b.lvl"));
+        ASSERT_TRUE(writer.frame(frame));
+        ASSERT_TRUE(writer.close());
+    }
+    const std::string text = TestSupport::readFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << text;
+    RecordingReader reader;
+    ASSERT_TRUE(reader.open(path) && reader.scan()) << reader.error();
+    EXPECT_EQ(reader.frameCount(), 2u);
+    InputFrame frame;
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Level);
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Frame);
+    EXPECT_TRUE(frame.consoleRecorded);
+    EXPECT_EQ(frame.consoleLines, lines);
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Level);
+    EXPECT_EQ(reader.levelName(), "b.lvl");
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Frame);
+    EXPECT_TRUE(frame.consoleRecorded);
+    EXPECT_TRUE(frame.consoleLines.empty());
+    std::remove(path.c_str());
+
+    // Version 3 replays the console by its keys: its frames hold no lines.
+    ASSERT_TRUE(reader.openText(std::string(HEADER3) + "level \"a.lvl\"\nf 0.1 kd key96 49\n", "old.rec"));
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Level);
+    ASSERT_EQ(reader.next(frame), RecordingReader::Item::Frame);
+    EXPECT_FALSE(frame.consoleRecorded);
+    ASSERT_EQ(frame.events.size(), 1u);
+    EXPECT_EQ(frame.events[0].place, 49);
+
+    const std::string head4 = "turbine-recording 4\nbuild test\n";
+    const struct {
+        std::string text, message;
+        int line;
+    } bad[] = {
+        {head4 + "c \"1 .\"\n", "a console line that follows no frame line", 3},
+        {head4 + "level \"a.lvl\"\nf 0.1\nlevel \"a.lvl\"\nc \"1 .\"\n", "a console line that follows no frame line", 6},
+        {head4 + "f 0.1\nc 1 .\n", "c \"TEXT\"", 4},
+        {head4 + "f 0.1\nc \"1 .\" 2\n", "c \"TEXT\"", 4},
+        {head4 + "f 0.1\nc \"1 .\n", "a console line without its closing double quote", 4},
+        {head4 + "f 0.1\nc \"\\q\"\n", "an unknown escape in a console line", 4},
+        {std::string(HEADER3) + "f 0.1\nc \"1 .\"\n", "unknown line \"c\"", 4},
+        {head4 + "f 0.1\n" + [] {
+             std::string many;
+             for (std::size_t k = 0; k <= RecordingFormat::MAX_CONSOLE_LINES; ++k) many += "c \"1\"\n";
+             return many;
+         }(),
+         "more than 256 console lines in one frame", 4 + static_cast<int>(RecordingFormat::MAX_CONSOLE_LINES)},
+    };
+    for (const auto& c : bad) {
+        RecordingReader faulty;
+        EXPECT_FALSE(faulty.openText(c.text, "bad.rec") && faulty.scan()) << c.text;
+        EXPECT_EQ(faulty.error().rfind("bad.rec:" + std::to_string(c.line) + ": ", 0), 0u) << faulty.error();
+        EXPECT_NE(faulty.error().find(c.message), std::string::npos) << faulty.error();
+    }
+}
+
+// A console line too long for a recording's line ends the recording there, said.
+TEST(RecordingFormat, AConsoleLineTooLongForALineEndsTheRecordingBeforeIt) {
+    const std::string path = temporaryPath("console-long");
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.open(path, "test"));
+    InputFrame frame;
+    ASSERT_TRUE(writer.frame(frame));
+    ASSERT_TRUE(writer.consoleLine(std::string(RecordingFormat::MAX_LINE - 4, 'a')));
+    EXPECT_FALSE(writer.consoleLine(std::string(RecordingFormat::MAX_LINE / 4, '\n')));
+    EXPECT_NE(writer.error().find("longer than a line of the recording"), std::string::npos) << writer.error();
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_FALSE(writer.frame(frame));
+    RecordingReader reader;
+    ASSERT_TRUE(reader.open(path) && reader.scan()) << reader.error();
+    EXPECT_EQ(reader.frameCount(), 1u);
+    std::remove(path.c_str());
 }
 
 TEST(RecordingFormat, ScanChecksTheRestWithoutConsumingIt) {

@@ -572,7 +572,7 @@ TEST(LevelPlayProgram, PlaysTheLevelOfAnotherDataFolderAndItsEditsUntilEscape) {
     std::vector<std::string> levels;
     std::string line, last;
     std::getline(in, line);
-    EXPECT_EQ(line, "turbine-recording 3");
+    EXPECT_EQ(line, "turbine-recording 4");
     while (std::getline(in, line)) {
         if (line.rfind("level ", 0) == 0) levels.push_back(line);
         if (line.rfind("f ", 0) == 0) last = line;
