@@ -10,6 +10,7 @@
 #include "log/Log.h"
 #include "platform/DataFolder.h"
 #include "platform/Display.h"
+#include "platform/GlDriverResidence.h"
 #include "platform/WindowPlacement.h"
 #include "render/PassTimer.h"
 
@@ -76,7 +77,9 @@ void Window::useSamples(int wanted) {
     if (wanted == samples) return;
     samples = wanted;
     // Setting the video mode again keeps SDL's window, its visual and its
-    // context, samples and all: the video subsystem starts again instead.
+    // context, samples and all: the video subsystem starts again instead, with
+    // the GL driver kept loaded across it.
+    Platform::keepGlDriverLoaded();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) Log::fatal("SDL", "Could not initialize", SDL_GetError());
     openWindow();
