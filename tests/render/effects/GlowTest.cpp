@@ -32,8 +32,9 @@ int differingPixels(const std::vector<TestSupport::Pixel>& a, const std::vector<
     return differing;
 }
 
-// The one-pass glow against the two passes on the sign scene: 41.7 dB on llvmpipe.
-constexpr double PSNR_FLOOR = 35.0;
+// The one-pass glow against the two passes on the sign scene: 41.7 dB on llvmpipe;
+// the halo of one axis alone gives 37.
+constexpr double PSNR_FLOOR = 39.0;
 
 class GlowTest : public ::testing::Test {
 protected:
