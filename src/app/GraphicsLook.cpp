@@ -11,12 +11,15 @@ GraphicsLook GraphicsLook::full() { return GraphicsLook(); }
 // blur at half changes nothing a player sees (56 dB alone). Shadow maps keep
 // the level's size: a variance map's blur is in texels, so a half map casts
 // other, softer shadows (25 dB alone on level02), and maps rarely render again.
+// The glow's blurs in one pass save a pass, its framebuffer and its mip
+// levels: each costs about 0.3 ms fixed on llvmpipe, whatever its size.
 GraphicsLook GraphicsLook::fast() {
     GraphicsLook look;
     look.anisotropy = 1.0f;
     look.samples = 0;
     look.scalePercent = 50;
     look.halfGlow = true;
+    look.onePassGlow = true;
     look.halfShadowMaps = false;
     return look;
 }

@@ -20,6 +20,7 @@ public:
     int samples = 4;              // multisamples of the 3-D scene: 4, 2 or 0 (off)
     int scalePercent = 100;       // the 3-D scene's size against the window's: 100, 75 or 50
     bool halfGlow = false;        // the glow's blurs at half today's resolution
+    bool onePassGlow = false;     // the glow's two blurs as one pass (at half resolution: "quick")
     bool halfShadowMaps = false;  // shadow maps at half the size the level asks for
 
     static GraphicsLook full();
@@ -40,7 +41,7 @@ public:
 
     bool operator==(const GraphicsLook& other) const {
         return anisotropy == other.anisotropy && samples == other.samples && scalePercent == other.scalePercent &&
-               halfGlow == other.halfGlow && halfShadowMaps == other.halfShadowMaps;
+               halfGlow == other.halfGlow && onePassGlow == other.onePassGlow && halfShadowMaps == other.halfShadowMaps;
     }
     bool operator!=(const GraphicsLook& other) const { return !(*this == other); }
 };

@@ -342,8 +342,10 @@ void LevelGame::applyGraphics() {
     const GraphicsLook look = active.look();
     scene.configure(window->width, window->height, look.scalePercent, look.samples, windowSamples);
     // The glow draws at the scene's size (its rectangles are the scene's pixels).
-    if (!glow || glow->width != scene.width() || glow->height != scene.height() || glow->scale != look.glowScale()) {
-        std::unique_ptr<Glow> next(new Glow(nullptr, view.get(), scene.width(), scene.height(), look.glowScale()));
+    if (!glow || glow->width != scene.width() || glow->height != scene.height() || glow->scale != look.glowScale() ||
+        glow->onePass != look.onePassGlow) {
+        std::unique_ptr<Glow> next(
+            new Glow(nullptr, view.get(), scene.width(), scene.height(), look.glowScale(), look.onePassGlow));
         if (current) current->replaceGlow(next.get());
         glow = std::move(next);
     }

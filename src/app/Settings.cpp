@@ -21,8 +21,8 @@ const char* const ANTI_ALIASING_WORDS[] = {"4x", "2x", "off"};
 const char* const ANTI_ALIASING_LABELS[] = {"4x", "2x", "Off"};
 const char* const SCALE_WORDS[] = {"100", "75", "50"};
 const char* const SCALE_LABELS[] = {"100%", "75%", "50%"};
-const char* const GLOW_WORDS[] = {"full", "half"};
-const char* const GLOW_LABELS[] = {"Full", "Half"};
+const char* const GLOW_WORDS[] = {"full", "half", "quick"};
+const char* const GLOW_LABELS[] = {"Full", "Half", "Half, one pass"};
 const char* const SHADOW_WORDS[] = {"level", "half"};
 const char* const SHADOW_LABELS[] = {"As the level asks", "Half"};
 const int SAMPLE_CHOICES[] = {4, 2, 0};
@@ -42,7 +42,7 @@ const Settings::Info PLAIN[Settings::FirstKey] = {
     {"anti-aliasing", "Anti-aliasing", Kind::Choice, 0, 0, 0, false, false, ANTI_ALIASING_WORDS,
      ANTI_ALIASING_LABELS, 3},
     {"render-scale", "Render scale", Kind::Choice, 0, 0, 0, false, false, SCALE_WORDS, SCALE_LABELS, 3},
-    {"glow-resolution", "Glow resolution", Kind::Choice, 0, 0, 0, false, false, GLOW_WORDS, GLOW_LABELS, 2},
+    {"glow-resolution", "Glow resolution", Kind::Choice, 0, 0, 0, false, false, GLOW_WORDS, GLOW_LABELS, 3},
     {"shadow-map-size", "Shadow map size", Kind::Choice, 0, 0, 0, false, false, SHADOW_WORDS, SHADOW_LABELS, 2},
 };
 
@@ -58,7 +58,7 @@ int choiceIn(const GraphicsLook& look, int id) {
     case Settings::TextureFiltering: return look.anisotropy > 1.0f ? 0 : 1;
     case Settings::AntiAliasing: return indexOf(SAMPLE_CHOICES, 3, look.samples);
     case Settings::RenderScale: return indexOf(SCALE_CHOICES, 3, look.scalePercent);
-    case Settings::GlowResolution: return look.halfGlow ? 1 : 0;
+    case Settings::GlowResolution: return look.onePassGlow ? 2 : look.halfGlow ? 1 : 0;
     case Settings::ShadowMapSize: return look.halfShadowMaps ? 1 : 0;
     default: return 0;
     }
@@ -69,7 +69,10 @@ void setChoiceIn(GraphicsLook& look, int id, int choice) {
     case Settings::TextureFiltering: look.anisotropy = choice == 0 ? 16.0f : 1.0f; break;
     case Settings::AntiAliasing: look.samples = SAMPLE_CHOICES[choice]; break;
     case Settings::RenderScale: look.scalePercent = SCALE_CHOICES[choice]; break;
-    case Settings::GlowResolution: look.halfGlow = choice == 1; break;
+    case Settings::GlowResolution:
+        look.halfGlow = choice >= 1;
+        look.onePassGlow = choice == 2;
+        break;
     case Settings::ShadowMapSize: look.halfShadowMaps = choice == 1; break;
     default: break;
     }

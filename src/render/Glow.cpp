@@ -27,12 +27,14 @@ int divideRoundingUp(int value, int divisor) { return (value + divisor - 1) / di
 
 }  // namespace
 
-Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int width, int height, int scale)
+Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int width, int height, int scale,
+           bool onePass)
     : FrameBuffer(width, height, KeepDefaultBuffers{}),
       groups(groups),
       view(view),
       blurTarget(divideRoundingUp(width, scale), divideRoundingUp(height, scale)),
       scale(scale),
+      onePass(onePass),
       texelOffset(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)),
       flatBlurLevel(static_cast<float>(FULL_SIZE_BLUR_LEVEL)),
       targetBlurLevel(static_cast<float>(std::max(FULL_SIZE_BLUR_LEVEL - log2Of(scale), 0))),
@@ -49,14 +51,16 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
 
     addTexture(GL_COLOR_ATTACHMENT0, nullptr);
     blurTarget.addTexture(GL_COLOR_ATTACHMENT0, nullptr);
-    blurTarget.addTexture(GL_COLOR_ATTACHMENT1, nullptr);
+    // In one pass the blur target holds the result alone.
+    if (!onePass) blurTarget.addTexture(GL_COLOR_ATTACHMENT1, nullptr);
     flat = textures[0];
-    result = blurTarget.textures[1];
+    result = blurTarget.textures.back();
     // The blurs read level 0 and their blur level only; coarser ones are never
     // built. The result is read at level 0 alone.
-    const std::pair<Texture*, float> lastLevels[] = {
-        {flat, flatBlurLevel}, {blurTarget.textures[0], targetBlurLevel}, {result, 0.0f}};
+    std::pair<Texture*, float> lastLevels[] = {{flat, flatBlurLevel}, {result, 0.0f}, {nullptr, targetBlurLevel}};
+    if (!onePass) lastLevels[2].first = blurTarget.textures[0];
     for (const auto& [texture, lastLevel] : lastLevels) {
+        if (!texture) continue;
         glBindTexture(texture->target, texture->id);
         glTexParameteri(texture->target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(texture->target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -72,19 +76,25 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
     glTexParameteri(result->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(result->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    horizontalBlur = createScreenQuad("screen/gaussHorizontal", flat, &texelOffset);
-    bindIfPresent(horizontalBlur, "blurLevel", &flatBlurLevel);
-    bindIfPresent(horizontalBlur, "coreLevel", &targetPixelLevel);
-    verticalBlur = createScreenQuad("screen/gaussVertical", blurTarget.textures[0], &texelOffset);
-    verticalBlur->addTexture(flat, "flatSampler");
-    bindIfPresent(verticalBlur, "blurLevel", &targetBlurLevel);
-    bindIfPresent(verticalBlur, "flatBlurLevel", &flatBlurLevel);
+    if (onePass) {
+        oneBlur = createScreenQuad("screen/gaussOnePass", flat, &texelOffset);
+        bindIfPresent(oneBlur, "blurLevel", &flatBlurLevel);
+    } else {
+        horizontalBlur = createScreenQuad("screen/gaussHorizontal", flat, &texelOffset);
+        bindIfPresent(horizontalBlur, "blurLevel", &flatBlurLevel);
+        bindIfPresent(horizontalBlur, "coreLevel", &targetPixelLevel);
+        verticalBlur = createScreenQuad("screen/gaussVertical", blurTarget.textures[0], &texelOffset);
+        verticalBlur->addTexture(flat, "flatSampler");
+        bindIfPresent(verticalBlur, "blurLevel", &targetBlurLevel);
+        bindIfPresent(verticalBlur, "flatBlurLevel", &flatBlurLevel);
+    }
     composite = createScreenQuad("screen/glowComposite", result, nullptr);
     composite->addTexture(flat, "flatSampler");
 }
 
 Glow::~Glow() {
-    for (Model* quad : {horizontalBlur, verticalBlur, composite}) deleteScreenQuad(quad);
+    for (Model* quad : {horizontalBlur, verticalBlur, oneBlur, composite})
+        if (quad) deleteScreenQuad(quad);
     delete glowShader;
     glDeleteFramebuffers(2, mipmapFramebuffers);
     for (Texture* texture : textures) delete texture;
@@ -339,7 +349,7 @@ void Glow::render() {
         // earlier glow stays in it.
         if (!resultBlack) {
             glBindFramebuffer(GL_FRAMEBUFFER, blurTarget.framebuffer);
-            glDrawBuffers(1, &blurTarget.drawBuffers[1]);
+            glDrawBuffers(1, &blurTarget.drawBuffers.back());
             glClear(GL_COLOR_BUFFER_BIT);
             resultBlack = true;
         }
@@ -357,9 +367,13 @@ void Glow::render() {
     glBlendFunc(GL_ONE, GL_ONE);
     glViewport(0, 0, blurTarget.width, blurTarget.height);
     regenerateMipmaps(flat, 1, FULL_SIZE_BLUR_LEVEL);
-    blurInto(0, horizontalBlur);
-    regenerateMipmaps(blurTarget.textures[0], scale, static_cast<int>(targetBlurLevel));
-    blurInto(1, verticalBlur);
+    if (onePass) {
+        blurInto(0, oneBlur);
+    } else {
+        blurInto(0, horizontalBlur);
+        regenerateMipmaps(blurTarget.textures[0], scale, static_cast<int>(targetBlurLevel));
+        blurInto(1, verticalBlur);
+    }
     if (depthTest) glEnable(GL_DEPTH_TEST);
     resultBlack = false;
 }

@@ -59,9 +59,10 @@ public:
     // groups: the level's normal top-level groups (not owned; re-pointed on every
     // level load). width x height (this frame buffer's, which holds the flat
     // colours) is the main view's size, kept for the glow's whole life; the blur
-    // target is that divided by `scale` (1, 2 or 4), rounded up.
+    // target is that divided by `scale` (1, 2 or 4), rounded up. onePass: both
+    // blurs in one pass over the flat colours (see oneBlur).
     Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int width, int height,
-         int scale = DEFAULT_SCALE);
+         int scale = DEFAULT_SCALE, bool onePass = false);
     ~Glow() override;
 
     // The off-screen part: glow colours, blurred. Leaves the viewport at the
@@ -85,11 +86,18 @@ public:
     GLint glowSamplerLocation;
     Texture* flat;    // this frame buffer's colour texture: the glowing models' colours
     FrameBuffer blurTarget;  // width / scale x height / scale: the two blur passes
-    Texture* result;  // the blur target's second texture: the blurred glow
-    Model* horizontalBlur;  // reads flat, writes the blur target's first texture
-    Model* verticalBlur;    // reads that and flat, writes result
+    Texture* result;  // the blur target's last texture (its second, its only one in one pass): the blurred glow
+    Model* horizontalBlur = nullptr;  // reads flat, writes the blur target's first texture
+    Model* verticalBlur = nullptr;    // reads that and flat, writes result
+    // In one pass, instead of the two: reads flat's wide level on a 3 x 3 grid
+    // of the same kernel and writes result. It skips the horizontal pass, its
+    // framebuffer and its mip levels (the cost of a pass on a software
+    // rasterizer is mostly fixed); the halo is the same kernel, only box-filtered
+    // at other points, and the sharp core comes from the composite all the same.
+    Model* oneBlur = nullptr;
     Model* composite;  // drawn with drawPlain by drawComposite, additively
     int scale;
+    bool onePass;
     // Read and draw framebuffers of the mipmap blits, one level each.
     GLuint mipmapFramebuffers[2] = {0, 0};
     // Uniforms of the quads, each bound only where its shader has it.
@@ -135,7 +143,7 @@ private:
     void collectRects(const glm::ivec4& area);
     // glowingRects is the whole screen in one.
     bool rectsCoverScreen() const;
-    // Draws quad over the given attachment of the blur target, over
+    // Draws quad over the given attachment (its index) of the blur target, over
     // glowingRects only; the rest of the attachment is cleared, unless the
     // rectangles cover all of it.
     void blurInto(int attachment, Model* quad);

@@ -87,6 +87,27 @@ Size textureSize(const Texture& texture) {
     return size;
 }
 
+// The colour attachments of a framebuffer that hold something.
+int colourAttachments(GLuint framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    int count = 0;
+    for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2}) {
+        GLint type = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        count += type != GL_NONE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return count;
+}
+
+// The glow's blurs as two passes (horizontal, then vertical) or as one, by the
+// attachments of its blur target and the quads it draws.
+int glowBlurPasses(const Glow& glow) {
+    const int attachments = colourAttachments(glow.blurTarget.framebuffer);
+    const int quads = (glow.horizontalBlur != nullptr) + (glow.verticalBlur != nullptr) + (glow.oneBlur != nullptr);
+    return attachments == quads ? attachments : -1;
+}
+
 float anisotropyOf(const Texture& texture) {
     GLfloat anisotropy = 0.0f;
     glBindTexture(texture.target, texture.id);
@@ -171,6 +192,7 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_FALSE(game->sceneTarget().offScreen());
     EXPECT_EQ(textureSize(*game->glowPass()->flat).width, WIDTH);
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
 
     // Each row of the screen in turn, as the Settings page changes it.
@@ -178,16 +200,18 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         int id;
         int direction;
         float anisotropy;
-        int sceneWidth, sceneHeight, glowBlurWidth, shadowMap;
+        int sceneWidth, sceneHeight, glowBlurWidth, glowPasses, shadowMap;
     } steps[] = {
-        {Settings::TextureFiltering, +1, 1.0f, WIDTH, HEIGHT, WIDTH / 2, 512},
+        {Settings::TextureFiltering, +1, 1.0f, WIDTH, HEIGHT, WIDTH / 2, 2, 512},
         // Scaled sides to the nearest 16 pixels: 600 x 450 and 400 x 300 become these.
-        {Settings::RenderScale, +1, 1.0f, 608, 448, 304, 512},
-        {Settings::RenderScale, +1, 1.0f, 400, 304, 200, 512},
-        {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 512},
-        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 100, 256},
-        {Settings::TextureFiltering, -1, 16.0f, 400, 304, 100, 256},
-        {Settings::RenderScale, -1, 16.0f, 608, 448, 152, 256},
+        {Settings::RenderScale, +1, 1.0f, 608, 448, 304, 2, 512},
+        {Settings::RenderScale, +1, 1.0f, 400, 304, 200, 2, 512},
+        {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 2, 512},
+        {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 1, 512},
+        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 100, 1, 256},
+        {Settings::GlowResolution, -1, 1.0f, 400, 304, 100, 2, 256},
+        {Settings::TextureFiltering, -1, 16.0f, 400, 304, 100, 2, 256},
+        {Settings::RenderScale, -1, 16.0f, 608, 448, 152, 2, 256},
     };
     for (const auto& s : steps) {
         Settings next = game->settings();
@@ -208,11 +232,12 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         EXPECT_EQ(flat.width, s.sceneWidth) << row << ": the glow draws at the scene's size";
         EXPECT_EQ(flat.height, s.sceneHeight) << row;
         EXPECT_EQ(textureSize(*game->glowPass()->result).width, s.glowBlurWidth) << row;
+        EXPECT_EQ(glowBlurPasses(*game->glowPass()), s.glowPasses) << row;
         EXPECT_EQ(textureSize(*shadow().result).width, s.shadowMap) << row;
         EXPECT_EQ(textureSize(*shadow().result).height, s.shadowMap) << row;
     }
     // Fast: trilinear, the scene at half each way without samples, the glow's
-    // blurs at half of that, the maps as the level asks.
+    // blurs at half of that and in one pass, the maps as the level asks.
     use(GraphicsLook::Preset::Fast);
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f);
@@ -220,6 +245,7 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).width, 400);
     EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).samples, 0);
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, 100);
+    EXPECT_EQ(glowBlurPasses(*game->glowPass()), 1);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
     // The full preset puts every part back.
     use(GraphicsLook::Preset::Full);
@@ -227,6 +253,7 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 16.0f);
     EXPECT_FALSE(game->sceneTarget().offScreen());
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
 }
 

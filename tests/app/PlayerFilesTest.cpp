@@ -110,7 +110,7 @@ TEST_F(PlayerFilesTest, ABadLineWarnsWithFileLineAndDefaultAndTheRestIsRead) {
         {"texture-filtering 8x", "texture-filtering: \"8x\" is not one of anisotropic-16x, trilinear; the default (anisotropic-16x) holds"},
         {"anti-aliasing 8x", "anti-aliasing: \"8x\" is not one of 4x, 2x, off; the default (4x) holds"},
         {"render-scale 60", "render-scale: \"60\" is not one of 100, 75, 50; the default (100) holds"},
-        {"glow-resolution quarter", "glow-resolution: \"quarter\" is not one of full, half; the default (full) holds"},
+        {"glow-resolution quarter", "glow-resolution: \"quarter\" is not one of full, half, quick; the default (full) holds"},
         {"shadow-map-size 256", "shadow-map-size: \"256\" is not one of level, half; the default (level) holds"},
     };
     for (const auto& c : cases) {
@@ -355,7 +355,7 @@ TEST(Settings, GraphicsPresetsHoldTheirLookAndARowSteppedStartsCustomFromIt) {
     EXPECT_EQ(s.shown(Settings::RenderScale), "50%");
     EXPECT_EQ(s.shown(Settings::AntiAliasing), "Off");
     EXPECT_EQ(s.shown(Settings::TextureFiltering), "Trilinear");
-    EXPECT_EQ(s.shown(Settings::GlowResolution), "Half");
+    EXPECT_EQ(s.shown(Settings::GlowResolution), "Half, one pass");
     EXPECT_EQ(s.shown(Settings::ShadowMapSize), "As the level asks");
 
     EXPECT_EQ(s.step(Settings::RenderScale, -1), Settings::Applied::Now);

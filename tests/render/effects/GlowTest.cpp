@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,10 @@ int differingPixels(const std::vector<TestSupport::Pixel>& a, const std::vector<
         if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) ++differing;
     return differing;
 }
+
+// The one-pass glow against the two passes on the sign scene: 41.7 dB on llvmpipe;
+// the halo of one axis alone gives 37.
+constexpr double PSNR_FLOOR = 39.0;
 
 class GlowTest : public ::testing::Test {
 protected:
@@ -96,6 +101,36 @@ protected:
         group->update(main.view);
         return group;
     }
+
+    // A box glowing with a detailed texture (the exit sign's), a box glowing in
+    // one colour and a dull box hiding part of it, as top-level groups.
+    struct SignScene {
+        explicit SignScene(GlowTest& test)
+            : sign(true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, "exit_glow.png", 16.0f),
+              orange(EffectsScene::solidTexture(255, 140, 30)),
+              panel(EffectsScene::box(glm::vec3(-1.0f, -0.6f, -0.05f), glm::vec3(1.0f, 0.6f, 0.05f))) {
+            signStyle.addTexture("glowSampler", &sign);
+            orangeStyle.addTexture("glowSampler", orange.get());
+            dull.addTexture("diffuseSampler", test.white.get());
+            auto addGroup = [&](Style& groupStyle, Mesh* mesh, glm::vec3 at, float turn) {
+                Group* group = new Group(nullptr);
+                group->setStyle(&groupStyle);
+                Model* model = new Model(mesh);
+                model->setPosition(at.x, at.y, at.z);
+                model->rotateY(turn, Transform::SPACE_LOCAL);
+                group->addModel(model);
+                group->update(test.main.view);
+                test.groups.emplace_back(group);
+            };
+            addGroup(signStyle, panel.get(), glm::vec3(-1.1f, 0.5f, 0.0f), 20.0f);
+            addGroup(orangeStyle, test.boxMesh.get(), glm::vec3(1.3f, -0.6f, 0.0f), 30.0f);
+            addGroup(dull, test.boxMesh.get(), glm::vec3(1.0f, -0.8f, 1.2f), 0.0f);
+        }
+        Texture sign;
+        std::unique_ptr<Texture> orange;
+        std::unique_ptr<Mesh> panel;
+        Style signStyle, orangeStyle, dull;
+    };
 
     EffectsScene::MainView main{glm::vec3(0, 0, 5), glm::vec3(0, 0, 0)};
     std::unique_ptr<Texture> white;
@@ -343,8 +378,9 @@ TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
     auto unbounded = std::make_unique<Group>(nullptr);
     unbounded->setStyle(&style);
     unbounded->addModel(new Model(nullptr));
-    for (int scale : {1, 2, 4}) {
-        Glow glow(&groups, &main.view, 800, 600, scale);
+    const std::pair<int, bool> passes[] = {{1, false}, {2, false}, {4, false}, {4, true}};
+    for (const auto& [scale, onePass] : passes) {
+        Glow glow(&groups, &main.view, 800, 600, scale, onePass);
         glow.glowingArea();
         const glm::ivec4 bounds = glow.glowingBounds;
         ASSERT_GT(bounds.z, 0);
@@ -362,9 +398,10 @@ TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
                 const int outY = std::max({bounds.y - y, y + 1 - (bounds.y + bounds.w), 0});
                 reach = std::max({reach, outX, outY});
             }
-        std::cout << "scale " << scale << ": glow reach beyond the model's extent " << reach << " pixels\n";
-        EXPECT_GT(reach, 0) << "scale " << scale;
-        EXPECT_LE(reach, Glow::BLUR_REACH) << "scale " << scale;
+        std::cout << "scale " << scale << (onePass ? " in one pass" : "") << ": glow reach beyond the model's extent "
+                  << reach << " pixels\n";
+        EXPECT_GT(reach, 0) << "scale " << scale << " one pass " << onePass;
+        EXPECT_LE(reach, Glow::BLUR_REACH) << "scale " << scale << " one pass " << onePass;
     }
 }
 
@@ -373,27 +410,7 @@ TEST_F(GlowTest, TheGlowEndsWithinTheBlurReachOfItsModel) {
 // colour and a dull box hiding part of it: added over black, where every
 // difference shows undimmed by the scene. The figures go to the test's output.
 TEST_F(GlowTest, AHalfSizeTargetAddsTheGlowOfAFullSizeOne) {
-    Texture sign(true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, "exit_glow.png", 16.0f);
-    std::unique_ptr<Texture> orange(EffectsScene::solidTexture(255, 140, 30));
-    Style signStyle, orangeStyle, dull;
-    signStyle.addTexture("glowSampler", &sign);
-    orangeStyle.addTexture("glowSampler", orange.get());
-    dull.addTexture("diffuseSampler", white.get());
-    const std::unique_ptr<Mesh> panel(EffectsScene::box(glm::vec3(-1.0f, -0.6f, -0.05f), glm::vec3(1.0f, 0.6f, 0.05f)));
-    auto addGroup = [&](Style& groupStyle, Mesh* mesh, glm::vec3 at, float turn) {
-        Group* group = new Group(nullptr);
-        group->setStyle(&groupStyle);
-        Model* model = new Model(mesh);
-        model->setPosition(at.x, at.y, at.z);
-        model->rotateY(turn, Transform::SPACE_LOCAL);
-        group->addModel(model);
-        group->update(main.view);
-        groups.emplace_back(group);
-    };
-    addGroup(signStyle, panel.get(), glm::vec3(-1.1f, 0.5f, 0.0f), 20.0f);
-    addGroup(orangeStyle, boxMesh.get(), glm::vec3(1.3f, -0.6f, 0.0f), 30.0f);
-    addGroup(dull, boxMesh.get(), glm::vec3(1.0f, -0.8f, 1.2f), 0.0f);
-
+    SignScene scene(*this);
     auto picture = [&](int scale) {
         Glow glow(&groups, &main.view, 800, 600, scale);
         renderAndComposite(glow);
@@ -424,6 +441,38 @@ TEST_F(GlowTest, AHalfSizeTargetAddsTheGlowOfAFullSizeOne) {
     EXPECT_GT(psnr, 45.0);
     EXPECT_LE(largest, 16);
     EXPECT_LT(beyondEight, glowing / 1000);
+}
+
+// Both blurs in one pass against the two, at the quarter-size target the fast
+// look uses, over the sign scene: the same halo, filtered at other points.
+// The figures go to the test's output.
+TEST_F(GlowTest, OnePassBlurAddsTheGlowOfTwoPasses) {
+    SignScene scene(*this);
+    auto picture = [&](bool onePass) {
+        Glow glow(&groups, &main.view, 800, 600, 4, onePass);
+        EXPECT_EQ(glow.blurTarget.textures.size(), onePass ? 1u : 2u);
+        EXPECT_EQ(glow.result, glow.blurTarget.textures.back());
+        renderAndComposite(glow);
+        return TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    };
+    const std::vector<TestSupport::Pixel> two = picture(false), one = picture(true);
+    double squares = 0.0;
+    long glowing = 0, glowingInOne = 0;
+    for (size_t i = 0; i < two.size(); ++i) {
+        const int differences[3] = {two[i].r - one[i].r, two[i].g - one[i].g, two[i].b - one[i].b};
+        for (int difference : differences) squares += difference * difference;
+        glowing += two[i].r + two[i].g + two[i].b > 0;
+        glowingInOne += one[i].r + one[i].g + one[i].b > 0;
+    }
+    const double meanSquare = squares / (3.0 * static_cast<double>(two.size()));
+    const double psnr = 10.0 * std::log10(255.0 * 255.0 / std::max(meanSquare, 1e-12));
+    std::cout << "one-pass glow against two passes: PSNR " << psnr << " dB; glowing pixels " << glowingInOne
+              << " against " << glowing << "\n";
+    ASSERT_GT(glowing, 800 * 600 / 20) << "the scene must glow over a good part of the screen";
+    // The halo reaches a few pixels less (no box filter of the blur between
+    // the passes): 87% of the pixels on llvmpipe.
+    EXPECT_GT(glowingInOne, glowing * 4 / 5) << "the halo keeps about its size";
+    EXPECT_GT(psnr, PSNR_FLOOR);
 }
 
 }  // namespace
