@@ -304,6 +304,13 @@ std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<
     return states;
 }
 
+// True when some frame of the first level has a collider more or less than the frame before.
+bool madeACollider(const std::vector<FrameState>& recorded) {
+    for (size_t i = 1; i < recorded.size(); ++i)
+        if (recorded[i].loads == recorded[0].loads && recorded[i].colliders != recorded[i - 1].colliders) return true;
+    return false;
+}
+
 void expectSameStates(const std::vector<FrameState>& recorded, const std::vector<FrameState>& replayed) {
     ASSERT_EQ(replayed.size(), recorded.size());
     for (size_t i = 0; i < recorded.size(); ++i) {
@@ -519,9 +526,7 @@ TEST_F(RecordedPlay, AConsoleSessionReplaysExactlyAndConvertsToAPassingScript) {
         run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
     }
     // The crate is a collider more from the frame its line ran in.
-    bool made = false;
-    for (size_t i = 1; i < recorded.size() && !made; ++i)
-        made = recorded[i].loads == recorded[0].loads && recorded[i].colliders != recorded[i - 1].colliders;
+    const bool made = madeACollider(recorded);
     EXPECT_TRUE(made);
 
     std::vector<FrameState> replayed;
@@ -577,9 +582,7 @@ TEST_F(RecordedPlay, ALineRecalledFromTheHistoryReplaysExactlyAndConvertsToTheLi
         EXPECT_EQ(run.game.levelName(), "gamma/level02.lvl") << "the typed load-level did not switch";
     }
     std::remove((folder + "/" + ConsoleHistory::FILE_NAME).c_str());
-    bool made = false;
-    for (size_t i = 1; i < recorded.size() && !made; ++i)
-        made = recorded[i].loads == recorded[0].loads && recorded[i].colliders != recorded[i - 1].colliders;
+    const bool made = madeACollider(recorded);
     EXPECT_TRUE(made) << "the recalled line made no crate";
     const std::string file = readFile(path);
     EXPECT_NE(file.find("\nc \"push 0 0 2 v3 translate 0.3 0.3 0.3 v3 box-rigid-body s\\\" crate.obj\\\" model cdrop "
