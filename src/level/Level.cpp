@@ -109,7 +109,7 @@ bool Level::hostHoldsNothing() const {
 void Level::releaseHost() {
     environment.currentTrigger = nullptr;
     environment.lookedAtCollider = nullptr;
-    if (hostParts.glow) hostParts.glow->groups = nullptr;
+    if (hostParts.glow) hostParts.glow->showGroups(nullptr);
     View* view = hostParts.view;
     if (!view) return;
     view->transparentQueue.clear();
@@ -153,7 +153,7 @@ void Level::finishLoad() {
         stackTransforms.erase(owned);
     }
     pushOwnedTransform(std::make_unique<Transform>());
-    if (hostParts.glow) hostParts.glow->groups = &rootGroups;
+    if (hostParts.glow) hostParts.glow->showGroups(&rootGroups);
     // The program variants the groups draw with are compiled now, never in a frame.
     for (const std::unique_ptr<Group>& group : rootGroups) group->prepareShaderVariants();
     for (const std::unique_ptr<Group>& group : zGroups) group->prepareShaderVariants();
@@ -261,9 +261,9 @@ void Level::checkTriggers() {
 }
 
 void Level::replaceGlow(Glow* glow) {
-    if (hostParts.glow) hostParts.glow->groups = nullptr;
+    if (hostParts.glow) hostParts.glow->showGroups(nullptr);
     hostParts.glow = glow;
-    if (glow) glow->groups = &rootGroups;
+    if (glow) glow->showGroups(&rootGroups);
 }
 
 void Level::render() {

@@ -10,6 +10,7 @@
 #include "render/Texture.h"
 #include "render/View.h"
 #include "render/Group.h"
+#include "scene/MatrixParts.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -233,14 +234,58 @@ void Glow::collectRects(const glm::ivec4& area) {
     }
 }
 
-glm::ivec4 Glow::glowingArea() {
-    const glm::ivec4 whole(0, 0, width, height);
+void Glow::sortAllModels() {
     glowingModels.clear();
     hidingModels.clear();
-    glowingRects.clear();
     if (groups)
         for (const std::unique_ptr<Group>& group : *groups) sortModels(*group, nullptr);
+}
 
+glm::ivec4 Glow::glowingArea() {
+    sortAllModels();
+    return measureArea();
+}
+
+bool Glow::drawnChanged() {
+    GLint polygonMode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    if (!MatrixParts::samePlace(drawnViewProjection, view->viewProjection, PLACE_TOLERANCE) ||
+        view->culling != drawnCulling || polygonMode[0] != drawnPolygonMode ||
+        glIsEnabled(GL_CULL_FACE) != drawnCullFace || Texture::filteringChanges != drawnFilteringChanges ||
+        hidingModels.size() + glowingModels.size() != drawn.size())
+        return true;
+    // In the flat pass's order: the hiding models, then the glowing ones.
+    const DrawnModel* kept = drawn.data();
+    auto differs = [&](Model* model, const Texture* glowTexture) {
+        const bool same = kept->model == model && kept->mesh == model->mesh && kept->glowTexture == glowTexture &&
+                          MatrixParts::samePlace(kept->world, model->getWorldMatrix(), PLACE_TOLERANCE);
+        ++kept;
+        return !same || model->changesOnItsOwn();
+    };
+    for (Model* model : hidingModels)
+        if (differs(model, nullptr)) return true;
+    for (const auto& [model, texture] : glowingModels)
+        if (differs(model, texture)) return true;
+    return false;
+}
+
+void Glow::keepDrawn() {
+    GLint polygonMode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    drawnViewProjection = view->viewProjection;
+    drawnCulling = view->culling;
+    drawnPolygonMode = polygonMode[0];
+    drawnCullFace = glIsEnabled(GL_CULL_FACE);
+    drawnFilteringChanges = Texture::filteringChanges;
+    drawn.clear();
+    for (Model* model : hidingModels) drawn.push_back({model, model->mesh, nullptr, model->getWorldMatrix()});
+    for (const auto& [model, texture] : glowingModels)
+        drawn.push_back({model, model->mesh, texture, model->getWorldMatrix()});
+}
+
+glm::ivec4 Glow::measureArea() {
+    const glm::ivec4 whole(0, 0, width, height);
+    glowingRects.clear();
     std::fill(glowingTiles.begin(), glowingTiles.end(), 0);
     glm::vec4 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (const auto& [model, texture] : glowingModels) {
@@ -331,18 +376,27 @@ void Glow::blurInto(int attachment, Model* quad) {
     glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
 }
 
-void Glow::render() {
+bool Glow::render() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    sortAllModels();
+    if (resultCurrent && !drawnChanged()) {
+        glDisable(GL_BLEND);
+        return false;
+    }
+    keepDrawn();
+    resultCurrent = true;
+    ++renders;
+
     // The scene may be drawn off screen (SceneTarget): the passes end where they began.
     GLint outer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outer);
     outerFramebuffer = static_cast<GLuint>(outer);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDrawBuffers(1, &drawBuffers[0]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    lastArea = glowingArea();
+    lastArea = measureArea();
     if (lastArea.z <= 0 || lastArea.w <= 0) {
         // Nothing glows: the composite is skipped, and the flat pass and the
         // blurs would only write black. The result is cleared once, so that no
@@ -355,7 +409,7 @@ void Glow::render() {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
         glDisable(GL_BLEND);
-        return;
+        return true;
     }
     drawFlat(glowingBounds);
     glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
@@ -376,6 +430,7 @@ void Glow::render() {
     }
     if (depthTest) glEnable(GL_DEPTH_TEST);
     resultBlack = false;
+    return true;
 }
 
 void Glow::drawComposite() {

@@ -17,6 +17,13 @@
 // mip levels they read and the composite cover only the screen tiles within
 // that reach of some model (a glowing gun in a corner and a far exit leave the
 // rest of the screen out), which changes no pixel.
+//
+// The off-screen part draws again only when its picture may differ from the
+// last one: the view, a drawn model (which, in what order, its mesh, its
+// placement, its glow texture), the textures' filtering or the polygon and
+// culling state changed, or a model changes on its own (particles). Otherwise
+// the last result stands, bit for bit what drawing again would give: a player
+// standing still, or a paused level, pays for the composite alone.
 #pragma once
 
 #include "render/FrameBuffer.h"
@@ -30,6 +37,7 @@
 #include <vector>
 
 class Group;
+class Mesh;
 class Model;
 class Shader;
 class Texture;
@@ -39,6 +47,13 @@ class Glow : public FrameBuffer {
 public:
     // The mip level the blur shaders' wide taps read at full size ("screen/gauss*").
     static constexpr int FULL_SIZE_BLUR_LEVEL = 3;
+    // A drawn model's world matrix and the view's projection may move this far
+    // in any entry without the glow drawing again: a body the physics keeps
+    // awake (the gun on its constraint) trembles by 1e-8 to 3e-8 in its
+    // rotation, the last place of a float. At most this moves a point half a
+    // metre out by under 2e-6 m, a third of the rasteriser's 1/256 of a pixel
+    // at the gun's distance from the eye.
+    static constexpr float PLACE_TOLERANCE = 1e-6f;
     // Screen pixels a glowing pixel's light spreads through both blurs, with room
     // to spare. A linear read of an 8-pixel texel gathers pixels less than 12
     // away; the wide taps sit 9.6 out: the horizontal pass reaches 21.6 across
@@ -65,9 +80,18 @@ public:
          int scale = DEFAULT_SCALE, bool onePass = false);
     ~Glow() override;
 
-    // The off-screen part: glow colours, blurred. Leaves the viewport at the
-    // blur target's size, blending off and the framebuffer bound before it.
-    void render();
+    // The off-screen part: glow colours, blurred, unless the last result
+    // still shows them (see drawnChanged). Leaves blending off and the
+    // framebuffer bound before it bound; after drawing, the viewport at the
+    // blur target's size. True when it drew.
+    bool render();
+    // The next render draws whatever it finds (new groups, a level switch).
+    void invalidate() { resultCurrent = false; }
+    // Points the glow at other groups (or none); the next render draws.
+    void showGroups(const std::vector<std::unique_ptr<Group>>* shown) {
+        groups = shown;
+        resultCurrent = false;
+    }
     // Adds the blurred glow over what is drawn (the caller sets the blending):
     // only over the area the last render could leave glow in, since the rest of
     // the result is black and adding it changes no pixel.
@@ -80,7 +104,7 @@ public:
     // nothing glows. Also finds glowingRects.
     glm::ivec4 glowingArea();
 
-    const std::vector<std::unique_ptr<Group>>* groups;
+    const std::vector<std::unique_ptr<Group>>* groups;  // set through showGroups
     View* view;
     Shader* glowShader;
     GLint glowSamplerLocation;
@@ -115,8 +139,27 @@ public:
     // end of a hall) leave the space between them out. Blurs and composite
     // draw over these alone; disjoint, so the composite adds nothing twice.
     std::vector<glm::ivec4> glowingRects;
+    int renders = 0;  // times render drew, whatever the frames
 
 private:
+    // What one model put into the flat colours: the same values draw the same pixels.
+    struct DrawnModel {
+        const Model* model;
+        const Mesh* mesh;
+        const Texture* glowTexture;  // null for a hiding model
+        glm::mat4 world;
+    };
+    // Fills glowingModels and hidingModels from the groups.
+    void sortAllModels();
+    // glowingArea's measure of the models sortAllModels found.
+    glm::ivec4 measureArea();
+    // Compares what the flat pass would draw now (the sorted models, the view,
+    // the GL state it depends on) with the last drawing's: true when anything
+    // differs by more than PLACE_TOLERANCE, or a model changes on its own.
+    bool drawnChanged();
+    // Keeps what the flat pass draws now as the last drawing. Allocates only
+    // when there are more models than ever before.
+    void keepDrawn();
     // Sorts the models of group's subtree into glowing (with the glow texture
     // the flat pass binds for them) and hiding ones; glowTexture is the one in
     // force when the group is reached (its style may replace it).
@@ -163,5 +206,13 @@ private:
     int tileColumns, tileRows;
     std::vector<unsigned char> glowingTiles;
     bool resultBlack = false;  // the result was cleared and nothing drawn since
+    // The last drawing, as drawnChanged compares it.
+    std::vector<DrawnModel> drawn;
+    glm::mat4 drawnViewProjection{0.0f};
+    bool drawnCulling = false;
+    GLint drawnPolygonMode = 0;
+    GLboolean drawnCullFace = GL_FALSE;
+    unsigned drawnFilteringChanges = 0;
+    bool resultCurrent = false;  // the result shows the drawn state above
     GLuint outerFramebuffer = 0;  // bound when render began: its passes bind it again
 };

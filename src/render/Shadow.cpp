@@ -7,6 +7,7 @@
 #include "render/Texture.h"
 #include "render/View.h"
 #include "render/Group.h"
+#include "scene/MatrixParts.h"
 
 #include <cmath>
 
@@ -22,10 +23,7 @@ Texture* momentsTexture(int width, int height, bool mipmapped) {
 // centimetre or more), so it is no change. The kept place stays the one the
 // map shows, so a slow drift still renders once it adds up.
 bool samePlace(const glm::mat4& kept, const glm::mat4& now) {
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            if (std::fabs(kept[column][row] - now[column][row]) > Shadow::PLACE_TOLERANCE) return false;
-    return true;
+    return MatrixParts::samePlace(kept, now, Shadow::PLACE_TOLERANCE);
 }
 
 void setWrap(Texture* texture, GLint wrap) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 float Texture::maxAnisotropy = -1.0f;
+unsigned Texture::filteringChanges = 0;
 
 namespace {
 
@@ -118,6 +119,7 @@ void Texture::resize(GLsizei newWidth, GLsizei newHeight) {
 void Texture::setAnisotropy(float wanted) {
     if (!mipmapped || target != GL_TEXTURE_2D) return;
     limitAnisotropy(wanted < 1.0f ? 1.0f : wanted);
+    ++filteringChanges;
     glBindTexture(target, id);
     if (GLEW_EXT_texture_filter_anisotropic) glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
 }
@@ -143,6 +145,7 @@ void Texture::clampToBorder() {
 }
 
 void Texture::setFilterAll(GLenum filter) {
+    ++filteringChanges;
     for (Texture* texture : fileTextures) {
         glBindTexture(texture->target, texture->id);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(filter));
@@ -151,6 +154,7 @@ void Texture::setFilterAll(GLenum filter) {
 }
 
 void Texture::setMinFilterAll(GLenum filter) {
+    ++filteringChanges;
     for (Texture* texture : fileTextures) {
         glBindTexture(texture->target, texture->id);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(filter));

@@ -44,6 +44,10 @@ public:
     // Largest anisotropy the GL offers (1 without the extension); -1 until the
     // first texture is made.
     static float maxAnisotropy;
+    // Counts every change of a texture's filtering after it was made (debug
+    // keys, anisotropy): a pass that keeps a picture drawn with textures
+    // draws again when it moved.
+    static unsigned filteringChanges;
 
     GLuint id = 0;
     GLsizei width = 0;

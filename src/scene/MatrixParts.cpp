@@ -29,6 +29,13 @@ glm::vec3 scaleOf(const glm::mat4& placement) {
                      glm::length(glm::vec3(placement[2])));
 }
 
+bool samePlace(const glm::mat4& kept, const glm::mat4& now, float tolerance) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (std::fabs(kept[column][row] - now[column][row]) > tolerance) return false;
+    return true;
+}
+
 bool isUniform(const glm::vec3& scale) {
     const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     const float smallest = std::min({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});

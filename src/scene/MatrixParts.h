@@ -18,6 +18,10 @@ glm::mat4 positionAndRotation(const glm::mat4& placement);
 // The scale along each axis: the lengths of the placement's x, y and z axes.
 glm::vec3 scaleOf(const glm::mat4& placement);
 
+// Whether every entry of the two matrices differs by at most `tolerance`: a
+// placement the physics keeps awake trembles by rounding from step to step.
+bool samePlace(const glm::mat4& kept, const glm::mat4& now, float tolerance);
+
 // Whether the three factors agree to a relative 1e-4 (rounding of nested transforms).
 bool isUniform(const glm::vec3& scale);
 
