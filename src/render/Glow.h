@@ -50,9 +50,9 @@ public:
     // A drawn model's world matrix and the view's projection may move this far
     // in any entry without the glow drawing again: a body the physics keeps
     // awake (the gun on its constraint) trembles by 1e-8 to 3e-8 in its
-    // rotation, the last place of a float. At most this moves a point half a
-    // metre out by under 2e-6 m, a third of the rasteriser's 1/256 of a pixel
-    // at the gun's distance from the eye.
+    // rotation, the last place of a float. Drawn again, a move this small
+    // changes a few pixels by one level at most, by rounding (the next real
+    // move draws them anyway).
     static constexpr float PLACE_TOLERANCE = 1e-6f;
     // Screen pixels a glowing pixel's light spreads through both blurs, with room
     // to spare. A linear read of an 8-pixel texel gathers pixels less than 12

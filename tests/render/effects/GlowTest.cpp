@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -476,3 +477,122 @@ TEST_F(GlowTest, OnePassBlurAddsTheGlowOfTwoPasses) {
 }
 
 }  // namespace
+
+// A model that changes what it draws without moving, as particles do.
+class ChangingModel : public Model {
+public:
+    using Model::Model;
+    bool changesOnItsOwn() const override { return true; }
+};
+
+// The off-screen part draws again exactly when something it draws changed:
+// each row changes one thing after a drawing and says whether the next render
+// draws; the render after that finds nothing new (the drawing was kept),
+// except for a model that changes on its own.
+TEST_F(GlowTest, TheGlowDrawsAgainOnlyWhenWhatItShowsChanged) {
+    Group* glowing = glowingBoxGroup();
+    Style dull;
+    Group* hiding = new Group(nullptr);
+    groups.emplace_back(hiding);
+    hiding->setStyle(&dull);
+    hiding->addModel(new Model(boxMesh.get()));
+    hiding->models.front()->setPosition(0.0f, -1.5f, 0.0f);
+    hiding->update(main.view);
+    Texture sign(true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, "exit_glow.png", 16.0f);
+    const std::unique_ptr<Mesh> otherMesh(EffectsScene::box(glm::vec3(-0.4f), glm::vec3(0.4f)));
+    Glow glow(&groups, &main.view, 800, 600);
+    ASSERT_TRUE(glow.render());
+
+    auto moveBy = [&](Group* group, float x) {
+        Model* model = group->models.front();
+        const glm::vec3 at(model->getWorldMatrix()[3]);
+        model->setPosition(at.x + x, at.y, at.z);
+        group->update(main.view);
+    };
+    struct Row {
+        const char* change;
+        std::function<void()> make;
+        bool draws;
+    };
+    const Row rows[] = {
+        {"nothing", [] {}, false},
+        {"the glowing box trembles within the tolerance", [&] { moveBy(glowing, 2e-7f); }, false},
+        {"the glowing box moves a millimetre", [&] { moveBy(glowing, 1e-3f); }, true},
+        {"the hiding box moves a millimetre", [&] { moveBy(hiding, 1e-3f); }, true},
+        {"the camera moves a millimetre",
+         [&] {
+             main.camera.setPosition(0.0f, 0.0f, 5.001f);
+             main.view.update(0.0f);
+             main.view.computeFrustumPlanes();
+         },
+         true},
+        {"the glow texture is replaced", [&] { style.addTexture("glowSampler", &sign); }, true},
+        {"the glowing model draws another mesh", [&] { glowing->models.front()->mesh = otherMesh.get(); }, true},
+        {"a texture's anisotropy is set", [&] { sign.setAnisotropy(1.0f); }, true},
+        {"every file texture's filter is set", [] { Texture::setMinFilterAll(GL_LINEAR_MIPMAP_LINEAR); }, true},
+        {"a model is added", [&] { hiding->addModel(new Model(boxMesh.get())); }, true},
+        {"a model is taken away",
+         [&] {
+             delete hiding->models.back();
+             hiding->models.pop_back();
+         },
+         true},
+        {"the view stops culling", [&] { main.view.culling = false; }, true},
+        {"face culling is turned on or off",
+         [] { glIsEnabled(GL_CULL_FACE) ? glDisable(GL_CULL_FACE) : glEnable(GL_CULL_FACE); },
+         true},
+        {"the polygons are drawn as lines", [] { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }, true},
+        {"the polygons are filled again", [] { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }, true},
+        {"the glow is told to draw again", [&] { glow.invalidate(); }, true},
+        {"the glow is shown the same groups again", [&] { glow.showGroups(&groups); }, true},
+    };
+    for (const Row& row : rows) {
+        row.make();
+        EXPECT_EQ(row.draws, glow.render()) << row.change;
+        EXPECT_FALSE(glow.render()) << "after " << row.change;
+    }
+    main.view.culling = true;
+    glDisable(GL_CULL_FACE);
+
+    hiding->addModel(new ChangingModel(boxMesh.get()));
+    EXPECT_TRUE(glow.render());
+    EXPECT_TRUE(glow.render()) << "a model that changes on its own draws every time";
+}
+
+// What a kept result composes is what drawing again gives. After a tremble
+// within the tolerance a fresh drawing may differ by rounding: one level in a
+// few pixels at most (19 of the sign scene's, by one, after 5e-7 on llvmpipe).
+TEST_F(GlowTest, AKeptGlowComposesThePictureDrawingAgainGives) {
+    SignScene scene(*this);
+    Model* sign = groups.front()->models.front();
+    const glm::vec3 at(sign->getWorldMatrix()[3]);
+    for (const float tremble : {0.0f, 5e-7f}) {
+        Glow kept(&groups, &main.view, 800, 600);
+        sign->setPosition(at.x, at.y, at.z);
+        groups.front()->update(main.view);
+        renderAndComposite(kept);
+        sign->setPosition(at.x + tremble, at.y, at.z);
+        groups.front()->update(main.view);
+        renderAndComposite(kept);
+        EXPECT_EQ(1, kept.renders) << "drew again after a tremble of " << tremble;
+        const std::vector<TestSupport::Pixel> keptPicture = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+
+        Glow fresh(&groups, &main.view, 800, 600);
+        renderAndComposite(fresh);
+        const std::vector<TestSupport::Pixel> freshPicture = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+        int largest = 0, differing = 0;
+        for (size_t i = 0; i < keptPicture.size(); ++i) {
+            const int difference = std::max({std::abs(keptPicture[i].r - freshPicture[i].r),
+                                             std::abs(keptPicture[i].g - freshPicture[i].g),
+                                             std::abs(keptPicture[i].b - freshPicture[i].b)});
+            largest = std::max(largest, difference);
+            differing += difference > 0;
+        }
+        if (tremble == 0.0f) {
+            EXPECT_EQ(0, differing) << "a kept glow with nothing changed";
+        } else {
+            EXPECT_LE(largest, 1) << "after a tremble of " << tremble;
+            EXPECT_LE(differing, 100) << "after a tremble of " << tremble;
+        }
+    }
+}
