@@ -1,8 +1,9 @@
 // The graphics settings in the level game, drawn into the test window: each
 // setting reaches the GL state it names (the textures' anisotropy, the scene
 // target's size and samples, the glow's and the shadow map's sizes), the
-// render scale leaves the 2-D overlay at the window's resolution, and a
-// software rasterizer starts with "fast" only when the player chose no look.
+// render scale leaves the 2-D overlay at the window's resolution, a
+// software rasterizer starts with "fast" only when the player chose no look,
+// and anti-aliasing above the window's samples waits for the next start.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "app/GraphicsLook.h"
 #include "app/LevelGame.h"
 #include "app/PlayerFiles.h"
@@ -22,6 +24,7 @@
 #include "app/Window.h"
 #include "level/Level.h"
 #include "log/Log.h"
+#include "platform/GlDriverResidence.h"
 #include "render/Glow.h"
 #include "render/SceneTarget.h"
 #include "render/Shadow.h"
@@ -114,6 +117,21 @@ float anisotropyOf(const Texture& texture) {
     glGetTexParameterfv(texture.target, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     glBindTexture(texture.target, 0);
     return anisotropy;
+}
+
+// GL_SAMPLES of the window's own framebuffer.
+int windowSamples() {
+    GLint samples = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
+
+// SDL's video as a new process finds it: not started (a window open in this
+// process goes, its context with it), the GL driver kept loaded.
+void videoAsAtANewStart() {
+    Platform::keepGlDriverLoaded();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool softwareRenderer() {
@@ -429,4 +447,68 @@ TEST_F(GraphicsTest, AStartLookWithoutAntiAliasingAsksForAWindowWithoutMultisamp
         unstarted.setPlayerFiles(player.get());
         EXPECT_EQ(unstarted.wantsMultisampledWindow(), c.multisampled) << name;
     }
+}
+
+// A start in "fast" opens its window without multisamples; 4x chosen on the
+// Settings page then waits for the next start, says so, and is kept in the
+// file; the next start with that file opens a 4x window and draws in 4x, where
+// a change of the anti-aliasing is in force at once again.
+TEST_F(GraphicsTest, AntiAliasingAboveTheWindowsSamplesWaitsForTheNextStartWhichOpensAWindowWithThem) {
+    const auto onSettingsPage = [this] {
+        game->keyDown(SDLK_ESCAPE);
+        Menu& menu = game->menus().menu();
+        for (const Menu::Item& item : menu.items)
+            if (item.label == "Settings") menu.select(item.id);
+        game->keyDown(SDLK_RETURN);
+        EXPECT_EQ(game->menus().page(), Shell::Page::Settings);
+        menu.select(Settings::AntiAliasing);
+        return &menu;
+    };
+    const auto startIn = [this](Window& opened, PlayerFiles& player) {
+        videoAsAtANewStart();
+        game.reset(new LevelGame("graphics.lvl"));
+        game->applySettings(player.settings);
+        game->setPlayerFiles(&player);
+        GameSession::openWindow(opened, *game);
+        game->init(&opened);
+        game->activate();
+        frame();
+    };
+
+    std::unique_ptr<PlayerFiles> fast = playerFilesWith("graphics fast\n");
+    Window fastWindow{0, WIDTH, HEIGHT, "graphics test", ""};
+    startIn(fastWindow, *fast);
+    ASSERT_EQ(windowSamples(), 0) << "a window without multisamples for fast";
+    EXPECT_EQ(fastWindow.samples, 0);
+    Menu* menu = onSettingsPage();
+    for (const char* shown : {"2x", "4x"}) {
+        game->keyDown(SDLK_LEFT);
+        frame();
+        EXPECT_EQ(game->settings().text(Settings::AntiAliasing), shown);
+        EXPECT_EQ(menu->note, std::string("Anti-aliasing: ") + shown + ", from the next start");
+        EXPECT_EQ(game->sceneTarget().samples(), 0) << shown << ": not in this window";
+    }
+    std::ifstream saved(files + "/settings.cfg");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("graphics custom\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("anti-aliasing 4x\n"), std::string::npos) << text;
+    game->release();
+
+    // The next start reads the file the last one saved.
+    PlayerFiles next(files);
+    next.load();
+    Window nextWindow{0, WIDTH, HEIGHT, "graphics test", ""};
+    startIn(nextWindow, next);
+    EXPECT_EQ(windowSamples(), 4) << "a 4x window";
+    EXPECT_EQ(nextWindow.samples, 4);
+    EXPECT_EQ(game->settings().text(Settings::AntiAliasing), "4x");
+    EXPECT_EQ(game->sceneTarget().samples(), 4) << "drawn in 4x";
+    menu = onSettingsPage();
+    game->keyDown(SDLK_RIGHT);
+    EXPECT_EQ(menu->note, "Anti-aliasing: 2x");
+    EXPECT_EQ(game->sceneTarget().samples(), 2);
+    game->keyDown(SDLK_LEFT);
+    EXPECT_EQ(menu->note, "Anti-aliasing: 4x");
+    game->release();
+    game.reset();
 }
