@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -295,18 +296,39 @@ struct IconCase {
     const char* name;
     const char* icon;
     const char* expectedError;  // nullptr: none
+    bool shown;                 // the window has an icon
 };
+
+// Whether the X window captioned `caption` has an icon, as the window manager reads it.
+bool hasIcon(const std::string& caption) {
+    FILE* query = popen(("xprop -name '" + caption + "' WM_HINTS 2>&1").c_str(), "r");
+    if (!query) return false;
+    std::string hints;
+    char line[256];
+    while (std::fgets(line, sizeof line, query)) hints += line;
+    pclose(query);
+    return hints.find("bitmap id # to use for icon") != std::string::npos;
+}
 
 std::ostream& operator<<(std::ostream& out, const IconCase& c) { return out << c.name; }
 
 class WindowIcon : public ::testing::TestWithParam<IconCase> {};
 
-TEST_P(WindowIcon, AMissingIconIsReportedAndTheWindowStillOpens) {
+// Once for the game: the window opened again (without multisamples, then with
+// them) says nothing more of an icon it reported, and keeps one it has.
+TEST_P(WindowIcon, AMissingIconIsReportedOnceAndTheWindowStillOpens) {
     if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
     Log::clearEntries();
     Window window(0, 320, 240, "Icon test", GetParam().icon);
     window.init();
     EXPECT_TRUE(window.created);
+    EXPECT_EQ(hasIcon(window.caption), GetParam().shown);
+    for (const int reopened : {0, 4}) {
+        window.useSamples(reopened);
+        EXPECT_EQ(window.samples, reopened);
+        EXPECT_EQ(hasIcon(window.caption), GetParam().shown) << "opened again with " << reopened << " samples";
+    }
+    Log::flushRepeats();  // a repeat is counted, then output as "(repeated N times)"
     const std::vector<std::string> errors = captionsOf(LOG_ERROR);
     if (!GetParam().expectedError) {
         EXPECT_TRUE(errors.empty()) << errors.front();
@@ -317,9 +339,10 @@ TEST_P(WindowIcon, AMissingIconIsReportedAndTheWindowStillOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, WindowIcon,
-                         ::testing::Values(IconCase{"Default", "default.bmp", nullptr}, IconCase{"None", "", nullptr},
+                         ::testing::Values(IconCase{"Default", "default.bmp", nullptr, true},
+                                           IconCase{"None", "", nullptr, false},
                                            IconCase{"Missing", "missing.bmp",
-                                                    "SDL: Could not load icon \"icons/missing.bmp\""}),
+                                                    "SDL: Could not load icon \"icons/missing.bmp\"", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowMultisample, WithoutAMatchingVisualRetriesSingleSampledAndWarns) {
