@@ -30,15 +30,13 @@
 #include "render/Shadow.h"
 #include "render/Texture.h"
 #include "support/GLContext.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
 
 using TestSupport::GLContext;
 using TestSupport::Pixel;
 
 namespace {
-
-const float FRAME = 1.0f / 60.0f;
-const int WIDTH = 800, HEIGHT = 600;
 
 // The campaign's styles: a lit, textured floor under a shadow, a glowing exit.
 const char* const LEVEL =
@@ -139,40 +137,27 @@ bool softwareRenderer() {
     return renderer && GraphicsLook::softwareRenderer(reinterpret_cast<const char*>(renderer));
 }
 
-class GraphicsTest : public ::testing::Test {
+class GraphicsTest : public TestSupport::GameFixture<LevelGame> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        ASSERT_TRUE(GLContext::ensure(WIDTH, HEIGHT)) << GLContext::error();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         folder.reset(new TestSupport::GameFolder(""));
         folder->link(std::filesystem::path(TURBINE_GAME_DIR) / "levels" / "gamma", "levels/gamma");
         folder->write("levels/graphics.lvl", LEVEL);
         files = std::filesystem::current_path().string() + "/config/turbine";
-        Window::running = true;
-    }
-    void TearDown() override {
-        if (game) game->release();
-        game.reset();
-        folder.reset();
-        Log::clearEntries();
     }
 
-    // The game started with `settings` (null: the defaults) and the player's files (null: none).
-    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
-        game.reset(new LevelGame("graphics.lvl"));
-        if (settings) game->applySettings(*settings);
-        game->setPlayerFiles(playerFiles);
-        game->init(&window);
-        game->activate();
+    // The game with `settings` (null: the defaults) and the player's files (null: none), not started.
+    static std::unique_ptr<LevelGame> made(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
+        std::unique_ptr<LevelGame> made(new LevelGame("graphics.lvl"));
+        if (settings) made->applySettings(*settings);
+        made->setPlayerFiles(playerFiles);
+        return made;
     }
-    void frame() {
-        game->setInput(keys, WIDTH / 2, HEIGHT / 2, 0, 0, 0);
-        game->update(FRAME);
-        game->clear();
-        game->render3D();
-        game->render2D();
+    // The game started with `settings` and the player's files (null: the defaults, none).
+    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
+        GameFixture::start(made(settings, playerFiles));
     }
     void use(GraphicsLook::Preset preset) {
         Settings next = game->settings();
@@ -192,10 +177,6 @@ protected:
     Texture& floorTexture() { return *game->level()->textures.at("floor"); }
     Shadow& shadow() { return *game->level()->shadows.at(0); }
 
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, WIDTH, HEIGHT, "graphics test", ""};
-    std::unique_ptr<TestSupport::GameFolder> folder;
-    std::unique_ptr<LevelGame> game;
     std::string files;
 };
 
@@ -464,22 +445,20 @@ TEST_F(GraphicsTest, AntiAliasingAboveTheWindowsSamplesWaitsForTheNextStartWhich
         menu.select(Settings::AntiAliasing);
         return &menu;
     };
-    const auto startIn = [this](Window& opened, PlayerFiles& player) {
+    // A start as the game makes it, in a window of its own.
+    const auto startWith = [this](PlayerFiles& player) {
         videoAsAtANewStart();
-        game.reset(new LevelGame("graphics.lvl"));
-        game->applySettings(player.settings);
-        game->setPlayerFiles(&player);
-        GameSession::openWindow(opened, *game);
-        game->init(&opened);
-        game->activate();
+        window = Window{0, WIDTH, HEIGHT, "graphics test", ""};
+        std::unique_ptr<LevelGame> starting = made(&player.settings, &player);
+        GameSession::openWindow(window, *starting);
+        GameFixture::start(std::move(starting));
         frame();
     };
 
     std::unique_ptr<PlayerFiles> fast = playerFilesWith("graphics fast\n");
-    Window fastWindow{0, WIDTH, HEIGHT, "graphics test", ""};
-    startIn(fastWindow, *fast);
+    startWith(*fast);
     ASSERT_EQ(windowSamples(), 0) << "a window without multisamples for fast";
-    EXPECT_EQ(fastWindow.samples, 0);
+    EXPECT_EQ(window.samples, 0);
     Menu* menu = onSettingsPage();
     for (const char* shown : {"2x", "4x"}) {
         game->keyDown(SDLK_LEFT);
@@ -497,10 +476,9 @@ TEST_F(GraphicsTest, AntiAliasingAboveTheWindowsSamplesWaitsForTheNextStartWhich
     // The next start reads the file the last one saved.
     PlayerFiles next(files);
     next.load();
-    Window nextWindow{0, WIDTH, HEIGHT, "graphics test", ""};
-    startIn(nextWindow, next);
+    startWith(next);
     EXPECT_EQ(windowSamples(), 4) << "a 4x window";
-    EXPECT_EQ(nextWindow.samples, 4);
+    EXPECT_EQ(window.samples, 4);
     EXPECT_EQ(game->settings().text(Settings::AntiAliasing), "4x");
     EXPECT_EQ(game->sceneTarget().samples(), 4) << "drawn in 4x";
     menu = onSettingsPage();
@@ -509,6 +487,4 @@ TEST_F(GraphicsTest, AntiAliasingAboveTheWindowsSamplesWaitsForTheNextStartWhich
     EXPECT_EQ(game->sceneTarget().samples(), 2);
     game->keyDown(SDLK_LEFT);
     EXPECT_EQ(menu->note, "Anti-aliasing: 4x");
-    game->release();
-    game.reset();
 }

@@ -30,15 +30,13 @@
 #include "sound/SoundPlayer.h"
 #include "sound/Track.h"
 #include "support/GLContext.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
 
 using TestSupport::GLContext;
 using TestSupport::Pixel;
 
 namespace {
-
-const float FRAME = 1.0f / 60.0f;
-const int WIDTH = 800, HEIGHT = 600;
 
 // A floor, a crate falling onto it from high up, music, and the player facing the crate.
 const char* const LEVEL =
@@ -48,35 +46,28 @@ const char* const LEVEL =
     "push 0 8 -3 v3 translate 0.5 0.5 0.5 v3 box-rigid-body s\" crate.obj\" model cdrop pop\n"
     "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public TestSupport::GameFixture<LevelGame> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        ASSERT_TRUE(GLContext::ensure(WIDTH, HEIGHT)) << GLContext::error();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         folder.reset(new TestSupport::GameFolder(""));
         folder->write("levels/pause.lvl", LEVEL);
-        game.reset(new LevelGame("pause.lvl"));
-        game->init(&window);
-        game->activate();
-        Window::running = true;
+        start(std::make_unique<LevelGame>("pause.lvl"));
     }
     void TearDown() override {
-        if (game) game->release();
-        game.reset();
-        folder.reset();
-        Log::clearEntries();
-        SDL_ShowCursor(SDL_ENABLE);
+        GameFixture::TearDown();
+        SDL_ShowCursor(SDL_ENABLE);  // a pause frees the pointer
     }
 
-    // One frame as the main loop runs it, with the pointer free at (x, y) when x >= 0.
+    // One frame as the main loop runs it, with the pointer free at (x, y) when x >= 0,
+    // the keys held as press and release leave them (the game's input by hand).
     void frame(int x = -1, int y = -1, int dx = 0) {
         if (x >= 0)
             game->setInput(keys, x, y, dx, 0, 0);
         else
             game->setInput(keys, WIDTH / 2 + dx, HEIGHT / 2, dx, 0, 0);
-        game->update(FRAME);
+        game->update(FRAME_SECONDS);
         game->clear();
         game->render3D();
         game->render2D();
@@ -141,10 +132,6 @@ protected:
         return false;
     }
 
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, WIDTH, HEIGHT, "shell test", ""};
-    std::unique_ptr<TestSupport::GameFolder> folder;
-    std::unique_ptr<LevelGame> game;
 };
 
 TEST_F(ShellTest, APauseFreezesTheLevelAndItsSoundsAndResumePlaysOn) {
@@ -170,7 +157,7 @@ TEST_F(ShellTest, APauseFreezesTheLevelAndItsSoundsAndResumePlaysOn) {
     EXPECT_EQ(musicState(), AL_PLAYING);
     for (int i = 0; i < 20; ++i) frame();
     const Still resumed = now();
-    EXPECT_NEAR(resumed.time - paused.time, 20 * FRAME, 1e-4f);
+    EXPECT_NEAR(resumed.time - paused.time, 20 * FRAME_SECONDS, 1e-4f);
     EXPECT_LT(resumed.feet.z, paused.feet.z - 0.1f) << "walking on";
     EXPECT_LT(resumed.crate.y, paused.crate.y) << "falling on";
 
@@ -202,7 +189,7 @@ TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
     frame();  // the first paused frame: the level drawn once more, in its own colours, and kept
     const std::vector<Pixel> kept = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
     for (int i = 0; i < 3; ++i) {
-        game->update(FRAME);
+        game->update(FRAME_SECONDS);
         const Pixel sky = skyAfter3D();
         EXPECT_LT(sky.r, 50) << "paused frame " << i << " drew the level again";
         EXPECT_GT(sky.g, 100);
@@ -210,11 +197,11 @@ TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
     const std::vector<Pixel> shown = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
     EXPECT_EQ(0, std::memcmp(kept.data(), shown.data(), kept.size() * sizeof(Pixel)));
     tap(SDLK_ESCAPE);
-    game->update(FRAME);
+    game->update(FRAME_SECONDS);
     EXPECT_GT(skyAfter3D().r, 200) << "resumed, the level is drawn again";
     // The next pause keeps the level as it is then, not the first pause's picture.
     tap(SDLK_ESCAPE);
-    game->update(FRAME);
+    game->update(FRAME_SECONDS);
     EXPECT_GT(skyAfter3D().r, 200) << "the next pause draws the level once more";
 }
 
