@@ -69,6 +69,9 @@ void Window::openWindow() {
 
     openGl();
     SDL_WM_SetCaption(caption.c_str(), nullptr);
+    // Key downs with the character the layout types (the console's); the
+    // video subsystem's start turns it off.
+    SDL_EnableUNICODE(1);
 }
 
 void Window::useSamples(int wanted) {
@@ -177,7 +180,8 @@ void Window::gatherInput() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
-            input.events.push_back({InputEvent::KeyDown, event.key.keysym.sym, event.key.keysym.scancode});
+            input.events.push_back(
+                {InputEvent::KeyDown, event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.unicode});
             break;
         case SDL_KEYUP:
             input.events.push_back({InputEvent::KeyUp, event.key.keysym.sym, event.key.keysym.scancode});

@@ -8,10 +8,6 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -32,6 +28,7 @@
 #include "support/GLContext.h"
 #include "support/GameFixture.h"
 #include "support/GameFolder.h"
+#include "support/KeyboardLayout.h"
 
 using TestSupport::GLContext;
 using TestSupport::Pixel;
@@ -401,28 +398,9 @@ TEST_F(ShellTest, LinesOnScreenNeverLieOverAnOpenMenu) {
 // menus' Latin-1 font (the game's ASCII font would leave É blank); a layout
 // whose letters are past Latin-1 shows the US letters of their places.
 TEST_F(ShellTest, KeyLabelsOfAFrenchLayoutAreDrawnOnTheSettingsPage) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr);
-    // The display's keymap (and the layout's name it reports) is kept and put
-    // back as it was, whatever happens: the display may be a person's own.
-    const std::string layout = std::string("setxkbmap -display ") + display + " ";
-    std::string named = "us";
-    if (FILE* query = popen((layout + "-query").c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, query))
-            if (std::strncmp(line, "layout:", 7) == 0) named = std::strtok(line + 7, " \t\n");
-        pclose(query);
-    }
-    const std::string kept = ::testing::TempDir() + "shell-test-keymap-" + std::to_string(getpid()) + ".xkb";
-    ASSERT_EQ(std::system(("xkbcomp -w 0 " + std::string(display) + " " + kept).c_str()), 0);
-    struct Restore {
-        std::string command, file;
-        ~Restore() {
-            (void)std::system(command.c_str());
-            std::remove(file.c_str());
-        }
-    } restore{layout + named + " && xkbcomp -w 0 " + kept + " " + display, kept};
-    ASSERT_EQ(std::system((layout + "fr").c_str()), 0);
+    TestSupport::KeyboardLayout keyboard;  // the display's layout comes back as it was
+    ASSERT_TRUE(keyboard.kept()) << "no display, or its keymap cannot be read";
+    ASSERT_TRUE(keyboard.use("fr"));
     auto relabelled = [&] {
         Settings settings = game->settings();
         settings.keys.refreshLabels();
@@ -455,7 +433,7 @@ TEST_F(ShellTest, KeyLabelsOfAFrenchLayoutAreDrawnOnTheSettingsPage) {
         if (p.r > 150 && p.g > 110 && p.b < p.g - 40) ++ink;
     EXPECT_GT(ink, 20) << "the label is drawn";
 
-    ASSERT_EQ(std::system((layout + "ru").c_str()), 0);
+    ASSERT_TRUE(keyboard.use("ru"));
     const KeyBindings russian = relabelled();
     EXPECT_EQ(russian.label(Action::WalkForward), "W");
     EXPECT_EQ(russian.label(Action::Phase2), "2");

@@ -17,6 +17,7 @@
 #include "app/Window.h"
 #include "log/Log.h"
 #include "render/PassTimer.h"
+#include "support/KeyboardLayout.h"
 
 namespace {
 
@@ -36,8 +37,15 @@ public:
         calls.push_back("init");
     }
     void activate() override { calls.push_back("activate"); }
-    void keyDown(int key, int place) override {
+    // The characters of the key downs that brought one, with their keys' places.
+    struct Typed {
+        int place, character;
+    };
+    std::vector<Typed> typed;
+
+    void keyDown(int key, int place, int character) override {
         calls.push_back("keyDown " + std::to_string(key));
+        if (character) typed.push_back({place, character});
         if (key == SDLK_ESCAPE) Game::keyDown(key, place);  // the base's Escape: the loop ends
     }
     void focusLost() override { calls.push_back("focusLost"); }
@@ -178,6 +186,30 @@ TEST_F(WindowLoop, RoutesEventsAndEndsAfterTheEscapeFrameIsDrawn) {
     EXPECT_EQ(window.games.size(), 1u);
     EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// Keys pressed on the X server's keyboard reach the game with the character
+// the layout types (a French one here: Shift, AltGr, a dead key), also in a
+// window opened again, whose video subsystem started anew.
+TEST_F(WindowLoop, KeyDownsCarryTheCharactersTheLayoutTypes) {
+    TestSupport::KeyboardLayout keyboard;  // the display's layout comes back as it was
+    ASSERT_TRUE(keyboard.kept()) << "no display, or its keymap cannot be read";
+    ASSERT_TRUE(keyboard.use("fr"));
+    window.useSamples(0);
+    window.start(&game);
+    ASSERT_EQ(std::system("xdotool search --name '^Window test$' windowfocus"), 0);
+    // The place of & and 1 with Shift, of a grave with AltGr, a dead circumflex then Space, the place of Q.
+    ASSERT_EQ(std::system("xdotool key shift+ampersand at dead_circumflex space a"), 0);
+    const std::vector<RecordingGame::Typed> expected = {{10, '1'}, {19, '@'}, {0, '^'}, {24, 'a'}};
+    for (int frame = 0; frame < 1000 && game.typed.size() < expected.size(); ++frame) {
+        window.frame();
+        SDL_Delay(2);
+    }
+    ASSERT_EQ(game.typed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(game.typed[i].place, expected[i].place) << i;
+        EXPECT_EQ(game.typed[i].character, expected[i].character) << i;
+    }
 }
 
 // The window's frame gives the game's timer the passes that are the frame's
