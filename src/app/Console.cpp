@@ -134,7 +134,7 @@ const std::string& Console::prompt() const {
     return PROMPT;
 }
 
-bool Console::keyDown(int key, int place, Level* level) {
+bool Console::keyDown(int key, int place, Level* level, int character) {
     if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) shift[key == SDLK_RSHIFT] = true;
     if (key == SDLK_LCTRL || key == SDLK_RCTRL) control[key == SDLK_RCTRL] = true;
     if (KeyPlaces::placeOfKey(key, place) == TOGGLE_PLACE) {
@@ -170,7 +170,8 @@ bool Console::keyDown(int key, int place, Level* level) {
     default:
         if (controlled) {
             if (key == 'u') input.clearToStart();
-        } else if (const char c = ConsoleInput::character(key, shift[0] || shift[1])) {
+        } else if (const char c = character != 0 ? ConsoleInput::printable(character)
+                                                  : ConsoleInput::character(key, shift[0] || shift[1])) {
             type(c);
         }
         break;

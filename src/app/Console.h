@@ -10,7 +10,10 @@
 // Keys: Return runs the line; Left/Right, Home/End, Backspace/Delete, Ctrl+U
 // (everything before the cursor goes), Up/Down (the history), Tab
 // (completion), Page Up/Down (scrolling), Escape or the console key close.
-// Characters come from the key's symbol, with Shift as on a US keyboard.
+// Characters are the ones the layout types (Shift, AltGr and dead keys as the
+// player's keyboard has them; the line takes printable ASCII only). A key down
+// that brings none (a script's, a recording's) types its symbol's character,
+// with Shift as on a US keyboard.
 //
 // A line is kept until the text typed so far closes every definition, string
 // literal and block comment; then that text runs in the level at the start of
@@ -60,10 +63,10 @@ public:
     void open() { shown = true; }
     void close() { shown = false; }
 
-    // A key (SDL symbol, place as Game::keyDown gets them) pressed while the
-    // game is in play; `level` is the level played (null: none), for Tab. True
-    // when the console took it.
-    bool keyDown(int key, int place, Level* level);
+    // A key (SDL symbol, place and character as Game::keyDown gets them)
+    // pressed while the game is in play; `level` is the level played (null:
+    // none), for Tab. True when the console took it.
+    bool keyDown(int key, int place, Level* level, int character = 0);
     // Every key let go (Shift and Ctrl are followed even while closed).
     void keyUp(int key);
     // Runs what was entered since the last call, in `level` (levelLoads: the

@@ -35,6 +35,11 @@ public:
     // The character of SDL key symbol `key` with Shift as on a US keyboard (0
     // for none), and the key (and Shift) that gives `c`: what a script types.
     static char character(int key, bool shifted);
+    // A character the layout typed (a Unicode code point) as the line takes
+    // it: printable ASCII, else 0 (nothing is typed).
+    static char printable(int character) {
+        return character >= 32 && character <= 126 ? static_cast<char>(character) : 0;
+    }
     static int keyOf(char c, bool& shifted);
     // The key events that type `text` and then Return, keys at their US places:
     // what a script appends to a frame's events to type a console line.

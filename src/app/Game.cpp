@@ -89,7 +89,7 @@ void Game::setFieldOfView(float degrees) {
         view->projection = glm::perspective(glm::radians(degrees), window->aspect, NEAR_PLANE, FAR_PLANE);
 }
 
-void Game::keyDown(int key, int) {
+void Game::keyDown(int key, int, int) {
     switch (key) {
     case SDLK_ESCAPE:
         Window::running = false;

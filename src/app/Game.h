@@ -43,10 +43,11 @@ public:
     virtual void release();
 
     // SDL key symbols, and the key's place (scan code, KeyPlaces; 0 when the
-    // caller knows none: the US layout's place of the symbol is meant). Tab
-    // never reaches keyDown. The base handles F1-F9 by symbol, and Escape ends
-    // the main loop (a game with a pause menu opens it instead).
-    virtual void keyDown(int key, int place = 0);
+    // caller knows none: the US layout's place of the symbol is meant); a key
+    // down's character as the layout typed it (InputEvent::character; 0: none
+    // known). Tab never reaches keyDown. The base handles F1-F9 by symbol, and
+    // Escape ends the main loop (a game with a pause menu opens it instead).
+    virtual void keyDown(int key, int place = 0, int character = 0);
     virtual void keyUp(int key, int place = 0);
     // SDL button numbers (1 = left).
     virtual void mouseDown(int button);

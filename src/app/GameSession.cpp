@@ -35,6 +35,12 @@ void showSplashScreen(Window& window) {
 
 }  // namespace
 
+void openWindow(Window& window, const Game& game) {
+    window.init();
+    // Before the splash makes the first GL object: the window and its context are made anew.
+    if (!game.wantsMultisampledWindow()) window.useSamples(0);
+}
+
 bool takeOptions(int& argc, char** argv, std::string& recordPath, std::string& replayPath, std::string& error) {
     int kept = 1;
     for (int k = 1; k < argc; ++k) {
@@ -92,9 +98,7 @@ int run(std::unique_ptr<Game> game, const Options& options) {
     window.fullscreen = settings.fullscreen;
     if (!options.recordPath.empty()) window.recorder = &recorder;
     window.replay = options.replay;
-    window.init();
-    // Before the splash makes the first GL object: the window and its context are made anew.
-    if (!game->wantsMultisampledWindow()) window.useSamples(0);
+    openWindow(window, *game);
 
     Log::setOutputMode(Log::OUTPUT_LODESTONE);
     Log::connect();

@@ -10,6 +10,7 @@
 class Game;
 class PlayReplay;
 class Settings;
+class Window;
 
 namespace GameSession {
 
@@ -25,6 +26,11 @@ struct Options {
 // the exit status: 1 when the recording cannot be written or the replay lost
 // step with its recording.
 int run(std::unique_ptr<Game> game, const Options& options = Options());
+
+// Opens `window` for `game` as its start does: multisampled unless the game's
+// start look has no anti-aliasing, the window then made again single-sampled
+// before any GL object exists.
+void openWindow(Window& window, const Game& game);
 
 // The command line shared by the game's executables: --record FILE and
 // --replay FILE. Takes them out of argv (argc shrinks); false with `error` set on

@@ -28,7 +28,7 @@ void InputDelivery::deliver(const InputFrame& frame, Window& window) {
             if (event.code == SDLK_TAB && !window.current->takesTab())
                 window.nextGame();
             else
-                window.current->keyDown(event.code, place);
+                window.current->keyDown(event.code, place, event.character);
             break;
         case InputEvent::KeyUp:
             if (inRange) keys[event.code] = 0;

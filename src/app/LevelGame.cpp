@@ -366,12 +366,12 @@ PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
     return playerFiles_->saveSettings();
 }
 
-void LevelGame::keyDown(int key, int place) {
+void LevelGame::keyDown(int key, int place, int character) {
     if (paused()) {
         carryOut(shell.keyDown(key, KeyPlaces::placeOfKey(key, place)));
         return;
     }
-    if (console.keyDown(key, place, current.get())) return;
+    if (console.keyDown(key, place, current.get(), character)) return;
     if (key == SDLK_ESCAPE) {
         pause();
         return;

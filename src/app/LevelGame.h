@@ -66,7 +66,7 @@ public:
     void release() override;
     // Keys reach the player by their place, through the key bindings: the
     // player's own keys are the actions' (its KEY_ codes, as on a US keyboard).
-    void keyDown(int key, int place = 0) override;
+    void keyDown(int key, int place = 0, int character = 0) override;
     void keyUp(int key, int place = 0) override;
     void mouseDown(int button) override;
     void mouseUp(int button) override;

@@ -60,7 +60,7 @@ void Window::init() {
 
 void Window::openWindow() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!iconName.empty()) loadIcon();
+    if (!iconName.empty() && !iconMissing) loadIcon();
 
     if (width < 0) {
         const SDL_VideoInfo* video = SDL_GetVideoInfo();
@@ -69,6 +69,9 @@ void Window::openWindow() {
 
     openGl();
     SDL_WM_SetCaption(caption.c_str(), nullptr);
+    // Key downs with the character the layout types (the console's); the
+    // video subsystem's start turns it off.
+    SDL_EnableUNICODE(1);
 }
 
 void Window::useSamples(int wanted) {
@@ -104,13 +107,16 @@ void Window::openGl() {
         Log::fatal("GLEW", "Could not initialize", reinterpret_cast<const char*>(glewGetErrorString(status)));
 }
 
-// A missing or broken icon costs the icon only; the window still opens.
+// A missing or broken icon costs the icon only, reported once; the window still
+// opens. An icon loaded is loaded again for a window opened again: SDL forgets
+// it with its video subsystem.
 void Window::loadIcon() {
     const std::string path = Platform::DataFolder::locate("icons/" + iconName);
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     SDL_Surface* icon = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
     if (!icon) {
         Log::error("SDL", "Could not load icon \"" + path + "\": " + SDL_GetError());
+        iconMissing = true;
         return;
     }
     SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 255, 0, 255));
@@ -174,7 +180,8 @@ void Window::gatherInput() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
-            input.events.push_back({InputEvent::KeyDown, event.key.keysym.sym, event.key.keysym.scancode});
+            input.events.push_back(
+                {InputEvent::KeyDown, event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.unicode});
             break;
         case SDL_KEYUP:
             input.events.push_back({InputEvent::KeyUp, event.key.keysym.sym, event.key.keysym.scancode});

@@ -91,6 +91,8 @@ private:
     // (Escape, a quit event, the replay's end or a desync).
     bool replayInput();
 
+    // The icon could not be loaded: a window opened again does not try (nor say) it again.
+    bool iconMissing = false;
     InputFrame input;  // reused: gathering a frame allocates nothing in the steady state
     InputDelivery delivery;
 };

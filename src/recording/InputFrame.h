@@ -24,6 +24,12 @@ struct InputEvent {
     // bindings go by (KeyPlaces). 0: not known (recordings older than places,
     // scripts that name keys only); it is then the US layout's place of `code`.
     int place = 0;
+    // A key down's character as the layout typed it (Shift, AltGr and dead keys
+    // applied; SDL's unicode), what the console takes; 0: none known (a
+    // recording, a script, a key that types nothing). Not recorded: a
+    // recording carries the console's lines themselves, so events compare
+    // without it.
+    int character = 0;
 
     bool operator==(const InputEvent& other) const {
         return kind == other.kind && code == other.code && place == other.place;

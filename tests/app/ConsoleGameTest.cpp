@@ -96,6 +96,11 @@ TEST_F(ConsoleGameTest, ALineTypedMakesAModelInTheLevelWhileThePlayerStandsStill
     events.push_back({InputEvent::KeyDown, SDLK_TAB, 23});
     play(events);
     EXPECT_EQ(game->levelConsole().line().text(), "push ");
+    // A key down types the character of the player's layout, not its symbol's
+    // (Shift and the key of & and 1 on a French keyboard).
+    play({{InputEvent::KeyDown, SDLK_LSHIFT, 50}, {InputEvent::KeyDown, '&', 10, '1'}, {InputEvent::KeyUp, '&', 10},
+          {InputEvent::KeyUp, SDLK_LSHIFT, 50}});
+    EXPECT_EQ(game->levelConsole().line().text(), "push 1");
 
     // Drawn over the top of the picture, not over the bottom.
     game->clear();

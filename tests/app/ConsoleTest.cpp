@@ -325,6 +325,37 @@ TEST_F(ConsoleTest, EditingKeysStopAtTheEndsOfTheLine) {
     EXPECT_EQ(console->line().text(), "zby");
 }
 
+// A key types the character its layout gives (key downs as SDL brings them
+// from a French keyboard: Shift, AltGr, a dead key's character in an event of
+// its own without a symbol); a key down without one (a script's, an old
+// recording's) types its symbol's character, with Shift as on a US keyboard.
+TEST_F(ConsoleTest, KeysTypeTheCharacterOfTheLayoutAndWithoutOneTheirSymbolsAsOnAUsKeyboard) {
+    const struct {
+        const char* what;
+        int held;  // the modifier held for the key; 0: none
+        int key, place, character;
+        const char* line;  // the line after it
+    } keys[] = {
+        {"Shift and the key of & and 1: 1", SDLK_LSHIFT, '&', 10, '1', "1"},
+        {"AltGr and the key of a grave a: @", SDLK_MODE, 224, 19, '@', "1@"},
+        {"a dead circumflex, then Space: ^", 0, 0, 0, '^', "1@^"},
+        {"Shift and the key of , and ?: ? (a US Shift gives <)", SDLK_LSHIFT, ',', 58, '?', "1@^?"},
+        {"e acute, past ASCII: nothing", 0, 233, 11, 233, "1@^?"},
+        {"AltGr and e: the euro sign, past ASCII: nothing, not its symbol's e", SDLK_MODE, 'e', 26, 0x20AC, "1@^?"},
+        {"no character: Shift and 1 on a US keyboard", SDLK_LSHIFT, '1', 0, 0, "1@^?!"},
+        {"no character: the key of ;", 0, ';', 0, 0, "1@^?!;"},
+        {"Ctrl and u (a control character): the line before the cursor goes", SDLK_LCTRL, 'u', 30, 0x15, ""},
+        {"then a letter", 0, 'x', 53, 'x', "x"},
+    };
+    for (const auto& k : keys) {
+        if (k.held) console->keyDown(k.held, 0, level.get());
+        EXPECT_TRUE(console->keyDown(k.key, k.place, level.get(), k.character)) << k.what;
+        console->keyUp(k.key);
+        if (k.held) console->keyUp(k.held);
+        EXPECT_EQ(console->line().text(), k.line) << k.what;
+    }
+}
+
 TEST_F(ConsoleTest, TheHistoryIsWalkedAndKeptAcrossRunsToItsLastThousandLines) {
     const std::string configFolder = folder.path() + "/config/turbine";
     console->keepHistoryIn(configFolder);

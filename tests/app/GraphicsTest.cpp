@@ -1,8 +1,9 @@
 // The graphics settings in the level game, drawn into the test window: each
 // setting reaches the GL state it names (the textures' anisotropy, the scene
 // target's size and samples, the glow's and the shadow map's sizes), the
-// render scale leaves the 2-D overlay at the window's resolution, and a
-// software rasterizer starts with "fast" only when the player chose no look.
+// render scale leaves the 2-D overlay at the window's resolution, a
+// software rasterizer starts with "fast" only when the player chose no look,
+// and anti-aliasing above the window's samples waits for the next start.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "app/GraphicsLook.h"
 #include "app/LevelGame.h"
 #include "app/PlayerFiles.h"
@@ -22,20 +24,19 @@
 #include "app/Window.h"
 #include "level/Level.h"
 #include "log/Log.h"
+#include "platform/GlDriverResidence.h"
 #include "render/Glow.h"
 #include "render/SceneTarget.h"
 #include "render/Shadow.h"
 #include "render/Texture.h"
 #include "support/GLContext.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
 
 using TestSupport::GLContext;
 using TestSupport::Pixel;
 
 namespace {
-
-const float FRAME = 1.0f / 60.0f;
-const int WIDTH = 800, HEIGHT = 600;
 
 // The campaign's styles: a lit, textured floor under a shadow, a glowing exit.
 const char* const LEVEL =
@@ -116,45 +117,47 @@ float anisotropyOf(const Texture& texture) {
     return anisotropy;
 }
 
+// GL_SAMPLES of the window's own framebuffer.
+int windowSamples() {
+    GLint samples = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
+
+// SDL's video as a new process finds it: not started (a window open in this
+// process goes, its context with it), the GL driver kept loaded.
+void videoAsAtANewStart() {
+    Platform::keepGlDriverLoaded();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 bool softwareRenderer() {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     return renderer && GraphicsLook::softwareRenderer(reinterpret_cast<const char*>(renderer));
 }
 
-class GraphicsTest : public ::testing::Test {
+class GraphicsTest : public TestSupport::GameFixture<LevelGame> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        ASSERT_TRUE(GLContext::ensure(WIDTH, HEIGHT)) << GLContext::error();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         folder.reset(new TestSupport::GameFolder(""));
         folder->link(std::filesystem::path(TURBINE_GAME_DIR) / "levels" / "gamma", "levels/gamma");
         folder->write("levels/graphics.lvl", LEVEL);
         files = std::filesystem::current_path().string() + "/config/turbine";
-        Window::running = true;
-    }
-    void TearDown() override {
-        if (game) game->release();
-        game.reset();
-        folder.reset();
-        Log::clearEntries();
     }
 
-    // The game started with `settings` (null: the defaults) and the player's files (null: none).
-    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
-        game.reset(new LevelGame("graphics.lvl"));
-        if (settings) game->applySettings(*settings);
-        game->setPlayerFiles(playerFiles);
-        game->init(&window);
-        game->activate();
+    // The game with `settings` (null: the defaults) and the player's files (null: none), not started.
+    static std::unique_ptr<LevelGame> made(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
+        std::unique_ptr<LevelGame> made(new LevelGame("graphics.lvl"));
+        if (settings) made->applySettings(*settings);
+        made->setPlayerFiles(playerFiles);
+        return made;
     }
-    void frame() {
-        game->setInput(keys, WIDTH / 2, HEIGHT / 2, 0, 0, 0);
-        game->update(FRAME);
-        game->clear();
-        game->render3D();
-        game->render2D();
+    // The game started with `settings` and the player's files (null: the defaults, none).
+    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
+        GameFixture::start(made(settings, playerFiles));
     }
     void use(GraphicsLook::Preset preset) {
         Settings next = game->settings();
@@ -174,10 +177,6 @@ protected:
     Texture& floorTexture() { return *game->level()->textures.at("floor"); }
     Shadow& shadow() { return *game->level()->shadows.at(0); }
 
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, WIDTH, HEIGHT, "graphics test", ""};
-    std::unique_ptr<TestSupport::GameFolder> folder;
-    std::unique_ptr<LevelGame> game;
     std::string files;
 };
 
@@ -429,4 +428,63 @@ TEST_F(GraphicsTest, AStartLookWithoutAntiAliasingAsksForAWindowWithoutMultisamp
         unstarted.setPlayerFiles(player.get());
         EXPECT_EQ(unstarted.wantsMultisampledWindow(), c.multisampled) << name;
     }
+}
+
+// A start in "fast" opens its window without multisamples; 4x chosen on the
+// Settings page then waits for the next start, says so, and is kept in the
+// file; the next start with that file opens a 4x window and draws in 4x, where
+// a change of the anti-aliasing is in force at once again.
+TEST_F(GraphicsTest, AntiAliasingAboveTheWindowsSamplesWaitsForTheNextStartWhichOpensAWindowWithThem) {
+    const auto onSettingsPage = [this] {
+        game->keyDown(SDLK_ESCAPE);
+        Menu& menu = game->menus().menu();
+        for (const Menu::Item& item : menu.items)
+            if (item.label == "Settings") menu.select(item.id);
+        game->keyDown(SDLK_RETURN);
+        EXPECT_EQ(game->menus().page(), Shell::Page::Settings);
+        menu.select(Settings::AntiAliasing);
+        return &menu;
+    };
+    // A start as the game makes it, in a window of its own.
+    const auto startWith = [this](PlayerFiles& player) {
+        videoAsAtANewStart();
+        window = Window{0, WIDTH, HEIGHT, "graphics test", ""};
+        std::unique_ptr<LevelGame> starting = made(&player.settings, &player);
+        GameSession::openWindow(window, *starting);
+        GameFixture::start(std::move(starting));
+        frame();
+    };
+
+    std::unique_ptr<PlayerFiles> fast = playerFilesWith("graphics fast\n");
+    startWith(*fast);
+    ASSERT_EQ(windowSamples(), 0) << "a window without multisamples for fast";
+    EXPECT_EQ(window.samples, 0);
+    Menu* menu = onSettingsPage();
+    for (const char* shown : {"2x", "4x"}) {
+        game->keyDown(SDLK_LEFT);
+        frame();
+        EXPECT_EQ(game->settings().text(Settings::AntiAliasing), shown);
+        EXPECT_EQ(menu->note, std::string("Anti-aliasing: ") + shown + ", from the next start");
+        EXPECT_EQ(game->sceneTarget().samples(), 0) << shown << ": not in this window";
+    }
+    std::ifstream saved(files + "/settings.cfg");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("graphics custom\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("anti-aliasing 4x\n"), std::string::npos) << text;
+    game->release();
+
+    // The next start reads the file the last one saved.
+    PlayerFiles next(files);
+    next.load();
+    startWith(next);
+    EXPECT_EQ(windowSamples(), 4) << "a 4x window";
+    EXPECT_EQ(window.samples, 4);
+    EXPECT_EQ(game->settings().text(Settings::AntiAliasing), "4x");
+    EXPECT_EQ(game->sceneTarget().samples(), 4) << "drawn in 4x";
+    menu = onSettingsPage();
+    game->keyDown(SDLK_RIGHT);
+    EXPECT_EQ(menu->note, "Anti-aliasing: 2x");
+    EXPECT_EQ(game->sceneTarget().samples(), 2);
+    game->keyDown(SDLK_LEFT);
+    EXPECT_EQ(menu->note, "Anti-aliasing: 4x");
 }

@@ -18,7 +18,7 @@ class ListeningGame : public Game {
 public:
     explicit ListeningGame(std::vector<std::string>& heard, const char* name) : heard(heard), name(name) {}
     void activate() override { heard.push_back(name + std::string(" activated")); }
-    void keyDown(int key, int) override { heard.push_back(name + std::string(" kd ") + std::to_string(key)); }
+    void keyDown(int key, int, int) override { heard.push_back(name + std::string(" kd ") + std::to_string(key)); }
     void keyUp(int key, int) override { heard.push_back(name + std::string(" ku ") + std::to_string(key)); }
     void mouseDown(int button) override { heard.push_back(name + std::string(" md ") + std::to_string(button)); }
     void mouseUp(int button) override { heard.push_back(name + std::string(" mu ") + std::to_string(button)); }

@@ -8,10 +8,6 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,15 +26,14 @@
 #include "sound/SoundPlayer.h"
 #include "sound/Track.h"
 #include "support/GLContext.h"
+#include "support/GameFixture.h"
 #include "support/GameFolder.h"
+#include "support/KeyboardLayout.h"
 
 using TestSupport::GLContext;
 using TestSupport::Pixel;
 
 namespace {
-
-const float FRAME = 1.0f / 60.0f;
-const int WIDTH = 800, HEIGHT = 600;
 
 // A floor, a crate falling onto it from high up, music, and the player facing the crate.
 const char* const LEVEL =
@@ -48,35 +43,28 @@ const char* const LEVEL =
     "push 0 8 -3 v3 translate 0.5 0.5 0.5 v3 box-rigid-body s\" crate.obj\" model cdrop pop\n"
     "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public TestSupport::GameFixture<LevelGame> {
 protected:
     void SetUp() override {
-        TURBINE_REQUIRE_GL();
-        ASSERT_TRUE(GLContext::ensure(WIDTH, HEIGHT)) << GLContext::error();
-        Log::setOutputMode(Log::OUTPUT_GL);
-        Log::clearEntries();
+        GameFixture::SetUp();
+        if (IsSkipped()) return;
         folder.reset(new TestSupport::GameFolder(""));
         folder->write("levels/pause.lvl", LEVEL);
-        game.reset(new LevelGame("pause.lvl"));
-        game->init(&window);
-        game->activate();
-        Window::running = true;
+        start(std::make_unique<LevelGame>("pause.lvl"));
     }
     void TearDown() override {
-        if (game) game->release();
-        game.reset();
-        folder.reset();
-        Log::clearEntries();
-        SDL_ShowCursor(SDL_ENABLE);
+        GameFixture::TearDown();
+        SDL_ShowCursor(SDL_ENABLE);  // a pause frees the pointer
     }
 
-    // One frame as the main loop runs it, with the pointer free at (x, y) when x >= 0.
+    // One frame as the main loop runs it, with the pointer free at (x, y) when x >= 0,
+    // the keys held as press and release leave them (the game's input by hand).
     void frame(int x = -1, int y = -1, int dx = 0) {
         if (x >= 0)
             game->setInput(keys, x, y, dx, 0, 0);
         else
             game->setInput(keys, WIDTH / 2 + dx, HEIGHT / 2, dx, 0, 0);
-        game->update(FRAME);
+        game->update(FRAME_SECONDS);
         game->clear();
         game->render3D();
         game->render2D();
@@ -141,10 +129,6 @@ protected:
         return false;
     }
 
-    uint8_t keys[SDLK_LAST] = {};
-    Window window{0, WIDTH, HEIGHT, "shell test", ""};
-    std::unique_ptr<TestSupport::GameFolder> folder;
-    std::unique_ptr<LevelGame> game;
 };
 
 TEST_F(ShellTest, APauseFreezesTheLevelAndItsSoundsAndResumePlaysOn) {
@@ -170,7 +154,7 @@ TEST_F(ShellTest, APauseFreezesTheLevelAndItsSoundsAndResumePlaysOn) {
     EXPECT_EQ(musicState(), AL_PLAYING);
     for (int i = 0; i < 20; ++i) frame();
     const Still resumed = now();
-    EXPECT_NEAR(resumed.time - paused.time, 20 * FRAME, 1e-4f);
+    EXPECT_NEAR(resumed.time - paused.time, 20 * FRAME_SECONDS, 1e-4f);
     EXPECT_LT(resumed.feet.z, paused.feet.z - 0.1f) << "walking on";
     EXPECT_LT(resumed.crate.y, paused.crate.y) << "falling on";
 
@@ -202,7 +186,7 @@ TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
     frame();  // the first paused frame: the level drawn once more, in its own colours, and kept
     const std::vector<Pixel> kept = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
     for (int i = 0; i < 3; ++i) {
-        game->update(FRAME);
+        game->update(FRAME_SECONDS);
         const Pixel sky = skyAfter3D();
         EXPECT_LT(sky.r, 50) << "paused frame " << i << " drew the level again";
         EXPECT_GT(sky.g, 100);
@@ -210,11 +194,11 @@ TEST_F(ShellTest, ThePausedLevelIsNotDrawnAgain) {
     const std::vector<Pixel> shown = GLContext::readPixels(0, 0, WIDTH, HEIGHT);
     EXPECT_EQ(0, std::memcmp(kept.data(), shown.data(), kept.size() * sizeof(Pixel)));
     tap(SDLK_ESCAPE);
-    game->update(FRAME);
+    game->update(FRAME_SECONDS);
     EXPECT_GT(skyAfter3D().r, 200) << "resumed, the level is drawn again";
     // The next pause keeps the level as it is then, not the first pause's picture.
     tap(SDLK_ESCAPE);
-    game->update(FRAME);
+    game->update(FRAME_SECONDS);
     EXPECT_GT(skyAfter3D().r, 200) << "the next pause draws the level once more";
 }
 
@@ -414,28 +398,9 @@ TEST_F(ShellTest, LinesOnScreenNeverLieOverAnOpenMenu) {
 // menus' Latin-1 font (the game's ASCII font would leave É blank); a layout
 // whose letters are past Latin-1 shows the US letters of their places.
 TEST_F(ShellTest, KeyLabelsOfAFrenchLayoutAreDrawnOnTheSettingsPage) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr);
-    // The display's keymap (and the layout's name it reports) is kept and put
-    // back as it was, whatever happens: the display may be a person's own.
-    const std::string layout = std::string("setxkbmap -display ") + display + " ";
-    std::string named = "us";
-    if (FILE* query = popen((layout + "-query").c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, query))
-            if (std::strncmp(line, "layout:", 7) == 0) named = std::strtok(line + 7, " \t\n");
-        pclose(query);
-    }
-    const std::string kept = ::testing::TempDir() + "shell-test-keymap-" + std::to_string(getpid()) + ".xkb";
-    ASSERT_EQ(std::system(("xkbcomp -w 0 " + std::string(display) + " " + kept).c_str()), 0);
-    struct Restore {
-        std::string command, file;
-        ~Restore() {
-            (void)std::system(command.c_str());
-            std::remove(file.c_str());
-        }
-    } restore{layout + named + " && xkbcomp -w 0 " + kept + " " + display, kept};
-    ASSERT_EQ(std::system((layout + "fr").c_str()), 0);
+    TestSupport::KeyboardLayout keyboard;  // the display's layout comes back as it was
+    ASSERT_TRUE(keyboard.kept()) << "no display, or its keymap cannot be read";
+    ASSERT_TRUE(keyboard.use("fr"));
     auto relabelled = [&] {
         Settings settings = game->settings();
         settings.keys.refreshLabels();
@@ -468,7 +433,7 @@ TEST_F(ShellTest, KeyLabelsOfAFrenchLayoutAreDrawnOnTheSettingsPage) {
         if (p.r > 150 && p.g > 110 && p.b < p.g - 40) ++ink;
     EXPECT_GT(ink, 20) << "the label is drawn";
 
-    ASSERT_EQ(std::system((layout + "ru").c_str()), 0);
+    ASSERT_TRUE(keyboard.use("ru"));
     const KeyBindings russian = relabelled();
     EXPECT_EQ(russian.label(Action::WalkForward), "W");
     EXPECT_EQ(russian.label(Action::Phase2), "2");

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "app/Window.h"
 #include "log/Log.h"
 #include "render/PassTimer.h"
+#include "support/KeyboardLayout.h"
 
 namespace {
 
@@ -35,8 +37,15 @@ public:
         calls.push_back("init");
     }
     void activate() override { calls.push_back("activate"); }
-    void keyDown(int key, int place) override {
+    // The characters of the key downs that brought one, with their keys' places.
+    struct Typed {
+        int place, character;
+    };
+    std::vector<Typed> typed;
+
+    void keyDown(int key, int place, int character) override {
         calls.push_back("keyDown " + std::to_string(key));
+        if (character) typed.push_back({place, character});
         if (key == SDLK_ESCAPE) Game::keyDown(key, place);  // the base's Escape: the loop ends
     }
     void focusLost() override { calls.push_back("focusLost"); }
@@ -179,6 +188,30 @@ TEST_F(WindowLoop, RoutesEventsAndEndsAfterTheEscapeFrameIsDrawn) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
+// Keys pressed on the X server's keyboard reach the game with the character
+// the layout types (a French one here: Shift, AltGr, a dead key), also in a
+// window opened again, whose video subsystem started anew.
+TEST_F(WindowLoop, KeyDownsCarryTheCharactersTheLayoutTypes) {
+    TestSupport::KeyboardLayout keyboard;  // the display's layout comes back as it was
+    ASSERT_TRUE(keyboard.kept()) << "no display, or its keymap cannot be read";
+    ASSERT_TRUE(keyboard.use("fr"));
+    window.useSamples(0);
+    window.start(&game);
+    ASSERT_EQ(std::system("xdotool search --name '^Window test$' windowfocus"), 0);
+    // The place of & and 1 with Shift, of a grave with AltGr, a dead circumflex then Space, the place of Q.
+    ASSERT_EQ(std::system("xdotool key shift+ampersand at dead_circumflex space a"), 0);
+    const std::vector<RecordingGame::Typed> expected = {{10, '1'}, {19, '@'}, {0, '^'}, {24, 'a'}};
+    for (int frame = 0; frame < 1000 && game.typed.size() < expected.size(); ++frame) {
+        window.frame();
+        SDL_Delay(2);
+    }
+    ASSERT_EQ(game.typed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(game.typed[i].place, expected[i].place) << i;
+        EXPECT_EQ(game.typed[i].character, expected[i].character) << i;
+    }
+}
+
 // The window's frame gives the game's timer the passes that are the frame's
 // own, the clear and the swap (the game marks the rest); a frame a runner plays
 // undrawn ends with the update, and drawFrame and showFrame draw and show it.
@@ -295,18 +328,39 @@ struct IconCase {
     const char* name;
     const char* icon;
     const char* expectedError;  // nullptr: none
+    bool shown;                 // the window has an icon
 };
+
+// Whether the X window captioned `caption` has an icon, as the window manager reads it.
+bool hasIcon(const std::string& caption) {
+    FILE* query = popen(("xprop -name '" + caption + "' WM_HINTS 2>&1").c_str(), "r");
+    if (!query) return false;
+    std::string hints;
+    char line[256];
+    while (std::fgets(line, sizeof line, query)) hints += line;
+    pclose(query);
+    return hints.find("bitmap id # to use for icon") != std::string::npos;
+}
 
 std::ostream& operator<<(std::ostream& out, const IconCase& c) { return out << c.name; }
 
 class WindowIcon : public ::testing::TestWithParam<IconCase> {};
 
-TEST_P(WindowIcon, AMissingIconIsReportedAndTheWindowStillOpens) {
+// Once for the game: the window opened again (without multisamples, then with
+// them) says nothing more of an icon it reported, and keeps one it has.
+TEST_P(WindowIcon, AMissingIconIsReportedOnceAndTheWindowStillOpens) {
     if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
     Log::clearEntries();
     Window window(0, 320, 240, "Icon test", GetParam().icon);
     window.init();
     EXPECT_TRUE(window.created);
+    EXPECT_EQ(hasIcon(window.caption), GetParam().shown);
+    for (const int reopened : {0, 4}) {
+        window.useSamples(reopened);
+        EXPECT_EQ(window.samples, reopened);
+        EXPECT_EQ(hasIcon(window.caption), GetParam().shown) << "opened again with " << reopened << " samples";
+    }
+    Log::flushRepeats();  // a repeat is counted, then output as "(repeated N times)"
     const std::vector<std::string> errors = captionsOf(LOG_ERROR);
     if (!GetParam().expectedError) {
         EXPECT_TRUE(errors.empty()) << errors.front();
@@ -317,9 +371,10 @@ TEST_P(WindowIcon, AMissingIconIsReportedAndTheWindowStillOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, WindowIcon,
-                         ::testing::Values(IconCase{"Default", "default.bmp", nullptr}, IconCase{"None", "", nullptr},
+                         ::testing::Values(IconCase{"Default", "default.bmp", nullptr, true},
+                                           IconCase{"None", "", nullptr, false},
                                            IconCase{"Missing", "missing.bmp",
-                                                    "SDL: Could not load icon \"icons/missing.bmp\""}),
+                                                    "SDL: Could not load icon \"icons/missing.bmp\"", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowMultisample, WithoutAMatchingVisualRetriesSingleSampledAndWarns) {

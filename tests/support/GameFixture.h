@@ -23,11 +23,13 @@ template <class G, class Folder = GameFolder>
 class GameFixture : public ::testing::Test {
 protected:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    static constexpr int WIDTH = 800, HEIGHT = 600;  // the window's, and the GL context's
 
     void SetUp() override {
         TURBINE_REQUIRE_GL();
         Log::setOutputMode(Log::OUTPUT_GL);
         Log::clearEntries();
+        Window::running = true;  // as the main loop has it while it plays frames
     }
     void TearDown() override {
         if (game) game->release();
@@ -58,7 +60,7 @@ protected:
     }
 
     std::uint8_t keys[SDLK_LAST] = {};  // for a test that hands a game its input by hand
-    Window window{0, 800, 600, "test", ""};
+    Window window{0, WIDTH, HEIGHT, "test", ""};
     std::unique_ptr<Folder> folder;
     std::unique_ptr<G> game;
 

@@ -58,7 +58,7 @@ void LevelRunner::update(float seconds) {
 
 static_assert(LevelRunner::RELOAD_KEY == SDLK_F11 && LevelRunner::BACK_TO_START_KEY == SDLK_HOME, "the keys");
 
-void LevelRunner::keyDown(int key, int place) {
+void LevelRunner::keyDown(int key, int place, int character) {
     const bool inPlay = !paused() && !levelConsole().isOpen() && level();
     if (inPlay && key == RELOAD_KEY) {
         reload();
@@ -68,7 +68,7 @@ void LevelRunner::keyDown(int key, int place) {
         backToStart();
         return;
     }
-    LevelGame::keyDown(key, place);
+    LevelGame::keyDown(key, place, character);
     if (inPlay && key == SDLK_F1) {
         showHelp("F11", "Reload the level now (levelplay)");
         showHelp("Home", "Back to player-start (levelplay)");

@@ -51,7 +51,7 @@ public:
     // The level game's frame, then the watch step (in a replay: the recording's rebuild).
     void update(float seconds) override;
     // F11 and Home in play (not in the menus, not into the console), and their lines of F1's help.
-    void keyDown(int key, int place = 0) override;
+    void keyDown(int key, int place = 0, int character = 0) override;
     static constexpr int RELOAD_KEY = 292;         // SDLK_F11
     static constexpr int BACK_TO_START_KEY = 278;  // SDLK_HOME
     // Puts the player back at "player-start" (the origin without one), as after a fall.
