@@ -18,9 +18,14 @@
 #include "level/Level.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
+#include "render/AsciiCodepage.h"
+#include "render/Font.h"
 #include "render/Group.h"
+#include "render/View.h"
+#include "scene/Camera.h"
 #include "script/Interpreter.h"
 #include "support/FileText.h"
+#include "support/GLContext.h"
 #include "support/GameFolder.h"
 
 namespace {
@@ -181,6 +186,63 @@ TEST_F(ConsoleTest, AnErrorIsShownWithItsColumnAndTheLevelGoesOn) {
     EXPECT_EQ(console->rows().back().marked, "nosuch");
     type("7");
     EXPECT_FLOAT_EQ(floatTop(), 7.0f);
+}
+
+// Drawn, the page shows the cursor under the character it stands before and
+// the marked part of an error's line over that part, not elsewhere in the line.
+TEST_F(ConsoleTest, TheCursorAndTheMarkOfAnErrorAreDrawnWhereTheyStand) {
+    TURBINE_REQUIRE_GL();
+    Font font(12, new Fonts::Ascii(), "Michroma.ttf");
+    Camera camera(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+    View view(&camera, glm::mat4(1.0f), 800.0f, 600.0f);
+    const float left = 8.0f;  // the console's margin
+    auto width = [&](const std::string& text) { return static_cast<float>(font.measure(text).total); };
+    type("1 nosuch 2");  // the last row: "    1 nosuch 2", "nosuch" marked
+    ASSERT_TRUE(console->rows().back().isMark);
+    for (char c : std::string("ab")) press(*console, level.get(), c);
+
+    auto drawnPage = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, 800, 600);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        console->draw(view, font, 800, 600);
+        return TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    };
+    // The cursor, drawn a little below the line, holds the page's lowest lit pixels.
+    for (const std::size_t at : {std::size_t(2), std::size_t(1)}) {
+        SCOPED_TRACE("cursor at " + std::to_string(at));
+        const std::vector<TestSupport::Pixel> page = drawnPage();
+        int lowest = -1, fromX = 800, toX = -1;
+        for (int y = 0; y < 600 && lowest < 0; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const TestSupport::Pixel& p = page[static_cast<std::size_t>(y) * 800 + x];
+                if (std::max({p.r, p.g, p.b}) <= 100) continue;
+                lowest = y;
+                fromX = std::min(fromX, x);
+                toX = std::max(toX, x);
+            }
+        ASSERT_GE(lowest, 0) << "nothing drawn";
+        const float cursorX = left + width(console->prompt()) + width(std::string("ab").substr(0, at));
+        EXPECT_GE(fromX, cursorX - 1.0f);
+        EXPECT_LE(toX, cursorX + font.advances['_'] + 1.0f);
+        console->keyDown(SDLK_LEFT, 0, level.get());
+    }
+
+    // The error colour is the mark's alone on this page (the fault is a warning).
+    const std::vector<TestSupport::Pixel> page = drawnPage();
+    int fromX = 800, toX = -1, red = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const TestSupport::Pixel& p = page[static_cast<std::size_t>(y) * 800 + x];
+            if (p.r <= 150 || p.r - p.g <= 80 || p.r - p.b <= 80) continue;
+            ++red;
+            fromX = std::min(fromX, x);
+            toX = std::max(toX, x);
+        }
+    EXPECT_GT(red, 20) << "the mark is drawn";
+    EXPECT_GE(fromX, left + width("    1 ") - 2.0f);
+    EXPECT_LE(toX, left + width("    1 nosuch") + 2.0f);
 }
 
 // The same bad line typed again (Up, Return) shows its fault again: the log's

@@ -526,15 +526,31 @@ TEST_F(GlowTest, TheGlowDrawsAgainOnlyWhenWhatItShowsChanged) {
              main.view.computeFrustumPlanes();
          },
          true},
+        {"the camera trembles within the tolerance",
+         [&] {
+             main.camera.setPosition(2e-7f, 0.0f, 5.001f);
+             main.view.update(0.0f);
+             main.view.computeFrustumPlanes();
+         },
+         false},
         {"the glow texture is replaced", [&] { style.addTexture("glowSampler", &sign); }, true},
         {"the glowing model draws another mesh", [&] { glowing->models.front()->mesh = otherMesh.get(); }, true},
         {"a texture's anisotropy is set", [&] { sign.setAnisotropy(1.0f); }, true},
-        {"every file texture's filter is set", [] { Texture::setMinFilterAll(GL_LINEAR_MIPMAP_LINEAR); }, true},
+        {"every file texture's filter is set", [] { Texture::setFilterAll(GL_LINEAR); }, true},
+        {"every file texture's min filter is set", [] { Texture::setMinFilterAll(GL_LINEAR_MIPMAP_LINEAR); }, true},
         {"a model is added", [&] { hiding->addModel(new Model(boxMesh.get())); }, true},
         {"a model is taken away",
          [&] {
              delete hiding->models.back();
              hiding->models.pop_back();
+         },
+         true},
+        // The last of the drawn list: the models before it are the same as before.
+        {"a glowing model is added", [&] { glowing->addModel(new Model(boxMesh.get())); }, true},
+        {"the last glowing model is taken away",
+         [&] {
+             delete glowing->models.back();
+             glowing->models.pop_back();
          },
          true},
         {"the view stops culling", [&] { main.view.culling = false; }, true},
@@ -549,7 +565,10 @@ TEST_F(GlowTest, TheGlowDrawsAgainOnlyWhenWhatItShowsChanged) {
     for (const Row& row : rows) {
         row.make();
         EXPECT_EQ(row.draws, glow.render()) << row.change;
+        // Kept or drawn, the scene after it draws with blending off.
+        glEnable(GL_BLEND);
         EXPECT_FALSE(glow.render()) << "after " << row.change;
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "a kept glow left blending on, after " << row.change;
     }
     main.view.culling = true;
     glDisable(GL_CULL_FACE);
