@@ -17,6 +17,13 @@
 // mip levels they read and the composite cover only the screen tiles within
 // that reach of some model (a glowing gun in a corner and a far exit leave the
 // rest of the screen out), which changes no pixel.
+//
+// In one pass the blur reads a small texture of the flat colours' 8 x 8 means,
+// made by one draw, instead of their mip levels (a blit per level). And when
+// the scene is drawn off screen at the glow's size without multisampling, the
+// flat pass may test against the scene's own depth (testSceneDepth): the
+// models that do not glow are not drawn again, and the pass runs once the
+// scene is drawn, where that depth is whole.
 #pragma once
 
 #include "render/FrameBuffer.h"
@@ -67,7 +74,16 @@ public:
 
     // The off-screen part: glow colours, blurred. Leaves the viewport at the
     // blur target's size, blending off and the framebuffer bound before it.
+    // Testing the scene's depth, it runs after the scene's opaque and
+    // transparent passes (their depth, that is, hides the glow) with depth
+    // testing on, and leaves that depth as it was.
     void render();
+    // The depth renderbuffer the flat pass tests against: the scene's, of this
+    // frame buffer's size and one sample (0: the glow's own, with every model
+    // that does not glow drawn into it first). Glowing surfaces pass where
+    // their depth equals the scene's: both programs put `mvp * position` out.
+    void testSceneDepth(GLuint sceneDepthBuffer);
+    bool testsSceneDepth() const { return sceneDepth != 0; }
     // Adds the blurred glow over what is drawn (the caller sets the blending):
     // only over the area the last render could leave glow in, since the rest of
     // the result is black and adding it changes no pixel.
@@ -95,6 +111,12 @@ public:
     // rasterizer is mostly fixed); the halo is the same kernel, only box-filtered
     // at other points, and the sharp core comes from the composite all the same.
     Model* oneBlur = nullptr;
+    // One pass: wideTarget holds one texel per 8 x 8 flat texels, their mean
+    // (the level FULL_SIZE_BLUR_LEVEL would hold), drawn by wideAverage; the
+    // flat colours get no mip levels and oneBlur reads `wide` at level 0.
+    std::unique_ptr<FrameBuffer> wideTarget;
+    Texture* wide = nullptr;
+    Model* wideAverage = nullptr;
     Model* composite;  // drawn with drawPlain by drawComposite, additively
     int scale;
     bool onePass;
@@ -105,6 +127,7 @@ public:
     float flatBlurLevel;      // "blurLevel" of the horizontal pass, "flatBlurLevel" of the vertical
     float targetBlurLevel;    // "blurLevel" of the vertical pass: the same texel size in the blur target
     float targetPixelLevel;   // "coreLevel" of the horizontal pass: the flat level one target pixel covers
+    float wideLevel = 0.0f;   // "blurLevel" of the one pass: wide's only level
     // glowingArea as the last render found it.
     glm::ivec4 lastArea{0};
     // The glowing models' own screen extent (not widened) as glowingArea last found it.
@@ -133,6 +156,10 @@ private:
     // nobody reads. The whole texture when the rectangles cover the screen, or
     // when a level does not halve evenly.
     void regenerateMipmaps(Texture* texture, int scale, int lastLevel);
+    // One pass: wide's texels the blur reads (over lastArea widened by
+    // MIPMAP_MARGIN, as the mip levels), from the flat colours. The rest keeps
+    // older means nobody reads.
+    void averageWide();
     // Marks the tiles within BLUR_REACH of a glowing model's screen extent
     // (x0, y0, x1, y1).
     void markTiles(const glm::vec4& bounds);
@@ -164,4 +191,5 @@ private:
     std::vector<unsigned char> glowingTiles;
     bool resultBlack = false;  // the result was cleared and nothing drawn since
     GLuint outerFramebuffer = 0;  // bound when render began: its passes bind it again
+    GLuint sceneDepth = 0;        // see testSceneDepth; 0: depthBuffer, the glow's own
 };

@@ -48,6 +48,26 @@ const char* const LEVEL =
     "gdrop\n"
     "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
 
+// A block glowing with the panels' texture ahead of the player; with `wall`,
+// a wall between them hides all of it.
+std::string glowingBlockLevel(bool wall) {
+    std::string level =
+        "s\" gamma/common.lvl\" included\n"
+        "group s\" ground\" style-g!\n"
+        "  0.25 0.25 0.27 v3  0.45 0.45 0.5 v3  0.2 0.2 0.2 v3  0.2 -1 -0.4 v3 directional-light-g+!\n"
+        "  push 0 -0.25 0 v3 translate 6 0.25 6 v3 block pop\n"
+        "gdrop\n"
+        "group s\" panels\" style-g!\n"
+        "  push 0 1.5 -6 v3 translate 0.5 0.5 0.5 v3 block pop\n"
+        "gdrop\n";
+    if (wall)
+        level +=
+            "group s\" walls\" style-g!\n"
+            "  push 0 1.5 -3 v3 translate 4 3 0.2 v3 block pop\n"
+            "gdrop\n";
+    return level + "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
+}
+
 struct Size {
     int width = 0, height = 0, samples = 0;
 };
@@ -85,6 +105,16 @@ Size textureSize(const Texture& texture) {
     glGetTexLevelParameteriv(texture.target, 0, GL_TEXTURE_HEIGHT, &size.height);
     glBindTexture(texture.target, 0);
     return size;
+}
+
+// The name of what is attached at the depth attachment of `framebuffer`.
+GLuint depthAttachment(GLuint framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return static_cast<GLuint>(name);
 }
 
 // The colour attachments of a framebuffer that hold something.
@@ -142,8 +172,9 @@ protected:
     }
 
     // The game started with `settings` (null: the defaults) and the player's files (null: none).
-    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
-        game.reset(new LevelGame("graphics.lvl"));
+    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr,
+               const char* level = "graphics.lvl") {
+        game.reset(new LevelGame(level));
         if (settings) game->applySettings(*settings);
         game->setPlayerFiles(playerFiles);
         game->init(&window);
@@ -246,6 +277,9 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).samples, 0);
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, 100);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 1);
+    EXPECT_EQ(depthAttachment(game->glowPass()->framebuffer), game->sceneTarget().depthRenderbuffer())
+        << "the glow tests the scene's own depth";
+    EXPECT_TRUE(game->glowPass()->testsSceneDepth());
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
     // The full preset puts every part back.
     use(GraphicsLook::Preset::Full);
@@ -254,7 +288,42 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_FALSE(game->sceneTarget().offScreen());
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
+    EXPECT_EQ(depthAttachment(game->glowPass()->framebuffer), game->glowPass()->depthBuffer);
+    EXPECT_FALSE(game->glowPass()->testsSceneDepth());
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
+}
+
+// In the fast look the glow's flat colours test the scene's depth, so the
+// level draws them once the scene is drawn: a glowing block behind a wall
+// leaves them black, and glows without the wall. The full look, with a depth
+// pass of its own, alike.
+TEST_F(GraphicsTest, AGlowingBlockBehindAWallLeavesTheFlatColoursBlackInEveryLook) {
+    folder->write("levels/glow-hidden.lvl", glowingBlockLevel(true));
+    folder->write("levels/glow-shown.lvl", glowingBlockLevel(false));
+    for (const char* level : {"glow-hidden.lvl", "glow-shown.lvl"})
+        for (GraphicsLook::Preset preset : {GraphicsLook::Preset::Fast, GraphicsLook::Preset::Full}) {
+            const bool fast = preset == GraphicsLook::Preset::Fast;
+            const std::string row = std::string(level) + (fast ? " fast" : " full");
+            Settings settings;
+            settings.graphics = preset;
+            start(&settings, nullptr, level);
+            frame();
+            frame();
+            ASSERT_EQ(game->glowPass()->testsSceneDepth(), fast) << row;
+            const Texture& flat = *game->glowPass()->flat;
+            std::vector<unsigned char> texels(static_cast<size_t>(flat.width * flat.height * 4));
+            glBindTexture(GL_TEXTURE_2D, flat.id);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            long glowing = 0;
+            for (size_t i = 0; i < texels.size(); i += 4) glowing += texels[i] + texels[i + 1] + texels[i + 2] > 0;
+            if (std::string(level) == "glow-hidden.lvl")
+                EXPECT_EQ(glowing, 0) << row;
+            else
+                EXPECT_GT(glowing, 100) << row;
+            game->release();
+            game.reset();
+        }
 }
 
 // A look in force before a level is built holds for the level's own textures
