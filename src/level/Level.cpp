@@ -290,8 +290,8 @@ void Level::render() {
     view.drawTransparent();
     if (passTimer) passTimer->passEnded(PassTimer::TRANSPARENT);
     if (hostParts.glow && !glowFirst) {
-        // After the transparent pass too: what hides the glow is what the
-        // own depth pass draws, every model of the groups.
+        // After the transparent pass too: its models hide the glow, as the
+        // glow's own depth pass, drawing every model of the groups, has them.
         hostParts.glow->render();
         glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
         glEnable(GL_BLEND);

@@ -119,7 +119,8 @@ Glow::~Glow() {
 }
 
 void Glow::testSceneDepth(GLuint sceneDepthBuffer) {
-    if (sceneDepthBuffer == sceneDepth) return;
+    // Attached again even under the same name: a scene target made anew may
+    // get its old renderbuffer's name for another renderbuffer.
     sceneDepth = sceneDepthBuffer;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
