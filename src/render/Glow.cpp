@@ -50,11 +50,13 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
     glowSamplerLocation = glowShader->uniformLocation("glowSampler");
 
     addTexture(GL_COLOR_ATTACHMENT0, nullptr);
-    blurTarget.addTexture(GL_COLOR_ATTACHMENT0, nullptr);
-    // In one pass the blur target holds the result alone.
-    if (!onePass) blurTarget.addTexture(GL_COLOR_ATTACHMENT1, nullptr);
+    // In one pass the composite blurs: the blur target holds nothing.
+    if (!onePass) {
+        blurTarget.addTexture(GL_COLOR_ATTACHMENT0, nullptr);
+        blurTarget.addTexture(GL_COLOR_ATTACHMENT1, nullptr);
+        result = blurTarget.textures.back();
+    }
     flat = textures[0];
-    result = blurTarget.textures.back();
     if (onePass) {
         // The wide level's size, as GL sizes mip levels.
         wideTarget = std::make_unique<FrameBuffer>(std::max(width >> FULL_SIZE_BLUR_LEVEL, 1),
@@ -66,7 +68,7 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     // The blurs read level 0 and their blur level only; coarser ones are never
-    // built. The result (and in one pass the flat colours and wide) is read at
+    // built. The result (in one pass the flat colours and wide) is read at
     // level 0 alone.
     std::pair<Texture*, float> lastLevels[] = {
         {flat, onePass ? 0.0f : flatBlurLevel}, {result, 0.0f}, {nullptr, targetBlurLevel}, {wide, 0.0f}};
@@ -93,8 +95,7 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
 
     if (onePass) {
         wideAverage = createScreenQuad("screen/glowWide", flat, &texelOffset);
-        oneBlur = createScreenQuad("screen/gaussOnePass", wide, &texelOffset);
-        bindIfPresent(oneBlur, "blurLevel", &wideLevel);
+        composite = createScreenQuad("screen/glowCompositeOnePass", wide, &texelOffset);
     } else {
         horizontalBlur = createScreenQuad("screen/gaussHorizontal", flat, &texelOffset);
         bindIfPresent(horizontalBlur, "blurLevel", &flatBlurLevel);
@@ -103,13 +104,13 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
         verticalBlur->addTexture(flat, "flatSampler");
         bindIfPresent(verticalBlur, "blurLevel", &targetBlurLevel);
         bindIfPresent(verticalBlur, "flatBlurLevel", &flatBlurLevel);
+        composite = createScreenQuad("screen/glowComposite", result, nullptr);
     }
-    composite = createScreenQuad("screen/glowComposite", result, nullptr);
     composite->addTexture(flat, "flatSampler");
 }
 
 Glow::~Glow() {
-    for (Model* quad : {horizontalBlur, verticalBlur, oneBlur, wideAverage, composite})
+    for (Model* quad : {horizontalBlur, verticalBlur, wideAverage, composite})
         if (quad) deleteScreenQuad(quad);
     delete glowShader;
     glDeleteFramebuffers(2, mipmapFramebuffers);
@@ -409,7 +410,7 @@ void Glow::render() {
         // Nothing glows: the composite is skipped, and the flat pass and the
         // blurs would only write black. The result is cleared once, so that no
         // earlier glow stays in it.
-        if (!resultBlack) {
+        if (!resultBlack && result) {
             glBindFramebuffer(GL_FRAMEBUFFER, blurTarget.framebuffer);
             glDrawBuffers(1, &blurTarget.drawBuffers.back());
             glClear(GL_COLOR_BUFFER_BIT);
@@ -428,9 +429,9 @@ void Glow::render() {
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
     if (onePass) {
+        // The composite blurs, over the scene itself: a pass and a framebuffer fewer.
         averageWide();
-        glViewport(0, 0, blurTarget.width, blurTarget.height);
-        blurInto(0, oneBlur);
+        glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
     } else {
         glViewport(0, 0, blurTarget.width, blurTarget.height);
         regenerateMipmaps(flat, 1, FULL_SIZE_BLUR_LEVEL);

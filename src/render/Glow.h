@@ -18,12 +18,15 @@
 // that reach of some model (a glowing gun in a corner and a far exit leave the
 // rest of the screen out), which changes no pixel.
 //
-// In one pass the blur reads a small texture of the flat colours' 8 x 8 means,
-// made by one draw, instead of their mip levels (a blit per level). And when
-// the scene is drawn off screen at the glow's size without multisampling, the
-// flat pass may test against the scene's own depth (testSceneDepth): the
-// models that do not glow are not drawn again, and the pass runs once the
-// scene is drawn, where that depth is whole.
+// In one pass (the cheap looks) the composite blurs as it adds: it reads a
+// small texture of the flat colours' 8 x 8 means, made by one draw, in place
+// of their mip levels (a blit per level) and of the blur target (a pass of its
+// own). On a software rasterizer a pass costs about 0.3 ms whatever its size:
+// the composite's few reads per scene pixel cost less. And when the scene is
+// drawn off screen at the glow's size without multisampling, the flat pass
+// may test against the scene's own depth (testSceneDepth): the models that do
+// not glow are not drawn again, and the pass runs once the scene is drawn,
+// where that depth is whole.
 #pragma once
 
 #include "render/FrameBuffer.h"
@@ -67,13 +70,14 @@ public:
     // level load). width x height (this frame buffer's, which holds the flat
     // colours) is the main view's size, kept for the glow's whole life; the blur
     // target is that divided by `scale` (1, 2 or 4), rounded up. onePass: both
-    // blurs in one pass over the flat colours (see oneBlur).
+    // blurs in the composite, over the wide means (see wideTarget); the blur
+    // target then holds nothing and `scale` has no part.
     Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int width, int height,
          int scale = DEFAULT_SCALE, bool onePass = false);
     ~Glow() override;
 
-    // The off-screen part: glow colours, blurred. Leaves the viewport at the
-    // blur target's size, blending off and the framebuffer bound before it.
+    // The off-screen part: glow colours, blurred (in one pass their wide means).
+    // Leaves a viewport of its own, blending off and the framebuffer bound before it.
     // Testing the scene's depth, it runs after the scene's opaque and
     // transparent passes (their depth, that is, hides the glow) with depth
     // testing on, and leaves that depth as it was.
@@ -101,23 +105,21 @@ public:
     Shader* glowShader;
     GLint glowSamplerLocation;
     Texture* flat;    // this frame buffer's colour texture: the glowing models' colours
-    FrameBuffer blurTarget;  // width / scale x height / scale: the two blur passes
-    Texture* result;  // the blur target's last texture (its second, its only one in one pass): the blurred glow
+    FrameBuffer blurTarget;  // width / scale x height / scale: the two blur passes (none in one pass)
+    Texture* result = nullptr;  // the blur target's second texture: the blurred glow (none in one pass)
     Model* horizontalBlur = nullptr;  // reads flat, writes the blur target's first texture
     Model* verticalBlur = nullptr;    // reads that and flat, writes result
-    // In one pass, instead of the two: reads flat's wide level on a 3 x 3 grid
-    // of the same kernel and writes result. It skips the horizontal pass, its
-    // framebuffer and its mip levels (the cost of a pass on a software
-    // rasterizer is mostly fixed); the halo is the same kernel, only box-filtered
-    // at other points, and the sharp core comes from the composite all the same.
-    Model* oneBlur = nullptr;
     // One pass: wideTarget holds one texel per 8 x 8 flat texels, their mean
     // (the level FULL_SIZE_BLUR_LEVEL would hold), drawn by wideAverage; the
-    // flat colours get no mip levels and oneBlur reads `wide` at level 0.
+    // flat colours get no mip levels. The composite reads `wide` on a 3 x 3
+    // grid of the two passes' kernel: the same halo, box-filtered at other
+    // points and never through a coarser target.
     std::unique_ptr<FrameBuffer> wideTarget;
     Texture* wide = nullptr;
     Model* wideAverage = nullptr;
-    Model* composite;  // drawn with drawPlain by drawComposite, additively
+    // Drawn with drawPlain by drawComposite, additively: reads result (in one
+    // pass wide) and flat.
+    Model* composite;
     int scale;
     bool onePass;
     // Read and draw framebuffers of the mipmap blits, one level each.
@@ -127,7 +129,6 @@ public:
     float flatBlurLevel;      // "blurLevel" of the horizontal pass, "flatBlurLevel" of the vertical
     float targetBlurLevel;    // "blurLevel" of the vertical pass: the same texel size in the blur target
     float targetPixelLevel;   // "coreLevel" of the horizontal pass: the flat level one target pixel covers
-    float wideLevel = 0.0f;   // "blurLevel" of the one pass: wide's only level
     // glowingArea as the last render found it.
     glm::ivec4 lastArea{0};
     // The glowing models' own screen extent (not widened) as glowingArea last found it.
@@ -156,7 +157,7 @@ private:
     // nobody reads. The whole texture when the rectangles cover the screen, or
     // when a level does not halve evenly.
     void regenerateMipmaps(Texture* texture, int scale, int lastLevel);
-    // One pass: wide's texels the blur reads (over lastArea widened by
+    // One pass: wide's texels the composite reads (over lastArea widened by
     // MIPMAP_MARGIN, as the mip levels), from the flat colours. The rest keeps
     // older means nobody reads.
     void averageWide();

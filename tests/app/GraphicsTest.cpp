@@ -130,13 +130,18 @@ int colourAttachments(GLuint framebuffer) {
     return count;
 }
 
-// The glow's blurs as two passes (horizontal, then vertical) or as one, by the
-// attachments of its blur target and the quads it draws.
+// The glow's blurs as two passes of their own (horizontal, then vertical) or
+// none (in one pass the composite blurs), by the attachments of its blur
+// target and the quads it draws.
 int glowBlurPasses(const Glow& glow) {
     const int attachments = colourAttachments(glow.blurTarget.framebuffer);
-    const int quads = (glow.horizontalBlur != nullptr) + (glow.verticalBlur != nullptr) + (glow.oneBlur != nullptr);
+    const int quads = (glow.horizontalBlur != nullptr) + (glow.verticalBlur != nullptr);
     return attachments == quads ? attachments : -1;
 }
+
+// The width of what the glow's halo is read from: the blurred result, or in
+// one pass the flat colours' wide means.
+int glowBlurWidth(const Glow& glow) { return textureSize(glow.result ? *glow.result : *glow.wide).width; }
 
 float anisotropyOf(const Texture& texture) {
     GLfloat anisotropy = 0.0f;
@@ -222,7 +227,7 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 16.0f);
     EXPECT_FALSE(game->sceneTarget().offScreen());
     EXPECT_EQ(textureSize(*game->glowPass()->flat).width, WIDTH);
-    EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(glowBlurWidth(*game->glowPass()), WIDTH / 2);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
 
@@ -238,8 +243,9 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         {Settings::RenderScale, +1, 1.0f, 608, 448, 304, 2, 512},
         {Settings::RenderScale, +1, 1.0f, 400, 304, 200, 2, 512},
         {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 2, 512},
-        {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 1, 512},
-        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 100, 1, 256},
+        // In one pass the halo comes from the flat colours' 8 x 8 means.
+        {Settings::GlowResolution, +1, 1.0f, 400, 304, 50, 0, 512},
+        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 50, 0, 256},
         {Settings::GlowResolution, -1, 1.0f, 400, 304, 100, 2, 256},
         {Settings::TextureFiltering, -1, 16.0f, 400, 304, 100, 2, 256},
         {Settings::RenderScale, -1, 16.0f, 608, 448, 152, 2, 256},
@@ -262,21 +268,21 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         const Size flat = textureSize(*game->glowPass()->flat);
         EXPECT_EQ(flat.width, s.sceneWidth) << row << ": the glow draws at the scene's size";
         EXPECT_EQ(flat.height, s.sceneHeight) << row;
-        EXPECT_EQ(textureSize(*game->glowPass()->result).width, s.glowBlurWidth) << row;
+        EXPECT_EQ(glowBlurWidth(*game->glowPass()), s.glowBlurWidth) << row;
         EXPECT_EQ(glowBlurPasses(*game->glowPass()), s.glowPasses) << row;
         EXPECT_EQ(textureSize(*shadow().result).width, s.shadowMap) << row;
         EXPECT_EQ(textureSize(*shadow().result).height, s.shadowMap) << row;
     }
     // Fast: trilinear, the scene at half each way without samples, the glow's
-    // blurs at half of that and in one pass, the maps as the level asks.
+    // blurs in one pass (its composite's), the maps as the level asks.
     use(GraphicsLook::Preset::Fast);
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f);
     ASSERT_TRUE(game->sceneTarget().offScreen());
     EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).width, 400);
     EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).samples, 0);
-    EXPECT_EQ(textureSize(*game->glowPass()->result).width, 100);
-    EXPECT_EQ(glowBlurPasses(*game->glowPass()), 1);
+    EXPECT_EQ(glowBlurWidth(*game->glowPass()), 50);
+    EXPECT_EQ(glowBlurPasses(*game->glowPass()), 0);
     EXPECT_EQ(depthAttachment(game->glowPass()->framebuffer), game->sceneTarget().depthRenderbuffer())
         << "the glow tests the scene's own depth";
     EXPECT_TRUE(game->glowPass()->testsSceneDepth());
@@ -286,7 +292,7 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 16.0f);
     EXPECT_FALSE(game->sceneTarget().offScreen());
-    EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(glowBlurWidth(*game->glowPass()), WIDTH / 2);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
     EXPECT_EQ(depthAttachment(game->glowPass()->framebuffer), game->glowPass()->depthBuffer);
     EXPECT_FALSE(game->glowPass()->testsSceneDepth());

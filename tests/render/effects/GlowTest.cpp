@@ -34,7 +34,7 @@ int differingPixels(const std::vector<TestSupport::Pixel>& a, const std::vector<
     return differing;
 }
 
-// The one-pass glow against the two passes on the sign scene: 41.7 dB on llvmpipe;
+// The one-pass glow against the two passes on the sign scene: 40.1 dB on llvmpipe;
 // the halo of one axis alone gives 37.
 constexpr double PSNR_FLOOR = 39.0;
 
@@ -514,15 +514,15 @@ TEST_F(GlowTest, AHalfSizeTargetAddsTheGlowOfAFullSizeOne) {
     EXPECT_LT(beyondEight, glowing / 1000);
 }
 
-// Both blurs in one pass against the two, at the quarter-size target the fast
-// look uses, over the sign scene: the same halo, filtered at other points.
-// The figures go to the test's output.
+// Both blurs in one pass (the composite's, over the wide means) against the
+// two at the quarter-size target the fast look had, over the sign scene: the
+// same halo, filtered at other points. The figures go to the test's output.
 TEST_F(GlowTest, OnePassBlurAddsTheGlowOfTwoPasses) {
     SignScene scene(*this);
     auto picture = [&](bool onePass) {
         Glow glow(&groups, &main.view, 800, 600, 4, onePass);
-        EXPECT_EQ(glow.blurTarget.textures.size(), onePass ? 1u : 2u);
-        EXPECT_EQ(glow.result, glow.blurTarget.textures.back());
+        EXPECT_EQ(glow.blurTarget.textures.size(), onePass ? 0u : 2u);
+        EXPECT_EQ(glow.result, onePass ? nullptr : glow.blurTarget.textures.back());
         renderAndComposite(glow);
         return TestSupport::GLContext::readPixels(0, 0, 800, 600);
     };
@@ -541,7 +541,7 @@ TEST_F(GlowTest, OnePassBlurAddsTheGlowOfTwoPasses) {
               << " against " << glowing << "\n";
     ASSERT_GT(glowing, 800 * 600 / 20) << "the scene must glow over a good part of the screen";
     // The halo reaches a few pixels less (no box filter of the blur between
-    // the passes): 87% of the pixels on llvmpipe.
+    // the passes): 86% of the pixels on llvmpipe.
     EXPECT_GT(glowingInOne, glowing * 4 / 5) << "the halo keeps about its size";
     EXPECT_GT(psnr, PSNR_FLOOR);
 }
