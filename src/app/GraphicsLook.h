@@ -20,7 +20,7 @@ public:
     int samples = 4;              // multisamples of the 3-D scene: 4, 2 or 0 (off)
     int scalePercent = 100;       // the 3-D scene's size against the window's: 100, 75 or 50
     bool halfGlow = false;        // the glow's blurs at half today's resolution
-    bool onePassGlow = false;     // the glow's two blurs as one pass (at half resolution: "quick")
+    bool onePassGlow = false;     // the glow's two blurs as one, its composite's ("quick"; the resolution then has no part)
     bool halfShadowMaps = false;  // shadow maps at half the size the level asks for
 
     static GraphicsLook full();

@@ -349,6 +349,9 @@ void LevelGame::applyGraphics() {
         if (current) current->replaceGlow(next.get());
         glow = std::move(next);
     }
+    // The scene's own depth spares the glow a depth pass where it is of one
+    // sample (the glow's flat colours have one); configure may have made it anew.
+    glow->testSceneDepth(scene.offScreen() && scene.samples() == 0 ? scene.depthRenderbuffer() : 0);
     applyGraphicsToLevel();
 }
 

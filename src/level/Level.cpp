@@ -268,8 +268,10 @@ void Level::replaceGlow(Glow* glow) {
 
 void Level::render() {
     View& view = *hostParts.view;
-    if (hostParts.glow) {
-        hostParts.glow->render();
+    // A glow testing the scene's depth waits for the whole scene; else it goes first.
+    Glow* glowFirst = hostParts.glow && !hostParts.glow->testsSceneDepth() ? hostParts.glow : nullptr;
+    if (glowFirst) {
+        glowFirst->render();
         glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
     }
     if (passTimer) passTimer->passEnded(PassTimer::GLOW_OFF_SCREEN);
@@ -287,6 +289,14 @@ void Level::render() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     view.drawTransparent();
     if (passTimer) passTimer->passEnded(PassTimer::TRANSPARENT);
+    if (hostParts.glow && !glowFirst) {
+        // After the transparent pass too: its models hide the glow, as the
+        // glow's own depth pass, drawing every model of the groups, has them.
+        hostParts.glow->render();
+        glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
+        glEnable(GL_BLEND);
+        if (passTimer) passTimer->passEnded(PassTimer::GLOW_OFF_SCREEN);
+    }
     glDisable(GL_DEPTH_TEST);
     if (hostParts.glow) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);

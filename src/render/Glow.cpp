@@ -51,14 +51,28 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
     glowSamplerLocation = glowShader->uniformLocation("glowSampler");
 
     addTexture(GL_COLOR_ATTACHMENT0, nullptr);
-    blurTarget.addTexture(GL_COLOR_ATTACHMENT0, nullptr);
-    // In one pass the blur target holds the result alone.
-    if (!onePass) blurTarget.addTexture(GL_COLOR_ATTACHMENT1, nullptr);
+    // In one pass the composite blurs: the blur target holds nothing.
+    if (!onePass) {
+        blurTarget.addTexture(GL_COLOR_ATTACHMENT0, nullptr);
+        blurTarget.addTexture(GL_COLOR_ATTACHMENT1, nullptr);
+        result = blurTarget.textures.back();
+    }
     flat = textures[0];
-    result = blurTarget.textures.back();
+    if (onePass) {
+        // The wide level's size, as GL sizes mip levels.
+        wideTarget = std::make_unique<FrameBuffer>(std::max(width >> FULL_SIZE_BLUR_LEVEL, 1),
+                                                   std::max(height >> FULL_SIZE_BLUR_LEVEL, 1));
+        wideTarget->addTexture(GL_COLOR_ATTACHMENT0, nullptr);
+        wide = wideTarget->textures[0];
+        glBindFramebuffer(GL_FRAMEBUFFER, wideTarget->framebuffer);
+        glDrawBuffers(1, &wideTarget->drawBuffers[0]);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     // The blurs read level 0 and their blur level only; coarser ones are never
-    // built. The result is read at level 0 alone.
-    std::pair<Texture*, float> lastLevels[] = {{flat, flatBlurLevel}, {result, 0.0f}, {nullptr, targetBlurLevel}};
+    // built. The result (in one pass the flat colours and wide) is read at
+    // level 0 alone.
+    std::pair<Texture*, float> lastLevels[] = {
+        {flat, onePass ? 0.0f : flatBlurLevel}, {result, 0.0f}, {nullptr, targetBlurLevel}, {wide, 0.0f}};
     if (!onePass) lastLevels[2].first = blurTarget.textures[0];
     for (const auto& [texture, lastLevel] : lastLevels) {
         if (!texture) continue;
@@ -73,13 +87,16 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
         }
         glTexParameteri(texture->target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(lastLevel));
     }
-    glBindTexture(result->target, result->id);
-    glTexParameteri(result->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(result->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (Texture* texture : {result, onePass ? flat : nullptr, wide}) {
+        if (!texture) continue;
+        glBindTexture(texture->target, texture->id);
+        glTexParameteri(texture->target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(texture->target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
 
     if (onePass) {
-        oneBlur = createScreenQuad("screen/gaussOnePass", flat, &texelOffset);
-        bindIfPresent(oneBlur, "blurLevel", &flatBlurLevel);
+        wideAverage = createScreenQuad("screen/glowWide", flat, &texelOffset);
+        composite = createScreenQuad("screen/glowCompositeOnePass", wide, &texelOffset);
     } else {
         horizontalBlur = createScreenQuad("screen/gaussHorizontal", flat, &texelOffset);
         bindIfPresent(horizontalBlur, "blurLevel", &flatBlurLevel);
@@ -88,18 +105,32 @@ Glow::Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int wi
         verticalBlur->addTexture(flat, "flatSampler");
         bindIfPresent(verticalBlur, "blurLevel", &targetBlurLevel);
         bindIfPresent(verticalBlur, "flatBlurLevel", &flatBlurLevel);
+        composite = createScreenQuad("screen/glowComposite", result, nullptr);
     }
-    composite = createScreenQuad("screen/glowComposite", result, nullptr);
     composite->addTexture(flat, "flatSampler");
 }
 
 Glow::~Glow() {
-    for (Model* quad : {horizontalBlur, verticalBlur, oneBlur, composite})
+    for (Model* quad : {horizontalBlur, verticalBlur, wideAverage, composite})
         if (quad) deleteScreenQuad(quad);
     delete glowShader;
     glDeleteFramebuffers(2, mipmapFramebuffers);
     for (Texture* texture : textures) delete texture;
     for (Texture* texture : blurTarget.textures) delete texture;
+    delete wide;
+}
+
+void Glow::testSceneDepth(GLuint sceneDepthBuffer) {
+    // Attached again even under the same name: a scene target made anew may
+    // get its old renderbuffer's name for another renderbuffer.
+    sceneDepth = sceneDepthBuffer;
+    resultCurrent = false;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              sceneDepth ? sceneDepth : depthBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
 void Glow::bindIfPresent(Model* quad, const char* name, const float* value) {
@@ -134,6 +165,25 @@ void Glow::regenerateMipmaps(Texture* texture, int pixelScale, int lastLevel) {
                           x1 >> (level + 1), y1 >> (level + 1), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
+}
+
+void Glow::averageWide() {
+    const int texel = 1 << FULL_SIZE_BLUR_LEVEL;
+    glm::ivec4 region(0, 0, wide->width, wide->height);
+    // Where a wide texel is not 8 x 8 flat texels, the whole texture.
+    if (!rectsCoverScreen() && width % texel == 0 && height % texel == 0) {
+        const int x0 = std::max(0, (lastArea.x - MIPMAP_MARGIN) / texel);
+        const int y0 = std::max(0, (lastArea.y - MIPMAP_MARGIN) / texel);
+        const int x1 = std::min(wide->width, divideRoundingUp(lastArea.x + lastArea.z + MIPMAP_MARGIN, texel));
+        const int y1 = std::min(wide->height, divideRoundingUp(lastArea.y + lastArea.w + MIPMAP_MARGIN, texel));
+        region = glm::ivec4(x0, y0, x1 - x0, y1 - y0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, wideTarget->framebuffer);
+    glViewport(0, 0, wide->width, wide->height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x, region.y, region.z, region.w);
+    wideAverage->drawPlain();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Glow::sortModels(const Group& group, Texture* glowTexture) {
@@ -329,10 +379,19 @@ void Glow::drawFlat(const glm::ivec4& area) {
     glUniform1i(glowSamplerLocation, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    // Models that do not glow hide what lies behind them: depth alone.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (Model* model : hidingModels) model->drawDepth(*view, glowShader);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLint depthFunction = GL_LESS;
+    if (sceneDepth) {
+        // The scene's depth already holds every model, the glowing ones at
+        // their own depth: equal passes, and the scene's depth is kept.
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    } else {
+        // Models that do not glow hide what lies behind them: depth alone.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        for (Model* model : hidingModels) model->drawDepth(*view, glowShader);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     // The colours replace what is there (blending them with one and zero would
     // do the same at a cost).
     glDisable(GL_BLEND);
@@ -343,6 +402,10 @@ void Glow::drawFlat(const glm::ivec4& area) {
             bound = texture;
         }
         model->drawDepth(*view, glowShader);
+    }
+    if (sceneDepth) {
+        glDepthMask(GL_TRUE);
+        glDepthFunc(static_cast<GLenum>(depthFunction));
     }
     glDisable(GL_SCISSOR_TEST);
 }
@@ -394,14 +457,15 @@ bool Glow::render() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDrawBuffers(1, &drawBuffers[0]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The scene's depth is the scene's: only the glow's own is cleared.
+    glClear(sceneDepth ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     lastArea = measureArea();
     if (lastArea.z <= 0 || lastArea.w <= 0) {
         // Nothing glows: the composite is skipped, and the flat pass and the
         // blurs would only write black. The result is cleared once, so that no
         // earlier glow stays in it.
-        if (!resultBlack) {
+        if (!resultBlack && result) {
             glBindFramebuffer(GL_FRAMEBUFFER, blurTarget.framebuffer);
             glDrawBuffers(1, &blurTarget.drawBuffers.back());
             glClear(GL_COLOR_BUFFER_BIT);
@@ -419,11 +483,13 @@ bool Glow::render() {
     const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
-    glViewport(0, 0, blurTarget.width, blurTarget.height);
-    regenerateMipmaps(flat, 1, FULL_SIZE_BLUR_LEVEL);
     if (onePass) {
-        blurInto(0, oneBlur);
+        // The composite blurs, over the scene itself: a pass and a framebuffer fewer.
+        averageWide();
+        glBindFramebuffer(GL_FRAMEBUFFER, outerFramebuffer);
     } else {
+        glViewport(0, 0, blurTarget.width, blurTarget.height);
+        regenerateMipmaps(flat, 1, FULL_SIZE_BLUR_LEVEL);
         blurInto(0, horizontalBlur);
         regenerateMipmaps(blurTarget.textures[0], scale, static_cast<int>(targetBlurLevel));
         blurInto(1, verticalBlur);

@@ -24,6 +24,16 @@
 // culling state changed, or a model changes on its own (particles). Otherwise
 // the last result stands, bit for bit what drawing again would give: a player
 // standing still, or a paused level, pays for the composite alone.
+//
+// In one pass (the cheap looks) the composite blurs as it adds: it reads a
+// small texture of the flat colours' 8 x 8 means, made by one draw, in place
+// of their mip levels (a blit per level) and of the blur target (a pass of its
+// own). On a software rasterizer a pass costs about 0.3 ms whatever its size:
+// the composite's few reads per scene pixel cost less. And when the scene is
+// drawn off screen at the glow's size without multisampling, the flat pass
+// may test against the scene's own depth (testSceneDepth): the models that do
+// not glow are not drawn again, and the pass runs once the scene is drawn,
+// where that depth is whole.
 #pragma once
 
 #include "render/FrameBuffer.h"
@@ -75,15 +85,19 @@ public:
     // level load). width x height (this frame buffer's, which holds the flat
     // colours) is the main view's size, kept for the glow's whole life; the blur
     // target is that divided by `scale` (1, 2 or 4), rounded up. onePass: both
-    // blurs in one pass over the flat colours (see oneBlur).
+    // blurs in the composite, over the wide means (see wideTarget); the blur
+    // target then holds nothing and `scale` has no part.
     Glow(const std::vector<std::unique_ptr<Group>>* groups, View* view, int width, int height,
          int scale = DEFAULT_SCALE, bool onePass = false);
     ~Glow() override;
 
-    // The off-screen part: glow colours, blurred, unless the last result
-    // still shows them (see drawnChanged). Leaves blending off and the
-    // framebuffer bound before it bound; after drawing, the viewport at the
-    // blur target's size. True when it drew.
+    // The off-screen part: glow colours, blurred (in one pass their wide
+    // means), unless the last result still shows them (see drawnChanged).
+    // Leaves blending off and the framebuffer bound before it bound; after
+    // drawing, a viewport of its own. True when it drew. Testing the scene's
+    // depth, it runs after the scene's opaque and transparent passes (their
+    // depth, that is, hides the glow) with depth testing on, and leaves that
+    // depth as it was.
     bool render();
     // The next render draws whatever it finds (new groups, a level switch).
     void invalidate() { resultCurrent = false; }
@@ -92,6 +106,12 @@ public:
         groups = shown;
         resultCurrent = false;
     }
+    // The depth renderbuffer the flat pass tests against: the scene's, of this
+    // frame buffer's size and one sample (0: the glow's own, with every model
+    // that does not glow drawn into it first). Glowing surfaces pass where
+    // their depth equals the scene's: both programs put `mvp * position` out.
+    void testSceneDepth(GLuint sceneDepthBuffer);
+    bool testsSceneDepth() const { return sceneDepth != 0; }
     // Adds the blurred glow over what is drawn (the caller sets the blending):
     // only over the area the last render could leave glow in, since the rest of
     // the result is black and adding it changes no pixel.
@@ -109,17 +129,21 @@ public:
     Shader* glowShader;
     GLint glowSamplerLocation;
     Texture* flat;    // this frame buffer's colour texture: the glowing models' colours
-    FrameBuffer blurTarget;  // width / scale x height / scale: the two blur passes
-    Texture* result;  // the blur target's last texture (its second, its only one in one pass): the blurred glow
+    FrameBuffer blurTarget;  // width / scale x height / scale: the two blur passes (none in one pass)
+    Texture* result = nullptr;  // the blur target's second texture: the blurred glow (none in one pass)
     Model* horizontalBlur = nullptr;  // reads flat, writes the blur target's first texture
     Model* verticalBlur = nullptr;    // reads that and flat, writes result
-    // In one pass, instead of the two: reads flat's wide level on a 3 x 3 grid
-    // of the same kernel and writes result. It skips the horizontal pass, its
-    // framebuffer and its mip levels (the cost of a pass on a software
-    // rasterizer is mostly fixed); the halo is the same kernel, only box-filtered
-    // at other points, and the sharp core comes from the composite all the same.
-    Model* oneBlur = nullptr;
-    Model* composite;  // drawn with drawPlain by drawComposite, additively
+    // One pass: wideTarget holds one texel per 8 x 8 flat texels, their mean
+    // (the level FULL_SIZE_BLUR_LEVEL would hold), drawn by wideAverage; the
+    // flat colours get no mip levels. The composite reads `wide` on a 3 x 3
+    // grid of the two passes' kernel: the same halo, box-filtered at other
+    // points and never through a coarser target.
+    std::unique_ptr<FrameBuffer> wideTarget;
+    Texture* wide = nullptr;
+    Model* wideAverage = nullptr;
+    // Drawn with drawPlain by drawComposite, additively: reads result (in one
+    // pass wide) and flat.
+    Model* composite;
     int scale;
     bool onePass;
     // Read and draw framebuffers of the mipmap blits, one level each.
@@ -176,6 +200,10 @@ private:
     // nobody reads. The whole texture when the rectangles cover the screen, or
     // when a level does not halve evenly.
     void regenerateMipmaps(Texture* texture, int scale, int lastLevel);
+    // One pass: wide's texels the composite reads (over lastArea widened by
+    // MIPMAP_MARGIN, as the mip levels), from the flat colours. The rest keeps
+    // older means nobody reads.
+    void averageWide();
     // Marks the tiles within BLUR_REACH of a glowing model's screen extent
     // (x0, y0, x1, y1).
     void markTiles(const glm::vec4& bounds);
@@ -215,4 +243,5 @@ private:
     unsigned drawnFilteringChanges = 0;
     bool resultCurrent = false;  // the result shows the drawn state above
     GLuint outerFramebuffer = 0;  // bound when render began: its passes bind it again
+    GLuint sceneDepth = 0;        // see testSceneDepth; 0: depthBuffer, the glow's own
 };

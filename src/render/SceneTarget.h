@@ -38,6 +38,8 @@ public:
     int width() const { return sceneWidth; }
     int height() const { return sceneHeight; }
     int samples() const { return sceneSamples; }
+    // The scene's depth renderbuffer (multisampled as the scene is); 0 when not off screen.
+    GLuint depthRenderbuffer() const { return depthBuffer; }
 
     // Binds the target, sets the viewport and the view's size to the scene's,
     // and clears colour and depth (with the clear colour in force).

@@ -49,6 +49,26 @@ const char* const LEVEL =
     "gdrop\n"
     "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
 
+// A block glowing with the panels' texture ahead of the player; with `wall`,
+// a wall between them hides all of it.
+std::string glowingBlockLevel(bool wall) {
+    std::string level =
+        "s\" gamma/common.lvl\" included\n"
+        "group s\" ground\" style-g!\n"
+        "  0.25 0.25 0.27 v3  0.45 0.45 0.5 v3  0.2 0.2 0.2 v3  0.2 -1 -0.4 v3 directional-light-g+!\n"
+        "  push 0 -0.25 0 v3 translate 6 0.25 6 v3 block pop\n"
+        "gdrop\n"
+        "group s\" panels\" style-g!\n"
+        "  push 0 1.5 -6 v3 translate 0.5 0.5 0.5 v3 block pop\n"
+        "gdrop\n";
+    if (wall)
+        level +=
+            "group s\" walls\" style-g!\n"
+            "  push 0 1.5 -3 v3 translate 4 3 0.2 v3 block pop\n"
+            "gdrop\n";
+    return level + "push 0 180 0 v3 rotate s\" player-start\" named-transform pop\n";
+}
+
 struct Size {
     int width = 0, height = 0, samples = 0;
 };
@@ -88,6 +108,16 @@ Size textureSize(const Texture& texture) {
     return size;
 }
 
+// The name of what is attached at the depth attachment of `framebuffer`.
+GLuint depthAttachment(GLuint framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return static_cast<GLuint>(name);
+}
+
 // The colour attachments of a framebuffer that hold something.
 int colourAttachments(GLuint framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -101,13 +131,18 @@ int colourAttachments(GLuint framebuffer) {
     return count;
 }
 
-// The glow's blurs as two passes (horizontal, then vertical) or as one, by the
-// attachments of its blur target and the quads it draws.
+// The glow's blurs as two passes of their own (horizontal, then vertical) or
+// none (in one pass the composite blurs), by the attachments of its blur
+// target and the quads it draws.
 int glowBlurPasses(const Glow& glow) {
     const int attachments = colourAttachments(glow.blurTarget.framebuffer);
-    const int quads = (glow.horizontalBlur != nullptr) + (glow.verticalBlur != nullptr) + (glow.oneBlur != nullptr);
+    const int quads = (glow.horizontalBlur != nullptr) + (glow.verticalBlur != nullptr);
     return attachments == quads ? attachments : -1;
 }
+
+// The width of what the glow's halo is read from: the blurred result, or in
+// one pass the flat colours' wide means.
+int glowBlurWidth(const Glow& glow) { return textureSize(glow.result ? *glow.result : *glow.wide).width; }
 
 float anisotropyOf(const Texture& texture) {
     GLfloat anisotropy = 0.0f;
@@ -149,15 +184,17 @@ protected:
     }
 
     // The game with `settings` (null: the defaults) and the player's files (null: none), not started.
-    static std::unique_ptr<LevelGame> made(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
-        std::unique_ptr<LevelGame> made(new LevelGame("graphics.lvl"));
+    static std::unique_ptr<LevelGame> made(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr,
+                                           const char* level = "graphics.lvl") {
+        std::unique_ptr<LevelGame> made(new LevelGame(level));
         if (settings) made->applySettings(*settings);
         made->setPlayerFiles(playerFiles);
         return made;
     }
     // The game started with `settings` and the player's files (null: the defaults, none).
-    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr) {
-        GameFixture::start(made(settings, playerFiles));
+    void start(const Settings* settings = nullptr, PlayerFiles* playerFiles = nullptr,
+               const char* level = "graphics.lvl") {
+        GameFixture::start(made(settings, playerFiles, level));
     }
     void use(GraphicsLook::Preset preset) {
         Settings next = game->settings();
@@ -190,7 +227,7 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 16.0f);
     EXPECT_FALSE(game->sceneTarget().offScreen());
     EXPECT_EQ(textureSize(*game->glowPass()->flat).width, WIDTH);
-    EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(glowBlurWidth(*game->glowPass()), WIDTH / 2);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
 
@@ -206,8 +243,9 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         {Settings::RenderScale, +1, 1.0f, 608, 448, 304, 2, 512},
         {Settings::RenderScale, +1, 1.0f, 400, 304, 200, 2, 512},
         {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 2, 512},
-        {Settings::GlowResolution, +1, 1.0f, 400, 304, 100, 1, 512},
-        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 100, 1, 256},
+        // In one pass the halo comes from the flat colours' 8 x 8 means.
+        {Settings::GlowResolution, +1, 1.0f, 400, 304, 50, 0, 512},
+        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 50, 0, 256},
         {Settings::GlowResolution, -1, 1.0f, 400, 304, 100, 2, 256},
         {Settings::TextureFiltering, -1, 16.0f, 400, 304, 100, 2, 256},
         {Settings::RenderScale, -1, 16.0f, 608, 448, 152, 2, 256},
@@ -230,30 +268,68 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         const Size flat = textureSize(*game->glowPass()->flat);
         EXPECT_EQ(flat.width, s.sceneWidth) << row << ": the glow draws at the scene's size";
         EXPECT_EQ(flat.height, s.sceneHeight) << row;
-        EXPECT_EQ(textureSize(*game->glowPass()->result).width, s.glowBlurWidth) << row;
+        EXPECT_EQ(glowBlurWidth(*game->glowPass()), s.glowBlurWidth) << row;
         EXPECT_EQ(glowBlurPasses(*game->glowPass()), s.glowPasses) << row;
         EXPECT_EQ(textureSize(*shadow().result).width, s.shadowMap) << row;
         EXPECT_EQ(textureSize(*shadow().result).height, s.shadowMap) << row;
     }
     // Fast: trilinear, the scene at half each way without samples, the glow's
-    // blurs at half of that and in one pass, the maps as the level asks.
+    // blurs in one pass (its composite's), the maps as the level asks.
     use(GraphicsLook::Preset::Fast);
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f);
     ASSERT_TRUE(game->sceneTarget().offScreen());
     EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).width, 400);
     EXPECT_EQ(colourAttachment(game->sceneTarget().framebuffer).samples, 0);
-    EXPECT_EQ(textureSize(*game->glowPass()->result).width, 100);
-    EXPECT_EQ(glowBlurPasses(*game->glowPass()), 1);
+    EXPECT_EQ(glowBlurWidth(*game->glowPass()), 50);
+    EXPECT_EQ(glowBlurPasses(*game->glowPass()), 0);
+    EXPECT_EQ(depthAttachment(game->glowPass()->framebuffer), game->sceneTarget().depthRenderbuffer())
+        << "the glow tests the scene's own depth";
+    EXPECT_TRUE(game->glowPass()->testsSceneDepth());
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
     // The full preset puts every part back.
     use(GraphicsLook::Preset::Full);
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 16.0f);
     EXPECT_FALSE(game->sceneTarget().offScreen());
-    EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
+    EXPECT_EQ(glowBlurWidth(*game->glowPass()), WIDTH / 2);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
+    EXPECT_EQ(depthAttachment(game->glowPass()->framebuffer), game->glowPass()->depthBuffer);
+    EXPECT_FALSE(game->glowPass()->testsSceneDepth());
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
+}
+
+// In the fast look the glow's flat colours test the scene's depth, so the
+// level draws them once the scene is drawn: a glowing block behind a wall
+// leaves them black, and glows without the wall. The full look, with a depth
+// pass of its own, alike.
+TEST_F(GraphicsTest, AGlowingBlockBehindAWallLeavesTheFlatColoursBlackInEveryLook) {
+    folder->write("levels/glow-hidden.lvl", glowingBlockLevel(true));
+    folder->write("levels/glow-shown.lvl", glowingBlockLevel(false));
+    for (const char* level : {"glow-hidden.lvl", "glow-shown.lvl"})
+        for (GraphicsLook::Preset preset : {GraphicsLook::Preset::Fast, GraphicsLook::Preset::Full}) {
+            const bool fast = preset == GraphicsLook::Preset::Fast;
+            const std::string row = std::string(level) + (fast ? " fast" : " full");
+            Settings settings;
+            settings.graphics = preset;
+            start(&settings, nullptr, level);
+            frame();
+            frame();
+            ASSERT_EQ(game->glowPass()->testsSceneDepth(), fast) << row;
+            const Texture& flat = *game->glowPass()->flat;
+            std::vector<unsigned char> texels(static_cast<size_t>(flat.width * flat.height * 4));
+            glBindTexture(GL_TEXTURE_2D, flat.id);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            long glowing = 0;
+            for (size_t i = 0; i < texels.size(); i += 4) glowing += texels[i] + texels[i + 1] + texels[i + 2] > 0;
+            if (std::string(level) == "glow-hidden.lvl")
+                EXPECT_EQ(glowing, 0) << row;
+            else
+                EXPECT_GT(glowing, 100) << row;
+            game->release();
+            game.reset();
+        }
 }
 
 // A look in force before a level is built holds for the level's own textures

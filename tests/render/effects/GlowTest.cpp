@@ -5,6 +5,8 @@
 #include "EffectsScene.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
+#include "render/SceneTarget.h"
+#include "render/Shader.h"
 #include "render/Style.h"
 #include "render/Texture.h"
 #include "render/Group.h"
@@ -33,7 +35,7 @@ int differingPixels(const std::vector<TestSupport::Pixel>& a, const std::vector<
     return differing;
 }
 
-// The one-pass glow against the two passes on the sign scene: 41.7 dB on llvmpipe;
+// The one-pass glow against the two passes on the sign scene: 40.1 dB on llvmpipe;
 // the halo of one axis alone gives 37.
 constexpr double PSNR_FLOOR = 39.0;
 
@@ -73,6 +75,11 @@ protected:
         glow.render();
 
         EffectsScene::clearScreen();
+        addComposite(glow);
+    }
+
+    // The glow's composite added over what is drawn, as the level adds it.
+    static void addComposite(Glow& glow) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -132,6 +139,70 @@ protected:
         std::unique_ptr<Mesh> panel;
         Style signStyle, orangeStyle, dull;
     };
+
+    // Lit boxes, drawn in the scene as well as in the glow pass: a glowing box
+    // at the origin with a dull one in front of its right side, and a glowing
+    // box far to the left wholly behind a dull panel.
+    struct LitScene {
+        explicit LitScene(GlowTest& test)
+            : lit("lit"), panel(EffectsScene::box(glm::vec3(-0.7f, -0.7f, -0.05f), glm::vec3(0.7f, 0.7f, 0.05f))) {
+            for (Style* litStyle : {&glowing, &dull}) {
+                litStyle->setShader(&lit);
+                litStyle->setMaterial("white-plastic");
+                litStyle->addTexture("diffuseSampler", test.white.get());
+            }
+            glowing.addTexture("glowSampler", test.white.get());
+            auto addGroup = [&](Style& groupStyle, Mesh* mesh, glm::vec3 at) {
+                Group* group = new Group(nullptr);
+                group->setStyle(&groupStyle);
+                Model* model = new Model(mesh);
+                model->setPosition(at.x, at.y, at.z);
+                group->addModel(model);
+                group->update(test.main.view);
+                test.groups.emplace_back(group);
+            };
+            addGroup(glowing, test.boxMesh.get(), glm::vec3(0.0f));
+            addGroup(dull, test.boxMesh.get(), glm::vec3(0.7f, 0.0f, 1.5f));
+            addGroup(glowing, test.boxMesh.get(), hiddenAt);
+            addGroup(dull, panel.get(), glm::vec3(-2.3f, 0.0f, 0.0f));
+        }
+        const glm::vec3 hiddenAt{-3.0f, 0.0f, -2.0f};
+        Shader lit;
+        std::unique_ptr<Mesh> panel;
+        Style glowing, dull;
+    };
+
+    // The fast look's glow (one pass, quarter-size target) as a level draws it
+    // into a scene target of one sample: the groups lit, the transparent pass,
+    // the glow off screen (first, with a depth pass of its own, or after them,
+    // testing the scene's depth), then its composite alone, over the scene
+    // cleared to black; as the window shows it.
+    std::vector<TestSupport::Pixel> fastGlowPicture(bool sceneDepth) {
+        SceneTarget scene;
+        scene.configure(800, 600, 100, 0, 4);
+        EXPECT_TRUE(scene.offScreen());
+        Glow glow(&groups, &main.view, 800, 600, 4, true);
+        if (sceneDepth) glow.testSceneDepth(scene.depthRenderbuffer());
+        EXPECT_EQ(sceneDepth, glow.testsSceneDepth());
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glEnable(GL_DEPTH_TEST);
+        main.view.update(0.0f);
+        scene.begin(main.view);
+        auto renderGlowPass = [&]() {
+            glow.render();
+            glViewport(0, 0, 800, 600);
+        };
+        if (!sceneDepth) renderGlowPass();
+        for (const std::unique_ptr<Group>& group : groups) group->render(main.view, nullptr, nullptr);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        main.view.drawTransparent();
+        if (sceneDepth) renderGlowPass();
+        glClear(GL_COLOR_BUFFER_BIT);
+        addComposite(glow);
+        scene.end(main.view);
+        return TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    }
 
     EffectsScene::MainView main{glm::vec3(0, 0, 5), glm::vec3(0, 0, 0)};
     std::unique_ptr<Texture> white;
@@ -444,15 +515,15 @@ TEST_F(GlowTest, AHalfSizeTargetAddsTheGlowOfAFullSizeOne) {
     EXPECT_LT(beyondEight, glowing / 1000);
 }
 
-// Both blurs in one pass against the two, at the quarter-size target the fast
-// look uses, over the sign scene: the same halo, filtered at other points.
-// The figures go to the test's output.
+// Both blurs in one pass (the composite's, over the wide means) against the
+// two at the quarter-size target the fast look had, over the sign scene: the
+// same halo, filtered at other points. The figures go to the test's output.
 TEST_F(GlowTest, OnePassBlurAddsTheGlowOfTwoPasses) {
     SignScene scene(*this);
     auto picture = [&](bool onePass) {
         Glow glow(&groups, &main.view, 800, 600, 4, onePass);
-        EXPECT_EQ(glow.blurTarget.textures.size(), onePass ? 1u : 2u);
-        EXPECT_EQ(glow.result, glow.blurTarget.textures.back());
+        EXPECT_EQ(glow.blurTarget.textures.size(), onePass ? 0u : 2u);
+        EXPECT_EQ(glow.result, onePass ? nullptr : glow.blurTarget.textures.back());
         renderAndComposite(glow);
         return TestSupport::GLContext::readPixels(0, 0, 800, 600);
     };
@@ -471,9 +542,70 @@ TEST_F(GlowTest, OnePassBlurAddsTheGlowOfTwoPasses) {
               << " against " << glowing << "\n";
     ASSERT_GT(glowing, 800 * 600 / 20) << "the scene must glow over a good part of the screen";
     // The halo reaches a few pixels less (no box filter of the blur between
-    // the passes): 87% of the pixels on llvmpipe.
+    // the passes): 86% of the pixels on llvmpipe.
     EXPECT_GT(glowingInOne, glowing * 4 / 5) << "the halo keeps about its size";
     EXPECT_GT(psnr, PSNR_FLOOR);
+}
+
+// The fast look's glow testing the scene's depth: what the lit scene shows of
+// a glowing surface glows, as with the glow's own depth pass, pixel for pixel;
+// a glowing box behind a panel adds nothing; the halo reaches out beside the box.
+TEST_F(GlowTest, TheFastGlowTestingTheScenesDepthGlowsAsWithItsOwnDepthPass) {
+    LitScene scene(*this);
+    const std::vector<TestSupport::Pixel> own = fastGlowPicture(false), shared = fastGlowPicture(true);
+    auto brightnessIn = [&](const std::vector<TestSupport::Pixel>& pixels, int x0, int y0, int x1, int y1) {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const TestSupport::Pixel& pixel = pixels[static_cast<size_t>(y * 800 + x)];
+                sum += pixel.r + pixel.g + pixel.b;
+            }
+        return sum;
+    };
+    const glm::ivec2 centre = EffectsScene::toWindow(main.view, glm::vec3(0.0f, 0.0f, 0.5f));
+    const glm::ivec2 left = EffectsScene::toWindow(main.view, glm::vec3(-0.5f, 0.0f, 0.5f));
+    const glm::ivec2 hidden = EffectsScene::toWindow(main.view, scene.hiddenAt + glm::vec3(0.0f, 0.0f, 0.5f));
+    for (const auto* pixels : {&own, &shared}) {
+        const char* which = pixels == &own ? "own depth" : "scene's depth";
+        EXPECT_GT(brightnessIn(*pixels, centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2), 3 * 16 * 250) << which;
+        EXPECT_GT(brightnessIn(*pixels, left.x - 12, left.y - 2, left.x - 8, left.y + 2), 0) << which << ": the halo";
+        EXPECT_EQ(0, brightnessIn(*pixels, hidden.x - 40, hidden.y - 40, hidden.x + 40, hidden.y + 40)) << which;
+    }
+    EXPECT_EQ(0, differingPixels(own, shared));
+}
+
+// The one pass's wide level, made by one draw: each texel the mean of its
+// 8 x 8 flat texels (8-bit rounding aside), over the area the blur reads.
+TEST_F(GlowTest, TheOnePassWideLevelIsTheMeanOfEachEightByEightBlock) {
+    SignScene scene(*this);
+    Glow glow(&groups, &main.view, 800, 600, 4, true);
+    renderAndComposite(glow);
+    ASSERT_NE(glow.wide, nullptr);
+    ASSERT_EQ(glow.wide->width, 100);
+    ASSERT_EQ(glow.wide->height, 75);
+    auto levelZero = [](const Texture& texture) {
+        std::vector<unsigned char> texels(static_cast<size_t>(texture.width * texture.height * 4));
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        return texels;
+    };
+    const std::vector<unsigned char> flat = levelZero(*glow.flat), wide = levelZero(*glow.wide);
+    const glm::ivec4 area = glow.lastArea;
+    int checked = 0, lit = 0, largest = 0;
+    for (int y = area.y / 8; y < (area.y + area.w) / 8; ++y)
+        for (int x = area.x / 8; x < (area.x + area.z) / 8; ++x)
+            for (int channel = 0; channel < 4; ++channel) {
+                int sum = 0;
+                for (int row = 0; row < 8; ++row)
+                    for (int column = 0; column < 8; ++column)
+                        sum += flat[static_cast<size_t>(((y * 8 + row) * 800 + x * 8 + column) * 4 + channel)];
+                const int texel = wide[static_cast<size_t>((y * 100 + x) * 4 + channel)];
+                largest = std::max(largest, std::abs(texel * 64 - sum) / 64);
+                ++checked;
+                lit += sum > 0;
+            }
+    ASSERT_GT(lit, checked / 10) << "the scene must glow over a good part of the area";
+    EXPECT_LE(largest, 1);
 }
 
 }  // namespace
