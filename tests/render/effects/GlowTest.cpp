@@ -693,6 +693,7 @@ TEST_F(GlowTest, TheGlowDrawsAgainOnlyWhenWhatItShowsChanged) {
         {"the polygons are filled again", [] { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }, true},
         {"the glow is told to draw again", [&] { glow.invalidate(); }, true},
         {"the glow is shown the same groups again", [&] { glow.showGroups(&groups); }, true},
+        {"the glow is told again which depth to test", [&] { glow.testSceneDepth(0); }, true},
     };
     for (const Row& row : rows) {
         row.make();
