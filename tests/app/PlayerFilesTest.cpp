@@ -355,7 +355,7 @@ TEST(Settings, GraphicsPresetsHoldTheirLookAndARowSteppedStartsCustomFromIt) {
     EXPECT_EQ(s.shown(Settings::RenderScale), "50%");
     EXPECT_EQ(s.shown(Settings::AntiAliasing), "Off");
     EXPECT_EQ(s.shown(Settings::TextureFiltering), "Trilinear");
-    EXPECT_EQ(s.shown(Settings::GlowResolution), "Half, one pass");
+    EXPECT_EQ(s.shown(Settings::GlowResolution), "Quick, one pass");
     EXPECT_EQ(s.shown(Settings::ShadowMapSize), "As the level asks");
 
     EXPECT_EQ(s.step(Settings::RenderScale, -1), Settings::Applied::Now);
