@@ -26,6 +26,7 @@
 #include "render/SceneTarget.h"
 #include "render/Shadow.h"
 #include "render/Texture.h"
+#include "render/View.h"
 #include "support/GLContext.h"
 #include "support/GameFolder.h"
 
@@ -237,7 +238,8 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         EXPECT_EQ(textureSize(*shadow().result).height, s.shadowMap) << row;
     }
     // Fast: trilinear, the scene at half each way without samples, the glow's
-    // blurs at half of that and in one pass, the maps as the level asks.
+    // blurs at half of that and in one pass, the maps at the level's size,
+    // without particles or mip levels, a moving caster's every other frame.
     use(GraphicsLook::Preset::Fast);
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f);
@@ -247,6 +249,10 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, 100);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 1);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
+    EXPECT_FALSE(shadow().quality().particles);
+    EXPECT_EQ(shadow().quality().mipLevels, 0);
+    EXPECT_EQ(shadow().quality().refreshFrames, 2);
+    EXPECT_FALSE(shadow().view->selfChangingCasters);
     // The full preset puts every part back.
     use(GraphicsLook::Preset::Full);
     frame();
@@ -255,6 +261,8 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_EQ(textureSize(*game->glowPass()->result).width, WIDTH / 2);
     EXPECT_EQ(glowBlurPasses(*game->glowPass()), 2);
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
+    EXPECT_TRUE(shadow().quality() == ShadowQuality()) << "the map as the level asks";
+    EXPECT_TRUE(shadow().view->selfChangingCasters);
 }
 
 // A look in force before a level is built holds for the level's own textures
