@@ -10,6 +10,8 @@
 // swrast) starts with "fast" unless the player chose a look.
 #pragma once
 
+#include "render/ShadowQuality.h"
+
 #include <string>
 
 class GraphicsLook {
@@ -22,6 +24,10 @@ public:
     bool halfGlow = false;        // the glow's blurs at half today's resolution
     bool onePassGlow = false;     // the glow's two blurs as one, its composite's ("quick"; the resolution then has no part)
     bool halfShadowMaps = false;  // shadow maps at half the size the level asks for
+    // How the maps whose casters move are made (no Settings row: the presets choose them).
+    bool particleShadows = true;                         // particle systems cast shadows
+    int shadowMipLevels = ShadowQuality::ALL_LEVELS;     // mip levels of a map above its base
+    int shadowRefreshFrames = 1;                         // a moving map renders every this many frames
 
     static GraphicsLook full();
     static GraphicsLook fast();
@@ -38,10 +44,20 @@ public:
     int glowScale() const { return halfGlow ? 4 : 2; }
     // What the level's shadow map sizes are divided by.
     int shadowDivisor() const { return halfShadowMaps ? 2 : 1; }
+    // How each shadow makes its map.
+    ShadowQuality shadowQuality() const {
+        ShadowQuality quality;
+        quality.divisor = shadowDivisor();
+        quality.particles = particleShadows;
+        quality.mipLevels = shadowMipLevels;
+        quality.refreshFrames = shadowRefreshFrames;
+        return quality;
+    }
 
     bool operator==(const GraphicsLook& other) const {
         return anisotropy == other.anisotropy && samples == other.samples && scalePercent == other.scalePercent &&
-               halfGlow == other.halfGlow && onePassGlow == other.onePassGlow && halfShadowMaps == other.halfShadowMaps;
+               halfGlow == other.halfGlow && onePassGlow == other.onePassGlow &&
+               shadowQuality() == other.shadowQuality();
     }
     bool operator!=(const GraphicsLook& other) const { return !(*this == other); }
 };

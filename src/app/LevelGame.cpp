@@ -359,7 +359,7 @@ void LevelGame::applyGraphicsToLevel() {
     if (!current) return;
     const GraphicsLook look = active.look();
     for (const auto& named : current->textures) named.second->setAnisotropy(look.anisotropy);
-    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setMapDivisor(look.shadowDivisor());
+    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setQuality(look.shadowQuality());
 }
 
 PlayerFiles::SaveResult LevelGame::changeSettings(const Settings& next) {
@@ -563,9 +563,9 @@ void LevelGame::renderLevel() {
         renderLoadingFrame();
         return;
     }
-    // A shadow a trigger made since takes the look's size too (nothing to do when it has).
-    const int divisor = active.look().shadowDivisor();
-    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setMapDivisor(divisor);
+    // A shadow a trigger made since takes the look's quality too (nothing to do when it has).
+    const ShadowQuality quality = active.look().shadowQuality();
+    for (const std::unique_ptr<Shadow>& shadow : current->shadows) shadow->setQuality(quality);
     scene.begin(*view);
     current->render();
     scene.end(*view);

@@ -213,7 +213,8 @@ void Group::prepareTree(Shader* inheritedShader, int inheritedLights, bool inher
 void Group::renderDepth(View& view, Shader* shader) {
     if (!castShadow) return;
     for (Group* child : children) child->renderDepth(view, shader);
-    for (Model* model : models) model->drawDepth(view, shader);
+    for (Model* model : models)
+        if (view.selfChangingCasters || !model->changesOnItsOwn()) model->drawDepth(view, shader);
 }
 
 void Group::renderFlat(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName) {

@@ -60,6 +60,8 @@ public:
     void update(View& view);
     // Top-level groups are rendered with null style and shader.
     void render(View& view, Style* inheritedStyle, Shader* inheritedShader);
+    // Depth of the subtree's casters; models that change on their own only
+    // when view.selfChangingCasters.
     void renderDepth(View& view, Shader* shader);
     void renderFlat(View& view, Shader* shader, GLint samplerLocation, const std::string& samplerName);
     // Sends the light block to the current program; nothing when the group has no lights.

@@ -98,4 +98,8 @@ public:
     // Set while a pass that rendered every shadow map beforehand draws the
     // groups: they use the maps as they are.
     bool shadowMapsRendered = false;
+    // Whether a depth pass through this view (Group::renderDepth) draws the
+    // models that change on their own (particle systems): off in a shadow
+    // view whose map leaves them out.
+    bool selfChangingCasters = true;
 };

@@ -29,6 +29,7 @@
 #include "render/SceneTarget.h"
 #include "render/Shadow.h"
 #include "render/Texture.h"
+#include "render/View.h"
 #include "support/GLContext.h"
 #include "support/GameFixture.h"
 #include "support/GameFolder.h"
@@ -274,7 +275,8 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         EXPECT_EQ(textureSize(*shadow().result).height, s.shadowMap) << row;
     }
     // Fast: trilinear, the scene at half each way without samples, the glow's
-    // blurs in one pass (its composite's), the maps as the level asks.
+    // blurs in one pass (its composite's), the maps at the level's size,
+    // without particles or mip levels, a moving caster's every other frame.
     use(GraphicsLook::Preset::Fast);
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f);
@@ -287,6 +289,10 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         << "the glow tests the scene's own depth";
     EXPECT_TRUE(game->glowPass()->testsSceneDepth());
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
+    EXPECT_FALSE(shadow().quality().particles);
+    EXPECT_EQ(shadow().quality().mipLevels, 0);
+    EXPECT_EQ(shadow().quality().refreshFrames, 2);
+    EXPECT_FALSE(shadow().view->selfChangingCasters);
     // The full preset puts every part back.
     use(GraphicsLook::Preset::Full);
     frame();
@@ -297,6 +303,8 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
     EXPECT_EQ(depthAttachment(game->glowPass()->framebuffer), game->glowPass()->depthBuffer);
     EXPECT_FALSE(game->glowPass()->testsSceneDepth());
     EXPECT_EQ(textureSize(*shadow().result).width, 512);
+    EXPECT_TRUE(shadow().quality() == ShadowQuality()) << "the map as the level asks";
+    EXPECT_TRUE(shadow().view->selfChangingCasters);
 }
 
 // In the fast look the glow's flat colours test the scene's depth, so the
