@@ -27,9 +27,7 @@ GraphicsLook GraphicsLook::fast() {
     look.halfGlow = true;
     look.onePassGlow = true;
     look.halfShadowMaps = false;
-    look.particleShadows = false;
-    look.shadowMipLevels = 0;
-    look.shadowRefreshFrames = 2;
+    look.quickShadowMaps = true;
     return look;
 }
 

@@ -24,10 +24,10 @@ public:
     bool halfGlow = false;        // the glow's blurs at half today's resolution
     bool onePassGlow = false;     // the glow's two blurs as one, its composite's ("quick"; the resolution then has no part)
     bool halfShadowMaps = false;  // shadow maps at half the size the level asks for
-    // How the maps whose casters move are made (no Settings row: the presets choose them).
-    bool particleShadows = true;                         // particle systems cast shadows
-    int shadowMipLevels = ShadowQuality::ALL_LEVELS;     // mip levels of a map above its base
-    int shadowRefreshFrames = 1;                         // a moving map renders every this many frames
+    // Shadow maps at the level's size made cheaply ("quick"): no particle
+    // systems cast, no mip levels, a map whose casters move renders every
+    // other frame.
+    bool quickShadowMaps = false;
 
     static GraphicsLook full();
     static GraphicsLook fast();
@@ -48,9 +48,9 @@ public:
     ShadowQuality shadowQuality() const {
         ShadowQuality quality;
         quality.divisor = shadowDivisor();
-        quality.particles = particleShadows;
-        quality.mipLevels = shadowMipLevels;
-        quality.refreshFrames = shadowRefreshFrames;
+        quality.particles = !quickShadowMaps;
+        quality.mipLevels = quickShadowMaps ? 0 : ShadowQuality::ALL_LEVELS;
+        quality.refreshFrames = quickShadowMaps ? 2 : 1;
         return quality;
     }
 

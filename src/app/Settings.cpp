@@ -23,8 +23,8 @@ const char* const SCALE_WORDS[] = {"100", "75", "50"};
 const char* const SCALE_LABELS[] = {"100%", "75%", "50%"};
 const char* const GLOW_WORDS[] = {"full", "half", "quick"};
 const char* const GLOW_LABELS[] = {"Full", "Half", "Quick, one pass"};
-const char* const SHADOW_WORDS[] = {"level", "half"};
-const char* const SHADOW_LABELS[] = {"As the level asks", "Half"};
+const char* const SHADOW_WORDS[] = {"level", "half", "quick"};
+const char* const SHADOW_LABELS[] = {"As the level asks", "Half", "As the level asks, quick"};
 const int SAMPLE_CHOICES[] = {4, 2, 0};
 const int SCALE_CHOICES[] = {100, 75, 50};
 
@@ -43,7 +43,7 @@ const Settings::Info PLAIN[Settings::FirstKey] = {
      ANTI_ALIASING_LABELS, 3},
     {"render-scale", "Render scale", Kind::Choice, 0, 0, 0, false, false, SCALE_WORDS, SCALE_LABELS, 3},
     {"glow-resolution", "Glow resolution", Kind::Choice, 0, 0, 0, false, false, GLOW_WORDS, GLOW_LABELS, 3},
-    {"shadow-map-size", "Shadow map size", Kind::Choice, 0, 0, 0, false, false, SHADOW_WORDS, SHADOW_LABELS, 2},
+    {"shadow-map-size", "Shadow map size", Kind::Choice, 0, 0, 0, false, false, SHADOW_WORDS, SHADOW_LABELS, 3},
 };
 
 int indexOf(const int* values, int count, int value) {
@@ -59,7 +59,7 @@ int choiceIn(const GraphicsLook& look, int id) {
     case Settings::AntiAliasing: return indexOf(SAMPLE_CHOICES, 3, look.samples);
     case Settings::RenderScale: return indexOf(SCALE_CHOICES, 3, look.scalePercent);
     case Settings::GlowResolution: return look.onePassGlow ? 2 : look.halfGlow ? 1 : 0;
-    case Settings::ShadowMapSize: return look.halfShadowMaps ? 1 : 0;
+    case Settings::ShadowMapSize: return look.halfShadowMaps ? 1 : look.quickShadowMaps ? 2 : 0;
     default: return 0;
     }
 }
@@ -73,7 +73,10 @@ void setChoiceIn(GraphicsLook& look, int id, int choice) {
         look.halfGlow = choice >= 1;
         look.onePassGlow = choice == 2;
         break;
-    case Settings::ShadowMapSize: look.halfShadowMaps = choice == 1; break;
+    case Settings::ShadowMapSize:
+        look.halfShadowMaps = choice == 1;
+        look.quickShadowMaps = choice == 2;
+        break;
     default: break;
     }
 }

@@ -247,6 +247,9 @@ TEST_F(GraphicsTest, EachSettingReachesTheGlStateItNamesAtOnce) {
         // In one pass the halo comes from the flat colours' 8 x 8 means.
         {Settings::GlowResolution, +1, 1.0f, 400, 304, 50, 0, 512},
         {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 50, 0, 256},
+        // Quick: the level's size again, made cheaply (see the fast look below).
+        {Settings::ShadowMapSize, +1, 1.0f, 400, 304, 50, 0, 512},
+        {Settings::ShadowMapSize, -1, 1.0f, 400, 304, 50, 0, 256},
         {Settings::GlowResolution, -1, 1.0f, 400, 304, 100, 2, 256},
         {Settings::TextureFiltering, -1, 16.0f, 400, 304, 100, 2, 256},
         {Settings::RenderScale, -1, 16.0f, 608, 448, 152, 2, 256},

@@ -111,7 +111,7 @@ TEST_F(PlayerFilesTest, ABadLineWarnsWithFileLineAndDefaultAndTheRestIsRead) {
         {"anti-aliasing 8x", "anti-aliasing: \"8x\" is not one of 4x, 2x, off; the default (4x) holds"},
         {"render-scale 60", "render-scale: \"60\" is not one of 100, 75, 50; the default (100) holds"},
         {"glow-resolution quarter", "glow-resolution: \"quarter\" is not one of full, half, quick; the default (full) holds"},
-        {"shadow-map-size 256", "shadow-map-size: \"256\" is not one of level, half; the default (level) holds"},
+        {"shadow-map-size 256", "shadow-map-size: \"256\" is not one of level, half, quick; the default (level) holds"},
     };
     for (const auto& c : cases) {
         warnings.clear();
@@ -165,6 +165,17 @@ TEST_F(PlayerFilesTest, AGraphicsLookIsWrittenAndReadBackOnlyWhenChosen) {
     again.load();
     EXPECT_TRUE(again.settings.graphicsChosen);
     EXPECT_TRUE(again.settings.look() == GraphicsLook::fast()) << "a preset holds over the separate rows";
+
+    // A custom look started from fast keeps fast's quick shadow maps in the file.
+    files.settings.graphics = GraphicsLook::Preset::Fast;
+    files.settings.step(Settings::RenderScale, -1);
+    ASSERT_EQ(files.settings.text(Settings::Graphics), "custom");
+    ASSERT_TRUE(files.saveSettings().written);
+    EXPECT_NE(readFile(files.settingsPath()).find("\nshadow-map-size quick\n"), std::string::npos);
+    again.load();
+    EXPECT_TRUE(again.settings.look() == files.settings.look());
+    EXPECT_FALSE(again.settings.look().shadowQuality().particles);
+    EXPECT_EQ(again.settings.look().shadowQuality().refreshFrames, 2);
 }
 
 
@@ -356,7 +367,7 @@ TEST(Settings, GraphicsPresetsHoldTheirLookAndARowSteppedStartsCustomFromIt) {
     EXPECT_EQ(s.shown(Settings::AntiAliasing), "Off");
     EXPECT_EQ(s.shown(Settings::TextureFiltering), "Trilinear");
     EXPECT_EQ(s.shown(Settings::GlowResolution), "Quick, one pass");
-    EXPECT_EQ(s.shown(Settings::ShadowMapSize), "As the level asks");
+    EXPECT_EQ(s.shown(Settings::ShadowMapSize), "As the level asks, quick");
 
     EXPECT_EQ(s.step(Settings::RenderScale, -1), Settings::Applied::Now);
     EXPECT_EQ(s.text(Settings::Graphics), "custom");
