@@ -5,18 +5,15 @@ layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 
 in float vertexGlyph[];
-in vec4 vertexColour[];
 
 uniform mat4 ortho;
 uniform sampler1D glyphCoorinates; // (uMin, vMax, uMax, vMin) per glyph
 uniform usampler1D glyphSizes;      // (width, rows, advance, bottom + 128) per glyph
 
 out vec2 uv;
-out vec4 textColour;
 
 void corner(vec2 pixel, vec2 texCoord) {
     uv = texCoord;
-    textColour = vertexColour[0];
     gl_Position = ortho * vec4(pixel, 0.0, 1.0);
     EmitVertex();
 }

@@ -260,16 +260,15 @@ void Console::draw(View& view, Font& font, int width, int height) {
     const float left = MARGIN;
     const float usable = static_cast<float>(width) - 2.0f * MARGIN;
 
-    // One draw call for the whole page: each row's own would cost more than its text.
     // The prompt at the bottom, the cursor under the character it stands before.
     float y = bottom + MARGIN + 0.25f * font.lineHeight;
     const std::string& shownPrompt = prompt();
     const float promptWidth = widthOf(font, shownPrompt, 0, shownPrompt.size());
-    font.queueText(0.0f, 0.0f, shownPrompt, colourOf(Tone::Echo), left, y);
-    font.queueText(0.0f, 0.0f, input.text(), glm::vec4(1.0f), left + promptWidth, y);
+    font.drawText(view, 0.0f, 0.0f, shownPrompt, colourOf(Tone::Echo), left, y);
+    font.drawText(view, 0.0f, 0.0f, input.text(), glm::vec4(1.0f), left + promptWidth, y);
     const float cursorX = left + promptWidth + widthOf(font, input.text(), 0, input.cursor());
     static const std::string CURSOR = "_";
-    font.queueText(0.0f, 0.0f, CURSOR, colourOf(Tone::Echo), cursorX, y - 2.0f);
+    font.drawText(view, 0.0f, 0.0f, CURSOR, colourOf(Tone::Echo), cursorX, y - 2.0f);
 
     // The rows above it, the newest lowest, from the row scrolled to.
     int rowsLeft = lastRowsOnScreen;
@@ -285,11 +284,10 @@ void Console::draw(View& view, Font& font, int width, int height) {
         }
         for (std::size_t piece = row.pieces.size(); piece > 0 && rowsLeft > 0; --piece, --rowsLeft) {
             y += font.lineHeight;
-            font.queueText(0.0f, 0.0f, row.pieces[piece - 1], colourOf(row.tone), left, y);
+            font.drawText(view, 0.0f, 0.0f, row.pieces[piece - 1], colourOf(row.tone), left, y);
             if (row.isMark)
-                font.queueText(0.0f, 0.0f, row.marked, MARKED,
-                               left + widthOf(font, row.beforeMark, 0, row.beforeMark.size()), y);
+                font.drawText(view, 0.0f, 0.0f, row.marked, MARKED,
+                              left + widthOf(font, row.beforeMark, 0, row.beforeMark.size()), y);
         }
     }
-    font.drawQueued(view);
 }

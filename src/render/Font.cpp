@@ -46,10 +46,8 @@ Font::Font(int size, Fonts::Codepage* glyphSet, std::string fileName) : glyphSet
 
     glGenBuffers(1, &positionBuffer);
     glGenBuffers(1, &indexBuffer);
-    glGenBuffers(1, &colourBuffer);
     positions.reserve(MAX_CHARACTERS * 2);
     indices.reserve(MAX_CHARACTERS);
-    colours.reserve(MAX_CHARACTERS * 4);
 
     shader = textShader;
     textureSamplerLocation = shader->uniformLocation("textureSampler");
@@ -58,13 +56,13 @@ Font::Font(int size, Fonts::Codepage* glyphSet, std::string fileName) : glyphSet
     textSamplerLocation = shader->uniformLocation("textSampler");
     textOffsetLocation = shader->uniformLocation("textOffset");
     textLengthLocation = shader->uniformLocation("textLength");
+    textColorLocation = shader->uniformLocation("textColor");
     orthoLocation = shader->uniformLocation("ortho");
 }
 
 Font::~Font() {
     glDeleteBuffers(1, &positionBuffer);
     glDeleteBuffers(1, &indexBuffer);
-    glDeleteBuffers(1, &colourBuffer);
     delete atlas;
     delete glyphCoordinates;
     delete glyphSizes;
@@ -142,37 +140,13 @@ Font::Extent Font::measure(const std::string& text) const {
 
 void Font::drawText(View& view, float anchorX, float anchorY, const std::string& text,
                     glm::vec4 colour, float x, float y) {
-    queueText(anchorX, anchorY, text, colour, x, y);
-    drawQueued(view);
-}
-
-void Font::queueText(float anchorX, float anchorY, const std::string& text, glm::vec4 colour, float x, float y) {
     y -= lineHeight * anchorY;
     if (anchorX != 0.0f) x -= static_cast<float>(measure(text).total) * anchorX;
-    const std::size_t length = std::min<std::size_t>(text.size(), MAX_CHARACTERS);
-    const int count = glyphCount();
-    float pen = x;
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte >= count) continue;
-        positions.push_back(pen);
-        positions.push_back(y);
-        indices.push_back(static_cast<float>(byte));
-        colours.insert(colours.end(), {colour.r, colour.g, colour.b, colour.a});
-        pen += static_cast<float>(advances[byte]);
-    }
-}
+    if (!shader) return;
 
-void Font::drawQueued(View& view) {
-    const GLsizei points = static_cast<GLsizei>(indices.size());
-    if (!shader || points == 0) {
-        positions.clear();
-        indices.clear();
-        colours.clear();
-        return;
-    }
     glUseProgram(shader->program());
     glUniformMatrix4fv(orthoLocation, 1, GL_FALSE, &view.screenMatrix[0][0]);
+    glUniform4fv(textColorLocation, 1, &colour[0]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(atlas->target, atlas->id);
     glUniform1i(textureSamplerLocation, 0);
@@ -188,23 +162,33 @@ void Font::drawQueued(View& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    const std::pair<GLuint, const std::vector<float>*> arrays[] = {
-        {positionBuffer, &positions}, {indexBuffer, &indices}, {colourBuffer, &colours}};
-    const GLint components[] = {2, 1, 4};
-    for (GLuint attribute = 0; attribute < 3; ++attribute) {
-        const std::vector<float>& values = *arrays[attribute].second;
-        glBindBuffer(GL_ARRAY_BUFFER, arrays[attribute].first);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(values.size() * sizeof(float)), values.data(),
-                     GL_STREAM_DRAW);
-        glVertexAttribPointer(attribute, components[attribute], GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(attribute);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDrawArrays(GL_POINTS, 0, points);
-    for (GLuint attribute = 0; attribute < 3; ++attribute) glDisableVertexAttribArray(attribute);
-
-    if (!blending) glDisable(GL_BLEND);
     positions.clear();
     indices.clear();
-    colours.clear();
+    const std::size_t length = std::min<std::size_t>(text.size(), MAX_CHARACTERS);
+    const int count = glyphCount();
+    float pen = x;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= count) continue;
+        positions.push_back(pen);
+        positions.push_back(y);
+        indices.push_back(static_cast<float>(byte));
+        pen += static_cast<float>(advances[byte]);
+    }
+    const GLsizei points = static_cast<GLsizei>(indices.size());
+
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+    glBufferData(GL_ARRAY_BUFFER, positions.size() * sizeof(float), positions.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, indices.size() * sizeof(float), indices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(1);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawArrays(GL_POINTS, 0, points);
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+
+    if (!blending) glDisable(GL_BLEND);
 }

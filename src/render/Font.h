@@ -48,11 +48,6 @@ public:
     // by anchorY line heights. Draws the first MAX_CHARACTERS bytes.
     void drawText(View& view, float anchorX, float anchorY, const std::string& text,
                   glm::vec4 colour, float x, float y);
-    // Many strings in one draw call (a page of text costs one): queueText takes
-    // what drawText takes, drawQueued draws everything queued since the last
-    // draw, in order, and empties the queue.
-    void queueText(float anchorX, float anchorY, const std::string& text, glm::vec4 colour, float x, float y);
-    void drawQueued(View& view);
 
     // The number of glyphs (code points of the set).
     int glyphCount() const { return static_cast<int>(glyphs.size()); }
@@ -75,6 +70,7 @@ public:
     GLint textSamplerLocation = -1;
     GLint textOffsetLocation = -1;
     GLint textLengthLocation = -1;
+    GLint textColorLocation = -1;
     int maxWidth = 0;
     int maxRows = 0;
     int atlasSide = 0;
@@ -82,11 +78,8 @@ public:
     int advances[256] = {};
     int heights[256] = {};
     Shader* shader = nullptr;
-    GLuint colourBuffer = 0;
-    // The queue: 2 floats (pen), 1 (glyph) and 4 (colour) per character.
-    std::vector<float> positions;
-    std::vector<float> indices;
-    std::vector<float> colours;
+    std::vector<float> positions;  // scratch: 2 floats per character of one draw
+    std::vector<float> indices;    // scratch: 1 float per character of one draw
 
 private:
     Glyph* loadGlyph(int code);

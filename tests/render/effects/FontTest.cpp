@@ -185,45 +185,6 @@ TEST_F(FontTest, ALongStringDrawsItsFirst1024Characters) {
     glDeleteQueries(1, &query);
 }
 
-// Queued strings draw in one go, each character in its own string's colour
-// (alpha included), also after a byte the glyph set lacks; the queue is empty after.
-TEST_F(FontTest, QueuedStringsDrawTogetherEachCharacterInItsStringsColour) {
-    Font font(48, new Fonts::Parenthesis, "DejaVuSans-Bold.ttf");
-    const std::string opening = std::string("\x01\x07", 2), closing = "\x03";  // "(" and a byte beyond the set; ")"
-    const glm::vec4 red(1, 0, 0, 1), halfGreen(0, 1, 0, 0.5f);
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    auto quadsDrawn = [&] {
-        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        font.drawQueued(main.view);
-        glEndQuery(GL_PRIMITIVES_GENERATED);
-        GLuint triangles = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &triangles);
-        return triangles / 2;
-    };
-    clear();
-    font.queueText(0, 0, opening, red, 300, 280);
-    font.queueText(0, 0, closing, halfGreen, 450, 280);
-    EXPECT_EQ(2u, quadsDrawn());
-    // The brightest pixel of each glyph's quad: full coverage there.
-    auto brightest = [&](const std::string& text, float x) {
-        const Box box = expectedGlyphBoxes(font, text, 0, 0, x, 280).at(0);
-        glm::ivec3 most(0);
-        for (const TestSupport::Pixel& p : TestSupport::GLContext::readPixels(
-                 box.left, box.bottom, box.right - box.left + 1, box.top - box.bottom + 1))
-            most = glm::max(most, glm::ivec3(p.r, p.g, p.b));
-        return most;
-    };
-    const glm::ivec3 first = brightest(opening, 300), second = brightest(closing, 450);
-    EXPECT_GT(first.r, 240);
-    EXPECT_EQ(0, first.g);
-    EXPECT_EQ(0, second.r) << "the closing bracket took the colour of the string before";
-    EXPECT_NEAR(128, second.g, 3) << "half alpha over black";
-    clear();
-    EXPECT_EQ(0u, quadsDrawn()) << "the queue is empty after a drawing";
-    glDeleteQueries(1, &query);
-}
-
 TEST_F(FontTest, LeavesBlendingAsItFoundIt) {
     Font font(12, new Fonts::Ascii, "Michroma.ttf");
     glEnable(GL_BLEND);
