@@ -307,10 +307,12 @@ bool Glow::drawnChanged() {
     // In the flat pass's order: the hiding models, then the glowing ones.
     const DrawnModel* kept = drawn.data();
     auto differs = [&](Model* model, const Texture* glowTexture) {
-        const bool same = kept->model == model && kept->mesh == model->mesh && kept->glowTexture == glowTexture &&
-                          MatrixParts::samePlace(kept->world, model->getWorldMatrix(), PLACE_TOLERANCE);
-        ++kept;
-        return !same || model->changesOnItsOwn();
+        const DrawnModel& was = *kept++;
+        if (model->changesOnItsOwn()) return true;
+        if (was.model != model || was.mesh != model->mesh || was.glowTexture != glowTexture) return true;
+        if (MatrixParts::samePlace(was.world, model->getWorldMatrix(), PLACE_TOLERANCE)) return false;
+        // A hiding model moved: a change where it hides glow, before or after.
+        return glowTexture || hiderReachesGlow(was, *model);
     };
     for (Model* model : hidingModels)
         if (differs(model, nullptr)) return true;
@@ -328,9 +330,27 @@ void Glow::keepDrawn() {
     drawnCullFace = glIsEnabled(GL_CULL_FACE);
     drawnFilteringChanges = Texture::filteringChanges;
     drawn.clear();
-    for (Model* model : hidingModels) drawn.push_back({model, model->mesh, nullptr, model->getWorldMatrix()});
+    for (Model* model : hidingModels) {
+        glm::vec4 screen(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        const bool bounded = addBounds(*model, screen);
+        drawn.push_back({model, model->mesh, nullptr, model->getWorldMatrix(), screen, bounded});
+    }
     for (const auto& [model, texture] : glowingModels)
-        drawn.push_back({model, model->mesh, texture, model->getWorldMatrix()});
+        drawn.push_back({model, model->mesh, texture, model->getWorldMatrix(), glm::vec4(0.0f), false});
+}
+
+bool Glow::hiderReachesGlow(const DrawnModel& kept, Model& model) const {
+    if (glowingBounds.z <= 0 || glowingBounds.w <= 0) return false;  // nothing glows: nothing to hide
+    glm::vec4 now(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    if (!kept.bounded || !addBounds(model, now)) return true;
+    // A pixel's margin beyond the box's corners, for the rasteriser's rounding.
+    const glm::vec4 glowing(glowingBounds.x - 1, glowingBounds.y - 1, glowingBounds.x + glowingBounds.z + 1,
+                            glowingBounds.y + glowingBounds.w + 1);
+    auto meets = [&](const glm::vec4& extent) {
+        return extent.x <= extent.z && extent.x < glowing.z && glowing.x < extent.z && extent.y < glowing.w &&
+               glowing.y < extent.w;
+    };
+    return meets(kept.screen) || meets(now);
 }
 
 glm::ivec4 Glow::measureArea() {

@@ -21,9 +21,11 @@
 // The off-screen part draws again only when its picture may differ from the
 // last one: the view, a drawn model (which, in what order, its mesh, its
 // placement, its glow texture), the textures' filtering or the polygon and
-// culling state changed, or a model changes on its own (particles). Otherwise
-// the last result stands, bit for bit what drawing again would give: a player
-// standing still, or a paused level, pays for the composite alone.
+// culling state changed, or a model changes on its own (particles). A model
+// that does not glow moving clear of every glowing one on screen is no
+// change: it hides nothing inside the flat pass's scissor. Otherwise the last
+// result stands, bit for bit what drawing again would give: a player standing
+// still, or a paused level, pays for the composite alone.
 //
 // In one pass (the cheap looks) the composite blurs as it adds: it reads a
 // small texture of the flat colours' 8 x 8 means, made by one draw, in place
@@ -172,7 +174,15 @@ private:
         const Mesh* mesh;
         const Texture* glowTexture;  // null for a hiding model
         glm::mat4 world;
+        // A hiding model's screen extent (x0, y0, x1, y1; empty when unknown or
+        // off screen) and whether it could be told.
+        glm::vec4 screen;
+        bool bounded;
     };
+    // Whether a hiding model that moved (or whose extent is unknown) may
+    // change the flat colours: only inside the glowing models' extent, the
+    // flat pass's scissor, can it hide anything.
+    bool hiderReachesGlow(const DrawnModel& kept, Model& model) const;
     // Fills glowingModels and hidingModels from the groups.
     void sortAllModels();
     // glowingArea's measure of the models sortAllModels found.

@@ -635,6 +635,10 @@ TEST_F(GlowTest, TheGlowDrawsAgainOnlyWhenWhatItShowsChanged) {
     Glow glow(&groups, &main.view, 800, 600);
     ASSERT_TRUE(glow.render());
 
+    auto placeAt = [&](Group* group, float x, float y, float z) {
+        group->models.front()->setPosition(x, y, z);
+        group->update(main.view);
+    };
     auto moveBy = [&](Group* group, float x) {
         Model* model = group->models.front();
         const glm::vec3 at(model->getWorldMatrix()[3]);
@@ -650,7 +654,11 @@ TEST_F(GlowTest, TheGlowDrawsAgainOnlyWhenWhatItShowsChanged) {
         {"nothing", [] {}, false},
         {"the glowing box trembles within the tolerance", [&] { moveBy(glowing, 2e-7f); }, false},
         {"the glowing box moves a millimetre", [&] { moveBy(glowing, 1e-3f); }, true},
-        {"the hiding box moves a millimetre", [&] { moveBy(hiding, 1e-3f); }, true},
+        {"the hiding box, clear of the glowing one on screen, moves a millimetre", [&] { moveBy(hiding, 1e-3f); },
+         false},
+        {"the hiding box moves in front of the glowing one", [&] { placeAt(hiding, 0.3f, 0.0f, 1.0f); }, true},
+        {"the hiding box moves away from in front of it", [&] { placeAt(hiding, 0.0f, -1.5f, 0.0f); }, true},
+        {"the hiding box, clear again, moves a millimetre", [&] { moveBy(hiding, 1e-3f); }, false},
         {"the camera moves a millimetre",
          [&] {
              main.camera.setPosition(0.0f, 0.0f, 5.001f);
@@ -747,4 +755,28 @@ TEST_F(GlowTest, AKeptGlowComposesThePictureDrawingAgainGives) {
             EXPECT_LE(differing, 100) << "after a tremble of " << tremble;
         }
     }
+}
+
+// A hiding model that moves clear of every glowing model on screen hides
+// nothing the flat pass draws: the kept glow stands, and composes what a
+// fresh one draws.
+TEST_F(GlowTest, AHidingModelMovingClearOfTheGlowKeepsItAndThePictureStays) {
+    glowingBoxGroup();
+    Style dull;
+    Group* hiding = new Group(nullptr);
+    groups.emplace_back(hiding);
+    hiding->setStyle(&dull);
+    hiding->addModel(new Model(boxMesh.get()));
+    hiding->models.front()->setPosition(-2.5f, 0.0f, 0.0f);
+    hiding->update(main.view);
+    Glow kept(&groups, &main.view, 800, 600);
+    renderAndComposite(kept);
+    hiding->models.front()->setPosition(-2.8f, 0.3f, 0.0f);
+    hiding->update(main.view);
+    renderAndComposite(kept);
+    EXPECT_EQ(1, kept.renders) << "the move drew again";
+    const std::vector<TestSupport::Pixel> keptPicture = TestSupport::GLContext::readPixels(0, 0, 800, 600);
+    Glow fresh(&groups, &main.view, 800, 600);
+    renderAndComposite(fresh);
+    EXPECT_EQ(0, differingPixels(keptPicture, TestSupport::GLContext::readPixels(0, 0, 800, 600)));
 }
