@@ -340,15 +340,18 @@ void Glow::keepDrawn() {
 }
 
 bool Glow::hiderReachesGlow(const DrawnModel& kept, Model& model) const {
-    if (glowingBounds.z <= 0 || glowingBounds.w <= 0) return false;  // nothing glows: nothing to hide
+    if (glowingExtents.empty()) return false;  // nothing glows: nothing to hide
     glm::vec4 now(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
     if (!kept.bounded || !addBounds(model, now)) return true;
-    // A pixel's margin beyond the box's corners, for the rasteriser's rounding.
-    const glm::vec4 glowing(glowingBounds.x - 1, glowingBounds.y - 1, glowingBounds.x + glowingBounds.z + 1,
-                            glowingBounds.y + glowingBounds.w + 1);
+    // It hides only where a glowing model draws: within one's extent, with a
+    // pixel's margin beyond the boxes' corners for the rasteriser's rounding.
     auto meets = [&](const glm::vec4& extent) {
-        return extent.x <= extent.z && extent.x < glowing.z && glowing.x < extent.z && extent.y < glowing.w &&
-               glowing.y < extent.w;
+        if (extent.x > extent.z) return false;  // off screen
+        for (const glm::vec4& glowing : glowingExtents)
+            if (extent.x < glowing.z + 1.0f && glowing.x - 1.0f < extent.z && extent.y < glowing.w + 1.0f &&
+                glowing.y - 1.0f < extent.w)
+                return true;
+        return false;
     };
     return meets(kept.screen) || meets(now);
 }
@@ -356,6 +359,7 @@ bool Glow::hiderReachesGlow(const DrawnModel& kept, Model& model) const {
 glm::ivec4 Glow::measureArea() {
     const glm::ivec4 whole(0, 0, width, height);
     glowingRects.clear();
+    glowingExtents.clear();
     std::fill(glowingTiles.begin(), glowingTiles.end(), 0);
     glm::vec4 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (const auto& [model, texture] : glowingModels) {
@@ -363,9 +367,11 @@ glm::ivec4 Glow::measureArea() {
         if (!addBounds(*model, modelBounds)) {
             glowingBounds = whole;
             glowingRects.push_back(whole);
+            glowingExtents.assign(1, glm::vec4(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
             return whole;
         }
         if (modelBounds.x > modelBounds.z) continue;  // outside the view
+        glowingExtents.push_back(modelBounds);
         bounds = glm::vec4(glm::min(glm::vec2(bounds), glm::vec2(modelBounds)),
                            glm::max(glm::vec2(bounds.z, bounds.w), glm::vec2(modelBounds.z, modelBounds.w)));
         markTiles(modelBounds);

@@ -23,7 +23,7 @@
 // placement, its glow texture), the textures' filtering or the polygon and
 // culling state changed, or a model changes on its own (particles). A model
 // that does not glow moving clear of every glowing one on screen is no
-// change: it hides nothing inside the flat pass's scissor. Otherwise the last
+// change: it hides nothing where they draw. Otherwise the last
 // result stands, bit for bit what drawing again would give: a player standing
 // still, or a paused level, pays for the composite alone.
 //
@@ -165,6 +165,9 @@ public:
     // end of a hall) leave the space between them out. Blurs and composite
     // draw over these alone; disjoint, so the composite adds nothing twice.
     std::vector<glm::ivec4> glowingRects;
+    // Each glowing model's own screen extent (x0, y0, x1, y1) as glowingArea
+    // last found them; the whole screen when one cannot be bounded.
+    std::vector<glm::vec4> glowingExtents;
     int renders = 0;  // times render drew, whatever the frames
 
 private:
@@ -180,8 +183,8 @@ private:
         bool bounded;
     };
     // Whether a hiding model that moved (or whose extent is unknown) may
-    // change the flat colours: only inside the glowing models' extent, the
-    // flat pass's scissor, can it hide anything.
+    // change the flat colours: it can hide something only where a glowing
+    // model draws, inside one's screen extent.
     bool hiderReachesGlow(const DrawnModel& kept, Model& model) const;
     // Fills glowingModels and hidingModels from the groups.
     void sortAllModels();

@@ -758,25 +758,40 @@ TEST_F(GlowTest, AKeptGlowComposesThePictureDrawingAgainGives) {
 }
 
 // A hiding model that moves clear of every glowing model on screen hides
-// nothing the flat pass draws: the kept glow stands, and composes what a
-// fresh one draws.
+// nothing the flat pass draws, also between two of them (inside the box
+// around both): the kept glow stands, and composes what a fresh one draws.
+// In front of the second of them it hides some: the glow draws again.
 TEST_F(GlowTest, AHidingModelMovingClearOfTheGlowKeepsItAndThePictureStays) {
-    glowingBoxGroup();
+    style.addTexture("glowSampler", white.get());
+    for (const float x : {-2.0f, 2.0f}) {
+        Group* glowing = new Group(nullptr);
+        groups.emplace_back(glowing);
+        glowing->setStyle(&style);
+        glowing->addModel(new Model(boxMesh.get()));
+        glowing->models.front()->setPosition(x, 0.0f, 0.0f);
+        glowing->update(main.view);
+    }
     Style dull;
     Group* hiding = new Group(nullptr);
     groups.emplace_back(hiding);
     hiding->setStyle(&dull);
     hiding->addModel(new Model(boxMesh.get()));
-    hiding->models.front()->setPosition(-2.5f, 0.0f, 0.0f);
-    hiding->update(main.view);
+    auto placeHider = [&](float x, float y, float z) {
+        hiding->models.front()->setPosition(x, y, z);
+        hiding->update(main.view);
+    };
+    placeHider(0.0f, 0.0f, 0.0f);
     Glow kept(&groups, &main.view, 800, 600);
     renderAndComposite(kept);
-    hiding->models.front()->setPosition(-2.8f, 0.3f, 0.0f);
-    hiding->update(main.view);
+    placeHider(0.0f, 0.3f, 0.0f);
     renderAndComposite(kept);
-    EXPECT_EQ(1, kept.renders) << "the move drew again";
+    EXPECT_EQ(1, kept.renders) << "the move between the glowing boxes drew again";
     const std::vector<TestSupport::Pixel> keptPicture = TestSupport::GLContext::readPixels(0, 0, 800, 600);
     Glow fresh(&groups, &main.view, 800, 600);
     renderAndComposite(fresh);
     EXPECT_EQ(0, differingPixels(keptPicture, TestSupport::GLContext::readPixels(0, 0, 800, 600)));
+
+    placeHider(2.0f, 0.0f, 1.0f);
+    renderAndComposite(kept);
+    EXPECT_EQ(2, kept.renders) << "in front of the second glowing box";
 }
