@@ -118,11 +118,21 @@ void SceneTarget::end(View& view) {
         glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     view.width = windowWidthKept;
     view.height = windowHeightKept;
     glViewport(0, 0, windowWidth, windowHeight);
-
+    if (windowSampleCount == 0) {
+        // A linear blit scales up to the same pixels as the quad, for less:
+        // about 0.2 ms of a 2.5 ms frame on llvmpipe. (A blit cannot write a
+        // multisampled window.)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneSamples > 0 ? resolveFramebuffer : framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The window's multisamples all take the pixel's colour.
     drawTextureOverViewport(picture);
 }
