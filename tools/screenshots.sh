@@ -35,14 +35,8 @@ shots=$(mktemp -d)
 trap 'rm -rf "$raw" "$shots"' EXIT
 
 # A palette of 256 colours keeps a picture near 100 KB instead of 400.
-small() {
-  if command -v pngquant >/dev/null; then
-    pngquant --force --speed 1 --output "$2" 256 "$1"
-  else
-    convert "$1" -strip -dither FloydSteinberg -colors 256 "PNG8:$2"
-  fi
-  echo "screenshots: $2 ($(( $(stat -c %s "$2") / 1024 )) KB)"
-}
+source tools/palette-png.sh
+small() { palette_png 256 "$1" "$2"; }
 failed=()
 for script in "${scripts[@]}"; do
   level=$(basename "$script" .play)

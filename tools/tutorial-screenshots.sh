@@ -36,14 +36,8 @@ awk '
 ' "$document" >"$work/chapter"
 steps=$(cut -f1 "$work/chapter" | sort -n | uniq | tail -1)
 
-small() {
-  if command -v pngquant >/dev/null; then
-    pngquant --force --speed 1 --output "$2" 64 "$1"
-  else
-    convert "$1" -strip -dither FloydSteinberg -colors 64 "PNG8:$2"
-  fi
-  echo "tutorial-screenshots: $2 ($(( $(stat -c %s "$2") / 1024 )) KB)"
-}
+source tools/palette-png.sh
+small() { palette_png 64 "$1" "$2"; }
 
 failed=()
 for step in $(seq 1 "$steps"); do

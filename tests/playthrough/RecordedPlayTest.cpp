@@ -178,6 +178,12 @@ public:
     }
     // Events for the next frame.
     void add(InputEvent event) { input.events.push_back(event); }
+    // Escape, then Quit (the pause menu's last item, one up from the first), as a player ends a game.
+    void quitFromThePauseMenu() {
+        perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
+        perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
+        perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+    }
 
     int played = 0;
 
@@ -204,6 +210,8 @@ size_t after(const std::vector<Playthrough::Step>& steps, Playthrough::Step::Kin
 using TestSupport::readFile;
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+void expectSameStates(const std::vector<FrameState>& recorded, const std::vector<FrameState>& replayed);
 
 class RecordedPlay : public ::testing::Test {
 protected:
@@ -235,6 +243,15 @@ protected:
         game.release();
     }
 
+    // The recording at `path` replayed to its end, every frame as recorded.
+    void expectReplayRepeats(const std::vector<FrameState>& recorded) {
+        std::vector<FrameState> replayed;
+        PlayReplay player;
+        replay(path, replayed, player);
+        EXPECT_FALSE(player.failed()) << player.message();
+        expectSameStates(recorded, replayed);
+    }
+
     const std::string path = ::testing::TempDir() + "recorded-play-" + std::to_string(getpid()) + ".rec";
 };
 
@@ -260,6 +277,26 @@ struct RecordingRun {
     CapturingGame game;
     ScriptedInput input{window};
 };
+
+// The recording at `path` converted to a play script (its text; empty when it does not load).
+std::string convertedScript(const std::string& path) {
+    Playthrough::RecordedPlaythrough converted;
+    EXPECT_TRUE(converted.load(path, "")) << converted.error();
+    return converted.playText();
+}
+
+// The converted script parses and, played from level01 (recorded again to
+// `path`), reaches the level it expects.
+void expectConvertedScriptReachesItsLevel(const std::string& path, const std::string& text) {
+    Playthrough::PlayScript script;
+    ASSERT_TRUE(script.parse(text, "converted.play")) << script.error();
+    std::vector<FrameState> again;
+    RecordingRun run(path, again);
+    run.input.play(script.steps);
+    run.input.frames(30);
+    EXPECT_EQ(run.game.levelName(), script.expect);
+    run.input.quitFromThePauseMenu();
+}
 
 // The scripted play, recorded through the window's frame; the states it left.
 std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<std::string>& levelsPlayed,
@@ -297,9 +334,7 @@ std::vector<FrameState> recordScriptedPlay(const std::string& path, std::vector<
     input.play(std::vector<Playthrough::Step>(level04.begin(), level04.begin() + static_cast<long>(toPutDown)));
     input.frames(30);
     // Quit from the pause menu, as a player ends a game: the replay ends there too.
-    input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
-    input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
-    input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+    input.quitFromThePauseMenu();
     EXPECT_FALSE(Window::running);
     return states;
 }
@@ -348,11 +383,7 @@ TEST_F(RecordedPlay, AReplayRepeatsTheRecordedPlayBitForBit) {
     }
     EXPECT_TRUE(carried && crouched && jumped) << carried << crouched << jumped;
 
-    std::vector<FrameState> replayed;
-    PlayReplay player;
-    replay(path, replayed, player);
-    EXPECT_FALSE(player.failed()) << player.message();
-    expectSameStates(recorded, replayed);
+    expectReplayRepeats(recorded);
 
     // One frame time changed by the least a float can: the replay goes elsewhere.
     std::string text = readFile(path);
@@ -426,11 +457,7 @@ TEST_F(RecordedPlay, ARecordingMadeWithOtherSettingsReplaysWithThem) {
                              "\nsetting field-of-view 100\n", "\nsetting key-walk-forward i\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 
-    std::vector<FrameState> replayed;
-    PlayReplay player;
-    replay(path, replayed, player);
-    EXPECT_FALSE(player.failed()) << player.message();
-    expectSameStates(recorded, replayed);
+    expectReplayRepeats(recorded);
 
     std::vector<FrameState> withDefaults;
     PlayReplay defaultsPlayer;
@@ -489,9 +516,7 @@ TEST_F(RecordedPlay, APlayWithPausesReplaysExactly) {
         EXPECT_FALSE(run.game.paused());
         input.frames(20);
         // Quit from the menu, as a player ends a game.
-        input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
-        input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
-        input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+        input.quitFromThePauseMenu();
         EXPECT_FALSE(Window::running);
     }
     // W held all along: nothing moved while paused, and it walked before and after.
@@ -504,11 +529,7 @@ TEST_F(RecordedPlay, APlayWithPausesReplaysExactly) {
     EXPECT_NE(text.find(" fl"), std::string::npos);
     EXPECT_NE(text.find(" p 5 5"), std::string::npos);
 
-    std::vector<FrameState> replayed;
-    PlayReplay player;
-    replay(path, replayed, player);
-    EXPECT_FALSE(player.failed()) << player.message();
-    expectSameStates(recorded, replayed);
+    expectReplayRepeats(recorded);
 }
 
 // A console session is replayed from the keys typed: each line runs in the
@@ -521,36 +542,19 @@ TEST_F(RecordedPlay, AConsoleSessionReplaysExactlyAndConvertsToAPassingScript) {
         run.input.play(stepsOf("console.play"));
         run.input.frames(30);
         EXPECT_EQ(run.game.levelName(), "gamma/level02.lvl") << "the typed load-level did not switch";
-        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
-        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
-        run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+        run.input.quitFromThePauseMenu();
     }
     // The crate is a collider more from the frame its line ran in.
     const bool made = madeACollider(recorded);
     EXPECT_TRUE(made);
 
-    std::vector<FrameState> replayed;
-    PlayReplay player;
-    replay(path, replayed, player);
-    EXPECT_FALSE(player.failed()) << player.message();
-    expectSameStates(recorded, replayed);
+    expectReplayRepeats(recorded);
 
     // Converted, the lines are type steps, and the script plays to the next level.
-    Playthrough::RecordedPlaythrough converted;
-    ASSERT_TRUE(converted.load(path, "")) << converted.error();
-    const std::string text = converted.playText();
+    const std::string text = convertedScript(path);
     EXPECT_NE(text.find("\ntype : lift  0 0.5 0 v3 translate ;\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\ntype s\" gamma/level02.lvl\" load-level\n"), std::string::npos) << text;
-    Playthrough::PlayScript script;
-    ASSERT_TRUE(script.parse(text, "converted.play")) << script.error();
-    std::vector<FrameState> again;
-    RecordingRun run(path, again);
-    run.input.play(script.steps);
-    run.input.frames(30);
-    EXPECT_EQ(run.game.levelName(), script.expect);
-    run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_ESCAPE));
-    run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_UP));
-    run.input.perform(keyStep(Playthrough::Step::Tap, SDLK_RETURN));
+    expectConvertedScriptReachesItsLevel(path, text);
 }
 
 // A line recalled from the history (which a replay does not have) and a line
@@ -590,25 +594,13 @@ TEST_F(RecordedPlay, ALineRecalledFromTheHistoryReplaysExactlyAndConvertsToTheLi
               std::string::npos)
         << file;
 
-    std::vector<FrameState> replayed;
-    PlayReplay player;
-    replay(path, replayed, player);
-    EXPECT_FALSE(player.failed()) << player.message();
-    expectSameStates(recorded, replayed);
+    expectReplayRepeats(recorded);
 
-    Playthrough::RecordedPlaythrough converted;
-    ASSERT_TRUE(converted.load(path, "")) << converted.error();
-    const std::string text = converted.playText();
+    const std::string text = convertedScript(path);
     EXPECT_NE(text.find("\ntype " + crate + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\ntype " + load + "\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("up"), std::string::npos) << "the keys that typed the lines are left out:\n" << text;
-    Playthrough::PlayScript script;
-    ASSERT_TRUE(script.parse(text, "converted.play")) << script.error();
-    std::vector<FrameState> again;
-    RecordingRun run(path, again);
-    run.input.play(script.steps);
-    run.input.frames(30);
-    EXPECT_EQ(run.game.levelName(), script.expect);
+    expectConvertedScriptReachesItsLevel(path, text);
 }
 
 // The game itself replays a recording made in another process (other addresses,

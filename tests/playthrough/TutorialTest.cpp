@@ -47,6 +47,14 @@ std::string chapterOneLevel(const std::string& documentPath) {
     return steps.empty() ? std::string() : steps.back();
 }
 
+// The playthrough program on `script` with `game` as the data folder, in a
+// small window drawing one frame in `renderEvery`.
+CommandResult playScript(const fs::path& script, const fs::path& game, const char* renderEvery) {
+    return TestSupport::runCommand({PLAYTHROUGH_PROGRAM, script.string(), "--data", game.string(), "--size", "320x240",
+                                    "--render-every", renderEvery},
+                                   std::chrono::seconds(120));
+}
+
 TEST(TutorialPlaythrough, TheFirstLevelOfTheLanguageDocumentPlaysToItsExit) {
     if (GameDriver::currentDisplay().empty()) GTEST_SKIP() << "needs an X display";
     const std::string level = chapterOneLevel(TURBINE_SOURCE_DIR "/docs/level-language.md");
@@ -70,9 +78,7 @@ TEST(TutorialPlaythrough, TheFirstLevelOfTheLanguageDocumentPlaysToItsExit) {
                              "wait 6\n"
                              "release w\n";
 
-    const CommandResult result = TestSupport::runCommand(
-        {PLAYTHROUGH_PROGRAM, script.string(), "--data", game.string(), "--size", "320x240", "--render-every", "8"},
-        std::chrono::seconds(120));
+    const CommandResult result = playScript(script, game, "8");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("passed: mylevels/first.lvl asked for gamma/level01.lvl"), std::string::npos)
         << result.output;
@@ -106,9 +112,7 @@ TEST(TutorialPlaythrough, EachStepOfTheFirstLevelPlaysWithoutAnErrorAndHasItsPic
                                  "tap key96\n"
                                  "type s\" gamma/level01.lvl\" load-level\n"
                                  "wait 0.5\n";
-        const CommandResult result = TestSupport::runCommand(
-            {PLAYTHROUGH_PROGRAM, script.string(), "--data", game.string(), "--size", "320x240", "--render-every", "30"},
-            std::chrono::seconds(120));
+        const CommandResult result = playScript(script, game, "30");
         EXPECT_EQ(result.exitCode, 0) << name << ":\n" << result.output;
     }
     fs::remove_all(game);
