@@ -26,8 +26,7 @@ GraphicsLook GraphicsLook::fast() {
     look.scalePercent = 50;
     look.halfGlow = true;
     look.onePassGlow = true;
-    look.halfShadowMaps = false;
-    look.quickShadowMaps = true;
+    look.shadowMaps = ShadowMaps::Quick;
     return look;
 }
 

@@ -23,11 +23,11 @@ public:
     int scalePercent = 100;       // the 3-D scene's size against the window's: 100, 75 or 50
     bool halfGlow = false;        // the glow's blurs at half today's resolution
     bool onePassGlow = false;     // the glow's two blurs as one, its composite's ("quick"; the resolution then has no part)
-    bool halfShadowMaps = false;  // shadow maps at half the size the level asks for
-    // Shadow maps at the level's size made cheaply ("quick"): no particle
-    // systems cast, no mip levels, a map whose casters move renders every
-    // other frame.
-    bool quickShadowMaps = false;
+    // Shadow maps as the level asks, at half its sizes, or at its sizes made
+    // cheaply (Quick: no particle systems cast, no mip levels, a map whose
+    // casters move renders every other frame). The order of the Settings row.
+    enum class ShadowMaps { Level, Half, Quick };
+    ShadowMaps shadowMaps = ShadowMaps::Level;
 
     static GraphicsLook full();
     static GraphicsLook fast();
@@ -43,14 +43,15 @@ public:
     // The glow's blur target against the scene: 2 as today, 4 at half.
     int glowScale() const { return halfGlow ? 4 : 2; }
     // What the level's shadow map sizes are divided by.
-    int shadowDivisor() const { return halfShadowMaps ? 2 : 1; }
+    int shadowDivisor() const { return shadowMaps == ShadowMaps::Half ? 2 : 1; }
     // How each shadow makes its map.
     ShadowQuality shadowQuality() const {
         ShadowQuality quality;
         quality.divisor = shadowDivisor();
-        quality.particles = !quickShadowMaps;
-        quality.mipLevels = quickShadowMaps ? 0 : ShadowQuality::ALL_LEVELS;
-        quality.refreshFrames = quickShadowMaps ? 2 : 1;
+        const bool quick = shadowMaps == ShadowMaps::Quick;
+        quality.particles = !quick;
+        quality.mipLevels = quick ? 0 : ShadowQuality::ALL_LEVELS;
+        quality.refreshFrames = quick ? 2 : 1;
         return quality;
     }
 

@@ -59,7 +59,7 @@ int choiceIn(const GraphicsLook& look, int id) {
     case Settings::AntiAliasing: return indexOf(SAMPLE_CHOICES, 3, look.samples);
     case Settings::RenderScale: return indexOf(SCALE_CHOICES, 3, look.scalePercent);
     case Settings::GlowResolution: return look.onePassGlow ? 2 : look.halfGlow ? 1 : 0;
-    case Settings::ShadowMapSize: return look.halfShadowMaps ? 1 : look.quickShadowMaps ? 2 : 0;
+    case Settings::ShadowMapSize: return static_cast<int>(look.shadowMaps);
     default: return 0;
     }
 }
@@ -73,10 +73,7 @@ void setChoiceIn(GraphicsLook& look, int id, int choice) {
         look.halfGlow = choice >= 1;
         look.onePassGlow = choice == 2;
         break;
-    case Settings::ShadowMapSize:
-        look.halfShadowMaps = choice == 1;
-        look.quickShadowMaps = choice == 2;
-        break;
+    case Settings::ShadowMapSize: look.shadowMaps = static_cast<GraphicsLook::ShadowMaps>(choice); break;
     default: break;
     }
 }

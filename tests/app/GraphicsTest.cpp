@@ -349,7 +349,7 @@ TEST_F(GraphicsTest, ALookSetBeforeALevelIsBuiltHoldsForTheTexturesAndMapsItMake
     Settings settings;
     settings.graphics = GraphicsLook::Preset::Custom;
     settings.custom.anisotropy = 1.0f;
-    settings.custom.halfShadowMaps = true;
+    settings.custom.shadowMaps = GraphicsLook::ShadowMaps::Half;
     start(&settings);
     frame();
     EXPECT_FLOAT_EQ(anisotropyOf(floorTexture()), 1.0f) << "the first level";
